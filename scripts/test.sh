@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds Slidevane and runs the whole test suite, then runs it once
+# more under AddressSanitizer and UndefinedBehaviorSanitizer.
+set -euo pipefail
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+export QT_QPA_PLATFORM=offscreen
+jobs="$(nproc)"
+
+"$here/scripts/setup.sh" "$here/build"
+ctest --test-dir "$here/build" --output-on-failure -j "$jobs"
+
+if [ "${SLIDEVANE_SKIP_SANITIZERS:-0}" != 1 ]; then
+    SLIDEVANE_BUILD_TYPE=Debug "$here/scripts/setup.sh" "$here/build-sanitize" -DSLIDEVANE_SANITIZE=ON
+    # The office's own libraries are not instrumented; leaks inside them are not ours to fix.
+    ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
+        ctest --test-dir "$here/build-sanitize" --output-on-failure -j "$jobs"
+fi

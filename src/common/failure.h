@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QString>
+
+#include <exception>
+
+namespace slidevane {
+
+// Failure numbers the program relies on.
+namespace fail {
+constexpr int InvalidProcedureCall = 5;
+constexpr int Overflow = 6;
+constexpr int OutOfMemory = 7;
+constexpr int SubscriptOutOfRange = 9;
+constexpr int TypeMismatch = 13;
+constexpr int InternalError = 51;
+constexpr int FileNotFound = 53;
+constexpr int PermissionDenied = 70;
+constexpr int PathFileAccessError = 75;
+constexpr int PathNotFound = 76;
+constexpr int ObjectNotSet = 91;
+constexpr int InvalidPropertyValue = 380;
+constexpr int AutomationError = 440;
+constexpr int InvalidPicture = 481;
+constexpr int CannotCreateObject = 429;
+constexpr int FileDialogBufferTooSmall = 20476;
+}  // namespace fail
+
+// The program's one kind of runtime failure: a number and a short description.
+class Failure : public std::exception {
+public:
+    explicit Failure(int number);  // with the standard description of that number
+    Failure(int number, QString description);
+
+    int number() const noexcept { return number_; }
+    const QString& description() const noexcept { return description_; }
+    const char* what() const noexcept override { return what_.constData(); }
+
+    static QString standardDescription(int number);
+
+private:
+    int number_;
+    QString description_;
+    QByteArray what_;
+};
+
+// Turns whatever was thrown into a Failure; call only inside a catch block.
+Failure currentFailure();
+
+// Runs a statement whose failure is ignored (the skip-silently style). Returns whether it succeeded.
+template <class F>
+bool skipSilently(F&& statement) noexcept {
+    try {
+        statement();
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+}  // namespace slidevane

@@ -1,0 +1,23 @@
+#include "common/procedure.h"
+
+#include "platform/prompts.h"
+
+namespace slidevane {
+
+QString failureReportText(const QString& description, const QString& tag, int line) {
+    return description + QStringLiteral("\r\n") + tag + QStringLiteral("at line ") +
+           QString::number(line) + QStringLiteral("\r\r") +
+           QStringLiteral("Please email screenshot of this message to ") + kSupportAddress;
+}
+
+void showFailureReport(Prompts& prompts, const Failure& failure, const QString& tag, int line) {
+    prompts.message(failureReportText(failure.description(), tag, line), Prompts::Buttons::Ok,
+                    Prompts::Icon::Warning, QStringLiteral("Application Error"));
+}
+
+void Procedure::report(const Failure& failure) {
+    // A failure inside the report itself must not escape the handler.
+    skipSilently([&] { showFailureReport(prompts_, failure, tag_, lastLine_); });
+}
+
+}  // namespace slidevane

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "common/failure.h"
+
+#include <QString>
+
+#include <memory>
+
+namespace slidevane {
+
+class Presentation;
+class PresentationApplication;
+class PresentationEngine;
+class Procedure;
+
+// What one export call holds: the base name, its own instance and the open presentation.
+struct ExportSession {
+    QString base;
+    std::unique_ptr<PresentationApplication> app;
+    std::unique_ptr<Presentation> presentation;
+};
+
+// Lines 100 to 122 of every export: base name, new instance, made visible, presentation opened.
+void beginExport(Procedure& p, PresentationEngine& engine, const QString& path, ExportSession& s);
+
+// Close, quit and release; `firstLine` is the first of the four line numbers.
+void endExport(Procedure& p, ExportSession& s, int firstLine);
+
+// The object, or Failure 91 when it is not set.
+template <class T>
+T& require(const std::unique_ptr<T>& object) {
+    if (!object) throw Failure(fail::ObjectNotSet);
+    return *object;
+}
+
+}  // namespace slidevane

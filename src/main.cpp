@@ -1,0 +1,45 @@
+#include "mainwindow/form1.h"
+#include "platform/clipboard.h"
+#include "platform/event_loop.h"
+#include "platform/file_system.h"
+#include "platform/office/office_engine.h"
+#include "platform/prompts.h"
+
+#include <QApplication>
+
+#include <cstdlib>
+
+int main(int argc, char* argv[]) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Slidevane"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Slidevane"));
+    QApplication::setOrganizationName(QStringLiteral("Kestrova"));
+
+    slidevane::SystemClipboard clipboard;
+    slidevane::WidgetPrompts prompts;
+    slidevane::LocalFileSystem fs;
+    slidevane::QtEventLoop events;
+    std::unique_ptr<slidevane::PresentationEngine> engine = slidevane::makeOfficeEngine(clipboard);
+
+    // Lives as long as the program: the joined-image layout.
+    qint16 imageLayout = 1;
+
+    slidevane::AppServices services{
+        *engine,
+        clipboard,
+        prompts,
+        fs,
+        events,
+        [&engine] {
+            engine.reset();  // the office processes end first
+            std::_Exit(EXIT_SUCCESS);
+        },
+        QCoreApplication::applicationDirPath()};
+
+    slidevane::Form1 window(services, imageLayout);
+    window.Form_Load();
+    window.show();
+    const int status = QApplication::exec();
+    engine.reset();
+    return status;
+}

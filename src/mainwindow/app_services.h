@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+namespace slidevane {
+
+class Clipboard;
+class EventLoop;
+class FileSystem;
+class PresentationEngine;
+class Prompts;
+
+// The collaborators the windows are built with; the real ones in the program, fakes in tests.
+struct AppServices {
+    PresentationEngine& engine;
+    Clipboard& clipboard;
+    Prompts& prompts;
+    FileSystem& fs;
+    EventLoop& events;
+    // Ends the program at once: the office processes go first, then the process, without any
+    // further event handler.
+    std::function<void()> endProgram;
+    // The folder of the executable, where the optional files live.
+    QString programFolder;
+};
+
+}  // namespace slidevane

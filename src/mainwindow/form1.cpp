@@ -1,0 +1,148 @@
+#include "mainwindow/form1.h"
+
+#include "common/failure.h"
+#include "common/location_tags.h"
+#include "common/procedure.h"
+#include "export/picture_box.h"
+#include "export/powerpoint.h"
+#include "export/save_options.h"
+#include "mainwindow/progress_bar.h"
+#include "platform/prompts.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTreeWidget>
+
+namespace slidevane {
+
+namespace {
+
+void place(QWidget* widget, int left, int top, int width, int height) {
+    widget->setGeometry(TwipsToPixels(left), TwipsToPixels(top), TwipsToPixels(width),
+                        TwipsToPixels(height));
+}
+
+QFont arialBold(qreal points) {
+    QFont font(QStringLiteral("Arial"));
+    font.setPointSizeF(points);
+    font.setBold(true);
+    return font;
+}
+
+QPushButton* pushButton(QWidget* parent, const QString& caption, int left, int top, int width,
+                        int height) {
+    auto* button = new QPushButton(caption, parent);
+    button->setFont(arialBold(11.25));
+    place(button, left, top, width, height);
+    return button;
+}
+
+}  // namespace
+
+Form1::Form1(AppServices services, qint16& imageLayout, QWidget* parent)
+    : QWidget(parent), services_(std::move(services)), imageLayout_(imageLayout) {
+    setFont(arialBold(9));
+    setFixedSize(TwipsToPixels(8040), TwipsToPixels(6570));
+
+    ListView1 = new QTreeWidget(this);
+    ListView1->setRootIsDecorated(false);
+    ListView1->setUniformRowHeights(true);
+    ListView1->setColumnCount(1);
+    ListView1->setHeaderLabels({QString()});
+    ListView1->header()->setSectionResizeMode(QHeaderView::Interactive);
+    ListView1->header()->setStretchLastSection(false);
+    ListView1->setAcceptDrops(true);
+    place(ListView1, 120, 120, 6840, 2535);
+
+    PushButton3 = pushButton(this, QStringLiteral("Move Up"), 7065, 120, 855, 1200);
+    PushButton6 = pushButton(this, QStringLiteral("Move Down"), 7065, 1440, 855, 1200);
+    PushButton1 = pushButton(this, QStringLiteral("Add PowerPoint Files"), 120, 2745, 3840, 405);
+    PushButton5 = pushButton(this, QStringLiteral("Add All Files In Folder"), 4080, 2745, 3840, 405);
+    PushButton7 = pushButton(this, QStringLiteral("Clear List"), 120, 3240, 3840, 405);
+    PushButton8 =
+        pushButton(this, QStringLiteral("Load Sample/Example Files"), 4080, 3240, 3840, 405);
+
+    Frame2 = new QGroupBox(QStringLiteral("Save Options"), this);
+    place(Frame2, 120, 3705, 7800, 810);
+    Combo1 = new QComboBox(Frame2);
+    Combo1->setEditable(false);
+    place(Combo1, 240, 300, 7275, 345);
+
+    Frame1 = new QGroupBox(QStringLiteral("Save To Folder"), this);
+    place(Frame1, 120, 4590, 7800, 810);
+    Text3 = new QLineEdit(Frame1);
+    Text3->setReadOnly(true);
+    place(Text3, 240, 300, 6750, 345);
+    PushButton4 = pushButton(Frame1, QStringLiteral("..."), 7080, 300, 495, 345);
+
+    PushButton2 = pushButton(this, QStringLiteral("Start Saving"), 120, 5520, 7800, 405);
+    ProgressBar1 = new ProgressBar(this);
+    ProgressBar1->setText(QStringLiteral("Progress Bar"));
+    place(ProgressBar1, 120, 6040, 7800, 405);
+
+    // Below the visible client area: they only carry pictures.
+    Creator = new PictureBox(this);
+    place(Creator, 840, 6900, 615, 495);
+    Creator->setAutoSize(true);
+    pictCanvas = new PictureBox(this);
+    place(pictCanvas, 135, 6900, 495, 495);
+
+    powerpoint_ = std::make_unique<Powerpoint>(
+        ExportServices{services_.engine, services_.clipboard, services_.prompts, services_.fs,
+                       services_.events},
+        [this] { return Text3->text(); }, *Creator, *pictCanvas, imageLayout_);
+
+    connect(PushButton2, &QPushButton::clicked, this, [this] { PushButton2_Click(); });
+}
+
+Form1::~Form1() = default;
+
+void Form1::Form_Load() {
+    Procedure p(services_.prompts, tags::Form1_Form_Load);
+    p.run(126, [&] { setWindowTitle(QStringLiteral("Slidevane")); });
+    p.run(128, [&] { ListView1->setHeaderLabels({QStringLiteral("PowerPoint File(s)")}); });
+    p.run(130, [&] { ListView1->setColumnWidth(0, TwipsToPixels(6500)); });
+    int line = 132;
+    for (const QString& text : SaveOptions()) {
+        p.run(line, [&] { Combo1->addItem(text); });
+        line += 2;
+    }
+    p.run(142, [&] { Combo1->setCurrentIndex(0); });
+    p.run(146, [&] {
+        CheckPowerPointInstalled(services_.engine, services_.prompts, services_.endProgram);
+    });
+}
+
+int Form1::fileCount() const { return ListView1->topLevelItemCount(); }
+
+QString Form1::fileAt(int position) const {
+    if (position < 1 || position > fileCount()) throw Failure(fail::SubscriptOutOfRange);
+    return ListView1->topLevelItem(position - 1)->text(0);
+}
+
+void Form1::addFile(const QString& path) { new QTreeWidgetItem(ListView1, QStringList{path}); }
+
+void Form1::setMousePointer(int code) {
+    if (code != pointer::Default && code != pointer::Arrow && code != pointer::Busy &&
+        code != pointer::Custom)
+        throw Failure(fail::InvalidPropertyValue);
+    mousePointer_ = code;
+    switch (code) {
+        case pointer::Default: unsetCursor(); break;
+        case pointer::Arrow: setCursor(Qt::ArrowCursor); break;
+        case pointer::Busy: setCursor(Qt::WaitCursor); break;
+        case pointer::Custom:
+            setCursor(customPointer_ ? *customPointer_ : QCursor(Qt::ArrowCursor));
+            break;
+    }
+}
+
+void Form1::setCustomPointer(const QCursor& cursor) {
+    customPointer_ = cursor;
+    if (mousePointer_ == pointer::Custom) setCursor(cursor);
+}
+
+}  // namespace slidevane

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QString>
+
+#include <memory>
+
+namespace slidevane {
+
+// The presentation application ("PowerPoint.Application") as the exports use it. Every
+// operation throws Failure with a description when it fails.
+
+// One open presentation (Presentations.Open's result).
+class Presentation {
+public:
+    virtual ~Presentation() = default;
+    // Slides.Count, hidden slides included.
+    virtual qint32 slideCount() = 0;
+    // Slides.Item(number).Copy: puts the slide's picture, as shown in a slide show at the
+    // screen's resolution, on the clipboard. Fails for a number outside 1 to the count.
+    virtual void copySlide(qint16 number) = 0;
+    // Close, without saving.
+    virtual void close() = 0;
+};
+
+// One application instance.
+class PresentationApplication {
+public:
+    virtual ~PresentationApplication() = default;
+    virtual QString name() = 0;  // "Microsoft PowerPoint" for a genuine instance
+    virtual void setVisible(bool visible) = 0;
+    // Presentations.Open (path, read-only, untitled, with window).
+    virtual std::unique_ptr<Presentation> open(const QString& path, bool readOnly, bool untitled,
+                                               bool withWindow) = 0;
+    virtual void quit() = 0;
+};
+
+// Where instances come from: the program identifier "PowerPoint.Application".
+class PresentationEngine {
+public:
+    virtual ~PresentationEngine() = default;
+    // A new instance; fails with a description when the application cannot be found or started.
+    virtual std::unique_ptr<PresentationApplication> createInstance() = 0;
+    // The instance the user already runs; fails when none runs.
+    virtual std::unique_ptr<PresentationApplication> attachRunning() = 0;
+};
+
+inline const QString kProgramIdentifier = QStringLiteral("PowerPoint.Application");
+inline const QString kGenuineName = QStringLiteral("Microsoft PowerPoint");
+
+}  // namespace slidevane

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QString>
+
+class QDialog;
+
+namespace slidevane {
+
+// Every modal box and dialog the program opens goes through here, so that tests can answer
+// them and read exactly what was shown.
+class Prompts {
+public:
+    enum class Buttons { Ok, YesNo };
+    enum class Icon { None, Warning };
+    enum class Answer { Ok, Yes, No };
+
+    virtual ~Prompts() = default;
+    // A message box. An empty title shows the application title.
+    virtual Answer message(const QString& text, Buttons buttons = Buttons::Ok,
+                           Icon icon = Icon::None, const QString& title = {}) = 0;
+    // An input box; Cancel answers the empty text.
+    virtual QString input(const QString& prompt, const QString& title,
+                          const QString& defaultText = {}) = 0;
+    // Shows one of the program's own dialogs modally and returns when it has closed.
+    virtual void showModal(QDialog& dialog) = 0;
+};
+
+// The real boxes: QMessageBox, QInputDialog, QDialog::exec.
+class WidgetPrompts : public Prompts {
+public:
+    Answer message(const QString& text, Buttons buttons, Icon icon, const QString& title) override;
+    QString input(const QString& prompt, const QString& title, const QString& defaultText) override;
+    void showModal(QDialog& dialog) override;
+
+    // A lone carriage return or CR LF shows as one line break.
+    static QString displayText(const QString& text);
+};
+
+}  // namespace slidevane

@@ -1,0 +1,95 @@
+#include "common/failure.h"
+#include "common/location_tags.h"
+#include "common/procedure.h"
+#include "support/fakes.h"
+
+#include <gtest/gtest.h>
+
+using namespace slidevane;
+using slidevane::testing::FakePrompts;
+
+TEST(FailureReport, TextIsExactToTheByte) {
+    const QString text =
+        failureReportText(QStringLiteral("Overflow"), tags::Form1_PushButton2_Click, 156);
+    EXPECT_EQ(text.toUtf8(),
+              QByteArray("Overflow\r\nin Pelmora2021/08/31.Form1.PushButton2_Click at line 156\r\r"
+                         "Please email screenshot of this message to ") +
+                  kSupportAddress.toUtf8());
+    EXPECT_TRUE(kSupportAddress.endsWith(QStringLiteral(".example.com")));
+}
+
+TEST(FailureReport, IsAnOkBoxWithTheWarningIconAndItsOwnTitle) {
+    FakePrompts prompts;
+    Procedure p(prompts, tags::Powerpoint_CombineImages);
+    p.run(150, [] { throw Failure(5, QStringLiteral("Cannot save the image. GDI+ Error:7")); });
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    const auto& box = prompts.messages[0];
+    EXPECT_EQ(box.buttons, Prompts::Buttons::Ok);
+    EXPECT_EQ(box.icon, Prompts::Icon::Warning);
+    EXPECT_EQ(box.title, QStringLiteral("Application Error"));
+    EXPECT_TRUE(box.text.startsWith(QStringLiteral(
+        "Cannot save the image. GDI+ Error:7\r\nin Pelmora2021/08/31.Powerpoint.CombineImages "
+        "at line 150\r\r")));
+}
+
+TEST(FailureReport, ForeignExceptionsAreReportedWithADescription) {
+    FakePrompts prompts;
+    Procedure p(prompts, tags::Form1_Form_Load);
+    p.run(102, [] { throw std::runtime_error("broken skin"); });
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_TRUE(prompts.messages[0].text.startsWith(QStringLiteral("broken skin\r\n")));
+}
+
+TEST(Procedure, ResumesAfterAFailingStatementWithOneReportPerStatement) {
+    FakePrompts prompts;
+    Procedure p(prompts, tags::Powerpoint_SaveEachSlideAsImage);
+    QStringList ran;
+    int* missing = nullptr;
+    const auto needsObject = [&] {
+        if (!missing) throw Failure(fail::ObjectNotSet);
+    };
+    EXPECT_FALSE(p.run(122, needsObject));
+    EXPECT_TRUE(p.run(123, [&] { ran << "123"; }));
+    EXPECT_FALSE(p.run(124, needsObject));
+    EXPECT_FALSE(p.run(140, needsObject));
+    EXPECT_EQ(ran, QStringList{"123"});
+    const QStringList texts = prompts.failureTexts();
+    ASSERT_EQ(texts.size(), 3);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(texts[i].startsWith(QStringLiteral("Object variable not set\r\n")));
+    EXPECT_TRUE(texts[0].contains("at line 122\r\r"));
+    EXPECT_TRUE(texts[1].contains("at line 124\r\r"));
+    EXPECT_TRUE(texts[2].contains("at line 140\r\r"));
+}
+
+TEST(Procedure, AFailedConditionResumesIntoTheThenBranch) {
+    FakePrompts prompts;
+    Procedure p(prompts, tags::Form1_PushButton2_Click);
+    bool thenBranch = p.test(104, []() -> bool { throw Failure(fail::ObjectNotSet); });
+    EXPECT_TRUE(thenBranch);
+    EXPECT_FALSE(p.test(106, [] { return false; }));
+    EXPECT_EQ(prompts.failureReports().size(), 1u);
+}
+
+TEST(Procedure, AFailedLoopHeadRunsNoPass) {
+    FakePrompts prompts;
+    Procedure p(prompts, tags::Powerpoint_SaveEachSlideAsImage);
+    int passes = 0;
+    if (const auto n = p.value<int>(124, []() -> int { throw Failure(fail::ObjectNotSet); }))
+        for (int k = 1; k <= *n; ++k) ++passes;
+    EXPECT_EQ(passes, 0);
+    EXPECT_EQ(prompts.failureReports().size(), 1u);
+}
+
+TEST(Procedure, AStatementFailingInALoopIsReportedOncePerPass) {
+    FakePrompts prompts;
+    Procedure p(prompts, tags::Powerpoint_SaveEachSlideAsImage);
+    for (int k = 1; k <= 3; ++k) p.run(126, [] { throw Failure(fail::SubscriptOutOfRange); });
+    EXPECT_EQ(prompts.failureReports().size(), 3u);
+}
+
+TEST(SkipSilently, SwallowsEveryFailure) {
+    EXPECT_FALSE(skipSilently([] { throw Failure(fail::PathNotFound); }));
+    EXPECT_FALSE(skipSilently([] { throw std::bad_alloc(); }));
+    EXPECT_TRUE(skipSilently([] {}));
+}

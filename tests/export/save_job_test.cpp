@@ -1,0 +1,281 @@
+// The "Start Saving" job on the real main window, with the scriptable application.
+#include "export/save_options.h"
+#include "mainwindow/form1.h"
+#include "mainwindow/progress_bar.h"
+#include "platform/file_system.h"
+#include "support/fakes.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+using namespace slidevane;
+using namespace slidevane::testing;
+
+namespace {
+
+const QString kNoFiles = QStringLiteral("No files added.");
+const QString kNoFolder = QStringLiteral("Folder does not exist. Please select another folder.");
+const QString kNotNumeric = QStringLiteral("Must be a numeric entry.");
+const QString kDone = QStringLiteral("Done.");
+const QString kMayBeOpen = QStringLiteral(
+    "PowerPoint may be open. It is recommended that you close PowerPoint first.\r"
+    "Use Ctrl+Alt+Del > Task Manager > POWERPNT.EXE if necessary.\r\n\r\n"
+    "Would you like to proceed anyway?");
+
+class SaveJob : public ::testing::Test {
+protected:
+    SaveJob() {
+        form = std::make_unique<Form1>(
+            AppServices{engine, clipboard, prompts, fs, events, [this] { ended = true; }, {}},
+            imageLayout);
+        form->Form_Load();
+        form->Text3->setText(out.path() + QLatin1Char('/'));
+        engine.log.clear();
+    }
+
+    QString addDeck(const QString& name, int slides) {
+        const QString path = QStringLiteral("/decks/") + name;
+        engine.decks[path] = FakeDeck{slides, QSize(64, 48), std::nullopt};
+        form->addFile(path);
+        return path;
+    }
+    void choose(const QString& option) { form->Combo1->setCurrentText(option); }
+    QStringList written() const { return QDir(out.path()).entryList(QDir::Files, QDir::Name); }
+
+    QTemporaryDir out;
+    MemoryClipboard clipboard;
+    FakeEngine engine{clipboard};
+    FakePrompts prompts;
+    LocalFileSystem fs;
+    FakeEventLoop events;
+    qint16 imageLayout = 7;
+    bool ended = false;
+    std::unique_ptr<Form1> form;
+};
+
+}  // namespace
+
+TEST_F(SaveJob, PlainMessagesAreOkBoxesWithoutIconOrTitle) {
+    const struct {
+        int files;
+        const char* folder;  // relative to the output folder; "<file>" names a file
+        QStringList expected;
+    } cases[] = {
+        {0, "/", {kNoFiles}},
+        {1, "/missing/", {kNoFolder}},
+        {1, "<file>", {kNoFolder}},
+        {1, "", {kNoFolder}},
+        {1, "/", {kDone}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.folder);
+        form->ListView1->clear();
+        prompts.messages.clear();
+        for (int i = 0; i < c.files; ++i) addDeck(QStringLiteral("d.pptx"), 1);
+        const QString folder = QString::fromUtf8(c.folder);
+        if (folder == "<file>") {
+            QFile file(out.filePath("file"));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            form->Text3->setText(file.fileName());
+        } else {
+            form->Text3->setText(folder.isEmpty() ? QString() : out.path() + folder);
+        }
+        form->ProgressBar1->setValue(42);
+        imageLayout = 7;
+        form->PushButton2_Click();
+        EXPECT_EQ(prompts.texts(), c.expected);
+        for (const auto& m : prompts.messages) {
+            EXPECT_EQ(m.buttons, Prompts::Buttons::Ok);
+            EXPECT_EQ(m.icon, Prompts::Icon::None);
+            EXPECT_TRUE(m.title.isEmpty());
+        }
+        EXPECT_EQ(form->IsSaving, 0);
+        if (c.expected.first() != kDone) {  // refused jobs leave everything as it was
+            EXPECT_EQ(imageLayout, 7);
+            EXPECT_EQ(form->ProgressBar1->value(), 42);
+            EXPECT_EQ(form->mousePointer(), 0);
+        }
+    }
+}
+
+TEST_F(SaveJob, ProgressShowsBeforeEachFileAndResetsAfterwards) {
+    addDeck(QStringLiteral("a.pptx"), 1);
+    addDeck(QStringLiteral("b.pptx"), 2);
+    addDeck(QStringLiteral("c.pptx"), 1);
+    QStringList seen;
+    events.onYield = [&] {
+        // The job's own yield comes before the export; the deletions yield too.
+        seen << QString::number(form->ProgressBar1->value()) + " " + form->ProgressBar1->text() +
+                    " " + QString::number(form->mousePointer());
+    };
+    form->PushButton2_Click();
+    seen.removeDuplicates();
+    EXPECT_EQ(seen, (QStringList{"33 Processing: a.pptx 11", "66 Processing: b.pptx 11",
+                                 "100 Processing: c.pptx 11"}));
+    EXPECT_EQ(form->ProgressBar1->value(), 0);
+    EXPECT_EQ(form->ProgressBar1->text(), QStringLiteral("Progress Bar"));
+    EXPECT_EQ(form->mousePointer(), 0);
+    EXPECT_EQ(prompts.texts(), QStringList{kDone});
+    EXPECT_EQ(written(), (QStringList{"a_Slide1.jpg", "b_Slide1.jpg", "b_Slide2.jpg", "c_Slide1.jpg"}));
+    EXPECT_EQ(imageLayout, 1);
+}
+
+TEST_F(SaveJob, ASecondClickDuringAJobDoesNothing) {
+    addDeck(QStringLiteral("a.pptx"), 1);
+    addDeck(QStringLiteral("b.pptx"), 1);
+    int nested = 0;
+    events.onYield = [&] {
+        if (nested++ == 0) form->PushButton2_Click();
+    };
+    form->PushButton2_Click();
+    EXPECT_EQ(prompts.texts(), QStringList{kDone});
+    EXPECT_EQ(engine.log.count("create"), 2);
+    EXPECT_EQ(form->IsSaving, 0);
+}
+
+TEST_F(SaveJob, DispatchesByTheOptionText) {
+    const struct {
+        QString option;
+        QStringList answers;
+        QStringList expectedFiles;
+        QStringList expectedMessages;
+    } cases[] = {
+        {option::EachSlide, {}, {"d_Slide1.jpg", "d_Slide2.jpg", "d_Slide3.jpg", "d_Slide4.jpg"}, {kDone}},
+        {option::FirstSlide, {}, {"d_Slide1.jpg"}, {kDone}},
+        {option::SecondSlide, {}, {"d_Slide2.jpg"}, {kDone}},
+        {option::XSlide, {"3"}, {"d_Slide3.jpg"}, {kDone}},
+        {option::XSlide, {"2.5"}, {"d_Slide2.jpg"}, {kDone}},
+        {option::XSlide, {"3.5"}, {"d_Slide4.jpg"}, {kDone}},
+        {option::XSlide, {"", "abc", " 1 "}, {"d_Slide1.jpg"}, {kNotNumeric, kNotNumeric, kDone}},
+        {option::XSlide, {"9"}, {}, {kDone}},  // beyond the count: nothing, silently
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.option.toStdString() + " " + c.answers.join(',').toStdString());
+        for (const QString& f : written()) QFile::remove(out.filePath(f));
+        form->ListView1->clear();
+        prompts.messages.clear();
+        prompts.inputPrompts.clear();
+        addDeck(QStringLiteral("d.pptx"), 4);
+        choose(c.option);
+        prompts.inputAnswers.assign(c.answers.begin(), c.answers.end());
+        form->PushButton2_Click();
+        EXPECT_EQ(written(), c.expectedFiles);
+        EXPECT_EQ(prompts.texts(), c.expectedMessages);
+        EXPECT_EQ(prompts.inputPrompts.size(), c.answers.size());
+        for (const QString& asked : prompts.inputPrompts)
+            EXPECT_EQ(asked, QStringLiteral("Enter X: |Input X"));
+    }
+}
+
+TEST_F(SaveJob, AnOutOfRangeSlideNumberIsReportedOncePerFileAndTheJobEnds) {
+    addDeck(QStringLiteral("a.pptx"), 1);
+    addDeck(QStringLiteral("b.pptx"), 1);
+    choose(option::XSlide);
+    prompts.inputAnswers = {QStringLiteral("40000")};
+    form->PushButton2_Click();
+    const QStringList reports = prompts.failureTexts();
+    ASSERT_EQ(reports.size(), 2);
+    for (const QString& r : reports)
+        EXPECT_TRUE(r.startsWith(
+            "Overflow\r\nin Pelmora2021/08/31.Form1.PushButton2_Click at line 156\r\r"));
+    EXPECT_EQ(prompts.texts().last(), kDone);
+    EXPECT_TRUE(written().isEmpty());
+}
+
+TEST_F(SaveJob, NoOptionSelectedRunsThroughAndExportsNothing) {
+    addDeck(QStringLiteral("a.pptx"), 2);
+    form->Combo1->setCurrentIndex(-1);
+    form->PushButton2_Click();
+    EXPECT_EQ(prompts.texts(), QStringList{kDone});
+    EXPECT_TRUE(engine.log.isEmpty());
+}
+
+TEST_F(SaveJob, TheJoinedImageOptionShowsTheLayoutDialogOnce) {
+    addDeck(QStringLiteral("a.pptx"), 1);
+    addDeck(QStringLiteral("b.pptx"), 1);
+    int shown = 0;
+    form->ShowImageOptionDialog = [&] {
+        EXPECT_EQ(imageLayout, 1);  // set before the dialog can change it
+        ++shown;
+        imageLayout = 2;
+    };
+    choose(option::AllSlidesAsOne);
+    form->PushButton2_Click();
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(imageLayout, 2);
+    EXPECT_EQ(prompts.texts().last(), kDone);
+}
+
+TEST_F(SaveJob, ARunningInstanceIsAskedAbout) {
+    addDeck(QStringLiteral("a.pptx"), 1);
+    const struct {
+        std::optional<QString> runningName;
+        std::optional<Prompts::Answer> answer;
+        QStringList expected;
+    } cases[] = {
+        {std::nullopt, std::nullopt, {kDone}},
+        {kGenuineName, Prompts::Answer::No, {kMayBeOpen}},
+        {kGenuineName, Prompts::Answer::Yes, {kMayBeOpen, kDone}},
+        {QStringLiteral("Microsoft Powerpoint"), std::nullopt, {kDone}},  // not genuine
+        {QStringLiteral("LibreOffice"), std::nullopt, {kDone}},
+    };
+    for (const auto& c : cases) {
+        prompts.messages.clear();
+        engine.runningName = c.runningName;
+        if (c.answer) prompts.yesNoAnswers = {*c.answer};
+        imageLayout = 7;
+        form->PushButton2_Click();
+        EXPECT_EQ(prompts.texts(), c.expected);
+        if (c.answer == Prompts::Answer::No) {
+            EXPECT_EQ(imageLayout, 7);  // ended silently, nothing changed
+            EXPECT_EQ(form->mousePointer(), 0);
+        }
+        if (!prompts.messages.empty() && prompts.messages[0].text == kMayBeOpen) {
+            EXPECT_EQ(prompts.messages[0].buttons, Prompts::Buttons::YesNo);
+            EXPECT_EQ(prompts.messages[0].icon, Prompts::Icon::None);
+        }
+        EXPECT_EQ(form->IsSaving, 0);
+    }
+}
+
+TEST_F(SaveJob, AFailingRunningInstanceQuestionIsReportedAndTheJobGoesOn) {
+    addDeck(QStringLiteral("a.pptx"), 1);
+    engine.runningName = kGenuineName;
+    prompts.onMessage = [](const ShownMessage& m) {
+        if (m.buttons == Prompts::Buttons::YesNo) throw std::runtime_error("The box failed");
+    };
+    form->PushButton2_Click();
+    ASSERT_EQ(prompts.failureTexts().size(), 1);
+    EXPECT_TRUE(prompts.failureTexts()[0].startsWith(
+        "The box failed\r\nin Pelmora2021/08/31.Form1.PushButton2_Click at line 108\r\r"));
+    EXPECT_EQ(prompts.texts().last(), kDone);
+    EXPECT_EQ(written(), QStringList{"a_Slide1.jpg"});
+}
+
+TEST_F(SaveJob, TheStartUpCheckEndsTheProgramWithoutTheApplication) {
+    FakePrompts startPrompts;
+    MemoryClipboard startClipboard;
+    FakeEngine missing(startClipboard);
+    missing.createFails = true;
+    bool programEnded = false;
+    qint16 layout = 0;
+    Form1 window(AppServices{missing, startClipboard, startPrompts, fs, events,
+                             [&] { programEnded = true; }, {}},
+                 layout);
+    window.Form_Load();
+    EXPECT_TRUE(programEnded);
+    ASSERT_EQ(startPrompts.messages.size(), 1u);
+    EXPECT_EQ(startPrompts.messages[0].text,
+              QStringLiteral("PowerPoint is not installed on this computer. You need to have it "
+                             "installed to use this software without error."));
+    EXPECT_EQ(startPrompts.messages[0].buttons, Prompts::Buttons::Ok);
+    EXPECT_EQ(startPrompts.messages[0].icon, Prompts::Icon::None);
+    EXPECT_FALSE(ended);  // the window of the fixture found its application
+    EXPECT_EQ(missing.log, QStringList{"create"});  // a probe only: no quit
+}

@@ -1,0 +1,188 @@
+// The per-slide exports against the scriptable application.
+#include "common/location_tags.h"
+#include "export/picture_box.h"
+#include "export/powerpoint.h"
+#include "platform/file_system.h"
+#include "support/fakes.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace slidevane;
+using namespace slidevane::testing;
+
+namespace {
+
+class SlideExport : public ::testing::Test {
+protected:
+    SlideExport()
+        : powerpoint({engine, clipboard, prompts, fs, events}, [this] { return folder; }, creator,
+                     canvas, layout) {
+        folder = out.path() + QLatin1Char('/');
+        creator.setAutoSize(true);
+    }
+
+    QString deck(const QString& name, int slides) {
+        const QString path = QStringLiteral("/decks/") + name;
+        engine.decks[path] = FakeDeck{slides, QSize(96, 54), std::nullopt};
+        return path;
+    }
+    QStringList written() const {
+        return QDir(out.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    }
+    QStringList reportLines() const {
+        QStringList lines;
+        for (const QString& text : prompts.failureTexts()) {
+            const qsizetype at = text.indexOf(QStringLiteral("at line "));
+            lines << text.mid(at + 8, text.indexOf(QLatin1Char('\r'), at) - at - 8);
+        }
+        return lines;
+    }
+
+    QTemporaryDir out;
+    QString folder;
+    MemoryClipboard clipboard;
+    FakeEngine engine{clipboard};
+    FakePrompts prompts;
+    LocalFileSystem fs;
+    FakeEventLoop events;
+    PictureBox creator;
+    PictureBox canvas;
+    qint16 layout = 1;
+    Powerpoint powerpoint;
+};
+
+}  // namespace
+
+TEST_F(SlideExport, EachSlideGetsItsOwnJpegAndTheBitmapsAreGone) {
+    const QString path = deck(QStringLiteral("Intro.pptx"), 3);
+    powerpoint.SaveEachSlideAsImage(path);
+
+    EXPECT_TRUE(prompts.messages.empty());
+    EXPECT_EQ(written(), (QStringList{"Intro_Slide1.jpg", "Intro_Slide2.jpg", "Intro_Slide3.jpg"}));
+    for (int k = 1; k <= 3; ++k) {
+        const QImage image(out.filePath(QStringLiteral("Intro_Slide%1.jpg").arg(k)));
+        ASSERT_EQ(image.size(), QSize(96, 54));
+        const QColor got = image.pixelColor(48, 27), want = FakeSlideColour(k);
+        EXPECT_NEAR(got.red(), want.red(), 4);
+        EXPECT_NEAR(got.green(), want.green(), 4);
+        EXPECT_NEAR(got.blue(), want.blue(), 4);
+    }
+    EXPECT_EQ(engine.log, (QStringList{"create", "visible -1", "open " + path + " 0 0 -1", "count",
+                                       "copy 1", "copy 2", "copy 3", "close", "quit", "release"}));
+    EXPECT_EQ(engine.liveApplications, 0);
+    EXPECT_EQ(events.yields, 3);  // one per deleted bitmap
+}
+
+TEST_F(SlideExport, NamesFollowTheBaseNameAndTheFolderText) {
+    const struct {
+        const char* file;
+        const char* folderSuffix;  // appended to the output folder without its separator
+        const char* expected;
+    } cases[] = {
+        {"Q3.report.pptx", "/", "Q3.report_Slide1.jpg"},
+        {"b.c.pptx", "/", "b.c_Slide1.jpg"},
+        {".pptx", "/", "_Slide1.jpg"},
+        {"noextension", "/", "_Slide1.jpg"},
+        {"Intro.pptx", "", "OUTIntro_Slide1.jpg"},  // no separator: beside the folder
+        {"Ελληνικά #1 %20 \"q\".pptx", "/", "Ελληνικά #1 %20 \"q\"_Slide1.jpg"},
+    };
+    for (const auto& c : cases) {
+        QTemporaryDir parent;
+        QDir(parent.path()).mkdir("OUT");
+        folder = parent.filePath("OUT") + QString::fromUtf8(c.folderSuffix);
+        powerpoint.SaveEachSlideAsImage(deck(QString::fromUtf8(c.file), 1));
+        const QString expected = std::string_view(c.folderSuffix).empty()
+                                     ? parent.filePath(QString::fromUtf8(c.expected))
+                                     : folder + QString::fromUtf8(c.expected);
+        EXPECT_TRUE(QFile::exists(expected)) << c.file;
+    }
+    EXPECT_TRUE(prompts.messages.empty());
+}
+
+TEST_F(SlideExport, XSlideWritesOnlyThatSlideAndNothingBeyondTheCount) {
+    powerpoint.SaveXSlideAsImage(deck(QStringLiteral("Talk.pptx"), 3), 2);
+    EXPECT_EQ(written(), QStringList{"Talk_Slide2.jpg"});
+
+    // Slide 2 of a one-slide deck, and a deck without slides: nothing, silently.
+    powerpoint.SaveXSlideAsImage(deck(QStringLiteral("One.pptx"), 1), 2);
+    powerpoint.SaveEachSlideAsImage(deck(QStringLiteral("Empty.pptx"), 0));
+    powerpoint.SaveXSlideAsImage(deck(QStringLiteral("Empty.pptx"), 0), 1);
+    EXPECT_EQ(written(), QStringList{"Talk_Slide2.jpg"});
+    EXPECT_TRUE(prompts.messages.empty());
+    EXPECT_EQ(engine.liveApplications, 0);
+    EXPECT_EQ(engine.log.count("quit"), 4);
+}
+
+TEST_F(SlideExport, AFailedOpenIsReportedWithItsCascadeAndTheInstanceStillQuits) {
+    const QString path = deck(QStringLiteral("Broken.pptx"), 2);
+    engine.decks[path].openFailure = QStringLiteral("The file is damaged");
+    clipboard.setImage(QImage(8, 8, QImage::Format_RGB32));  // an older picture is at hand
+
+    powerpoint.SaveEachSlideAsImage(path);
+    EXPECT_EQ(reportLines(), (QStringList{"122", "124", "140"}));
+    EXPECT_TRUE(prompts.failureTexts().at(0).startsWith(
+        "The file is damaged\r\nin Pelmora2021/08/31.Powerpoint.SaveEachSlideAsImage at line 122"));
+
+    prompts.messages.clear();
+    powerpoint.SaveXSlideAsImage(path, 1);
+    EXPECT_EQ(reportLines(), (QStringList{"122", "124", "126", "138"}));
+    EXPECT_TRUE(prompts.failureTexts().at(0).contains(tags::Powerpoint_SaveXSlideAsImage));
+
+    EXPECT_TRUE(written().isEmpty());  // no image from the older picture
+    EXPECT_EQ(engine.log.count("quit"), 2);
+    EXPECT_EQ(engine.liveApplications, 0);
+}
+
+TEST_F(SlideExport, AnInstanceThatCannotBeCreatedGivesOneReportPerStep) {
+    engine.createFails = true;
+    powerpoint.SaveEachSlideAsImage(deck(QStringLiteral("A.pptx"), 2));
+    EXPECT_EQ(reportLines(), (QStringList{"118", "120", "122", "124", "140", "142"}));
+    EXPECT_TRUE(prompts.failureTexts().at(0).startsWith("The office cannot be started\r\n"));
+}
+
+TEST_F(SlideExport, AnEmptyClipboardIsReportedAndWritesNothing) {
+    engine.copyLeavesClipboardEmpty = true;
+    creator.setPicture(QImage(8, 8, QImage::Format_RGB32));  // Creator holds an older picture
+    powerpoint.SaveEachSlideAsImage(deck(QStringLiteral("A.pptx"), 2));
+    EXPECT_EQ(reportLines(), (QStringList{"128", "130", "128", "130"}));
+    EXPECT_EQ(clipboard.reads, 2 * kClipboardAttempts);  // 1000 tries for each slide
+    EXPECT_TRUE(written().isEmpty());
+}
+
+TEST_F(SlideExport, ASlideNumberBelowOneIsReportedAtTheCopy) {
+    powerpoint.SaveXSlideAsImage(deck(QStringLiteral("A.pptx"), 2), 0);
+    EXPECT_EQ(reportLines(), QStringList{"126"});
+    EXPECT_TRUE(prompts.failureTexts().at(0).startsWith("Subscript out of range\r\n"));
+    EXPECT_TRUE(written().isEmpty());
+}
+
+TEST_F(SlideExport, AWriterFailureIsReportedAtItsLineAndTheBitmapStillGoes) {
+    QDir(out.path()).mkdir("A_Slide1.jpg");  // a folder where the image should go
+    powerpoint.SaveEachSlideAsImage(deck(QStringLiteral("A.pptx"), 1));
+    EXPECT_EQ(reportLines(), QStringList{"132"});
+    EXPECT_TRUE(prompts.failureTexts().at(0).startsWith("Cannot save the image. GDI+ Error:"));
+    EXPECT_FALSE(QFile::exists(out.filePath("A_Slide1.bmp")));
+}
+
+TEST_F(SlideExport, ASecondRunReplacesTheImages) {
+    {
+        QFile old(out.filePath("A_Slide1.jpg"));
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("not an image");
+    }
+    powerpoint.SaveEachSlideAsImage(deck(QStringLiteral("A.pptx"), 1));
+    EXPECT_EQ(QImage(out.filePath("A_Slide1.jpg")).size(), QSize(96, 54));
+    EXPECT_TRUE(prompts.messages.empty());
+}
+
+TEST_F(SlideExport, MissingOutputFolderIsReportedPerStep) {
+    folder = out.filePath("missing") + QLatin1Char('/');
+    powerpoint.SaveEachSlideAsImage(deck(QStringLiteral("A.pptx"), 1));
+    EXPECT_EQ(reportLines(), (QStringList{"128", "130"}));
+    EXPECT_TRUE(prompts.failureTexts().at(0).startsWith("Path not found\r\n"));
+}

@@ -1,0 +1,154 @@
+#include "support/fakes.h"
+
+#include "common/failure.h"
+
+#include <QDialog>
+
+#include <gtest/gtest.h>
+
+namespace slidevane::testing {
+
+Prompts::Answer FakePrompts::message(const QString& text, Buttons buttons, Icon icon,
+                                     const QString& title) {
+    messages.push_back({text, buttons, icon, title});
+    if (onMessage) onMessage(messages.back());
+    if (buttons == Buttons::Ok) return Answer::Ok;
+    if (yesNoAnswers.empty()) return Answer::Yes;
+    const Answer answer = yesNoAnswers.front();
+    yesNoAnswers.pop_front();
+    return answer;
+}
+
+QString FakePrompts::input(const QString& prompt, const QString& title, const QString&) {
+    inputPrompts << prompt + QLatin1Char('|') + title;
+    if (inputAnswers.empty()) {
+        ADD_FAILURE() << "an input box was not expected";
+        return QStringLiteral("1");
+    }
+    QString answer = inputAnswers.front();
+    inputAnswers.pop_front();
+    return answer;
+}
+
+void FakePrompts::showModal(QDialog& dialog) {
+    ++modalCount;
+    dialog.setModal(true);
+    dialog.show();
+    if (onModal)
+        onModal(dialog);
+    else
+        dialog.close();
+    if (dialog.isVisible()) dialog.close();
+}
+
+QStringList FakePrompts::texts() const {
+    QStringList all;
+    for (const auto& m : messages) all << m.text;
+    return all;
+}
+
+std::vector<ShownMessage> FakePrompts::failureReports() const {
+    std::vector<ShownMessage> reports;
+    for (const auto& m : messages)
+        if (m.title == QStringLiteral("Application Error")) reports.push_back(m);
+    return reports;
+}
+
+QStringList FakePrompts::failureTexts() const {
+    QStringList all;
+    for (const auto& m : failureReports()) all << m.text;
+    return all;
+}
+
+void FakeEventLoop::yield() {
+    ++yields;
+    if (onYield) onYield();
+}
+
+QImage MemoryClipboard::image(qint32 format) {
+    ++reads;
+    if (format != 0 || image_.isNull()) throw Failure(fail::InvalidProcedureCall);
+    return image_;
+}
+
+QColor FakeSlideColour(int k) { return QColor::fromHsv((k * 47) % 360, 200, 220); }
+
+namespace {
+
+class FakePresentation : public Presentation {
+public:
+    FakePresentation(FakeEngine& engine, FakeDeck deck) : engine_(engine), deck_(deck) {}
+
+    qint32 slideCount() override {
+        engine_.log << QStringLiteral("count");
+        if (closed_) throw Failure(fail::AutomationError, "The presentation is closed");
+        return deck_.slides;
+    }
+    void copySlide(qint16 number) override {
+        engine_.log << QStringLiteral("copy %1").arg(number);
+        if (closed_) throw Failure(fail::AutomationError, "The presentation is closed");
+        if (number < 1 || number > deck_.slides) throw Failure(fail::SubscriptOutOfRange);
+        if (engine_.copyLeavesClipboardEmpty) return;
+        QImage picture(deck_.slideSize, QImage::Format_RGB32);
+        picture.fill(FakeSlideColour(number));
+        engine_.clipboard.setImage(picture);
+    }
+    void close() override {
+        engine_.log << QStringLiteral("close");
+        closed_ = true;
+    }
+
+private:
+    FakeEngine& engine_;
+    FakeDeck deck_;
+    bool closed_ = false;
+};
+
+class FakeApplication : public PresentationApplication {
+public:
+    FakeApplication(FakeEngine& engine, QString name) : engine_(engine), name_(std::move(name)) {
+        ++engine_.liveApplications;
+    }
+    ~FakeApplication() override {
+        --engine_.liveApplications;
+        engine_.log << QStringLiteral("release");
+    }
+    QString name() override { return name_; }
+    void setVisible(bool visible) override {
+        engine_.log << QStringLiteral("visible %1").arg(visible ? -1 : 0);
+    }
+    std::unique_ptr<Presentation> open(const QString& path, bool readOnly, bool untitled,
+                                       bool withWindow) override {
+        engine_.log << QStringLiteral("open %1 %2 %3 %4")
+                           .arg(path)
+                           .arg(readOnly ? -1 : 0)
+                           .arg(untitled ? -1 : 0)
+                           .arg(withWindow ? -1 : 0);
+        const auto deck = engine_.decks.constFind(path);
+        if (deck == engine_.decks.constEnd())
+            throw Failure(fail::AutomationError, QStringLiteral("Cannot open ") + path);
+        if (deck->openFailure) throw Failure(fail::AutomationError, *deck->openFailure);
+        return std::make_unique<FakePresentation>(engine_, *deck);
+    }
+    void quit() override { engine_.log << QStringLiteral("quit"); }
+
+private:
+    FakeEngine& engine_;
+    QString name_;
+};
+
+}  // namespace
+
+std::unique_ptr<PresentationApplication> FakeEngine::createInstance() {
+    log << QStringLiteral("create");
+    if (createFails)
+        throw Failure(fail::CannotCreateObject, QStringLiteral("The office cannot be started"));
+    return std::make_unique<FakeApplication>(*this, kGenuineName);
+}
+
+std::unique_ptr<PresentationApplication> FakeEngine::attachRunning() {
+    if (!runningName) throw Failure(fail::CannotCreateObject, QStringLiteral("None runs"));
+    return std::make_unique<FakeApplication>(*this, *runningName);
+}
+
+}  // namespace slidevane::testing

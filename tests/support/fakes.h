@@ -1,0 +1,97 @@
+#pragma once
+
+#include "platform/clipboard.h"
+#include "platform/event_loop.h"
+#include "platform/presentation_application.h"
+#include "platform/prompts.h"
+
+#include <QColor>
+#include <QImage>
+#include <QMap>
+#include <QSize>
+#include <QStringList>
+
+#include <deque>
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace slidevane::testing {
+
+// A box the program showed, exactly as handed over.
+struct ShownMessage {
+    QString text;
+    Prompts::Buttons buttons;
+    Prompts::Icon icon;
+    QString title;
+};
+
+// Answers every box from a script and records what was shown.
+class FakePrompts : public Prompts {
+public:
+    Answer message(const QString& text, Buttons buttons, Icon icon, const QString& title) override;
+    QString input(const QString& prompt, const QString& title, const QString& defaultText) override;
+    void showModal(QDialog& dialog) override;
+
+    // Texts of every message box, in order.
+    QStringList texts() const;
+    // Only the failure reports ("Application Error" boxes).
+    std::vector<ShownMessage> failureReports() const;
+    QStringList failureTexts() const;
+
+    std::vector<ShownMessage> messages;
+    QStringList inputPrompts;              // "prompt|title" of every input box
+    std::deque<QString> inputAnswers;      // answers to input boxes; Cancel is ""
+    std::deque<Answer> yesNoAnswers;       // answers to Yes/No boxes; Yes when none is left
+    std::function<void(QDialog&)> onModal;  // drives a modal dialog; closes it when unset
+    std::function<void(const ShownMessage&)> onMessage;  // runs while a box is "open"
+    int modalCount = 0;
+};
+
+// Counts yields and can run something inside them, as pending window events would.
+class FakeEventLoop : public EventLoop {
+public:
+    void yield() override;
+    int yields = 0;
+    std::function<void()> onYield;
+};
+
+class MemoryClipboard : public Clipboard {
+public:
+    void setImage(const QImage& image) override { image_ = image; }
+    QImage image(qint32 format) override;
+    void clear() { image_ = QImage(); }
+    int reads = 0;
+
+private:
+    QImage image_;
+};
+
+// A deck the fake application knows.
+struct FakeDeck {
+    int slides = 1;
+    QSize slideSize{96, 54};
+    std::optional<QString> openFailure;  // the description Open fails with
+};
+
+// The colour of slide k of a fake deck, so tests can tell pictures apart.
+QColor FakeSlideColour(int k);
+
+// A scriptable presentation application: decks by path, an operation log, failures on demand.
+class FakeEngine : public PresentationEngine {
+public:
+    std::unique_ptr<PresentationApplication> createInstance() override;
+    std::unique_ptr<PresentationApplication> attachRunning() override;
+
+    explicit FakeEngine(Clipboard& clipboard) : clipboard(clipboard) {}
+
+    Clipboard& clipboard;
+    QMap<QString, FakeDeck> decks;
+    bool createFails = false;
+    std::optional<QString> runningName;  // the Name of a running instance, if one runs
+    bool copyLeavesClipboardEmpty = false;
+    QStringList log;  // "create", "visible -1", "open <path>", "count", "copy 2", "close", ...
+    int liveApplications = 0;
+};
+
+}  // namespace slidevane::testing
