@@ -1,9 +1,12 @@
 #include "mainwindow/form1.h"
 #include "platform/clipboard.h"
+#include "platform/dialogs.h"
 #include "platform/event_loop.h"
 #include "platform/file_system.h"
 #include "platform/office/office_engine.h"
 #include "platform/prompts.h"
+#include "platform/settings.h"
+#include "platform/shell.h"
 
 #include <QApplication>
 
@@ -19,6 +22,9 @@ int main(int argc, char* argv[]) {
     slidevane::WidgetPrompts prompts;
     slidevane::LocalFileSystem fs;
     slidevane::QtEventLoop events;
+    slidevane::NativeSettings settings;
+    slidevane::WidgetDialogs dialogs;
+    slidevane::DesktopShell shell;
     std::unique_ptr<slidevane::PresentationEngine> engine = slidevane::makeOfficeEngine(clipboard);
 
     // Lives as long as the program: the joined-image layout.
@@ -30,6 +36,9 @@ int main(int argc, char* argv[]) {
         prompts,
         fs,
         events,
+        settings,
+        dialogs,
+        shell,
         [&engine] {
             engine.reset();  // the office processes end first
             std::_Exit(EXIT_SUCCESS);

@@ -7,10 +7,13 @@
 namespace slidevane {
 
 class Clipboard;
+class Dialogs;
 class EventLoop;
 class FileSystem;
 class PresentationEngine;
 class Prompts;
+class Settings;
+class Shell;
 
 // The collaborators the windows are built with; the real ones in the program, fakes in tests.
 struct AppServices {
@@ -19,6 +22,9 @@ struct AppServices {
     Prompts& prompts;
     FileSystem& fs;
     EventLoop& events;
+    Settings& settings;
+    Dialogs& dialogs;
+    Shell& shell;
     // Ends the program at once: the office processes go first, then the process, without any
     // further event handler.
     std::function<void()> endProgram;

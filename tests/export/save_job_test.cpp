@@ -31,9 +31,7 @@ const QString kMayBeOpen = QStringLiteral(
 class SaveJob : public ::testing::Test {
 protected:
     SaveJob() {
-        form = std::make_unique<Form1>(
-            AppServices{engine, clipboard, prompts, fs, events, [this] { ended = true; }, {}},
-            imageLayout);
+        form = std::make_unique<Form1>(fakes.services(), imageLayout);
         form->Form_Load();
         form->Text3->setText(out.path() + QLatin1Char('/'));
         engine.log.clear();
@@ -49,13 +47,11 @@ protected:
     QStringList written() const { return QDir(out.path()).entryList(QDir::Files, QDir::Name); }
 
     QTemporaryDir out;
-    MemoryClipboard clipboard;
-    FakeEngine engine{clipboard};
-    FakePrompts prompts;
-    LocalFileSystem fs;
-    FakeEventLoop events;
+    FakeServices fakes;
+    FakeEngine& engine = fakes.engine;
+    FakePrompts& prompts = fakes.prompts;
+    FakeEventLoop& events = fakes.events;
     qint16 imageLayout = 7;
-    bool ended = false;
     std::unique_ptr<Form1> form;
 };
 
@@ -259,23 +255,20 @@ TEST_F(SaveJob, AFailingRunningInstanceQuestionIsReportedAndTheJobGoesOn) {
 }
 
 TEST_F(SaveJob, TheStartUpCheckEndsTheProgramWithoutTheApplication) {
-    FakePrompts startPrompts;
-    MemoryClipboard startClipboard;
-    FakeEngine missing(startClipboard);
+    FakeServices start;
+    FakePrompts& startPrompts = start.prompts;
+    FakeEngine& missing = start.engine;
     missing.createFails = true;
-    bool programEnded = false;
     qint16 layout = 0;
-    Form1 window(AppServices{missing, startClipboard, startPrompts, fs, events,
-                             [&] { programEnded = true; }, {}},
-                 layout);
+    Form1 window(start.services(), layout);
     window.Form_Load();
-    EXPECT_TRUE(programEnded);
+    EXPECT_TRUE(start.programEnded);
     ASSERT_EQ(startPrompts.messages.size(), 1u);
     EXPECT_EQ(startPrompts.messages[0].text,
               QStringLiteral("PowerPoint is not installed on this computer. You need to have it "
                              "installed to use this software without error."));
     EXPECT_EQ(startPrompts.messages[0].buttons, Prompts::Buttons::Ok);
     EXPECT_EQ(startPrompts.messages[0].icon, Prompts::Icon::None);
-    EXPECT_FALSE(ended);  // the window of the fixture found its application
+    EXPECT_FALSE(fakes.programEnded);  // the window of the fixture found its application
     EXPECT_EQ(missing.log, QStringList{"create"});  // a probe only: no quit
 }

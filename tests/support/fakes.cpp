@@ -151,4 +151,31 @@ std::unique_ptr<PresentationApplication> FakeEngine::attachRunning() {
     return std::make_unique<FakeApplication>(*this, *runningName);
 }
 
+QString MemorySettings::ReadSetting(const QString& key, const QString& defaultValue) {
+    return values.value(key, defaultValue);
+}
+
+void MemorySettings::WriteSetting(const QString& key, const QString& value) {
+    if (failWrites) throw Failure(fail::PermissionDenied);
+    values[key] = value;
+    writes << key + QLatin1Char('=') + value;
+}
+
+QString FakeDialogs::openFiles(const OpenRequest& request) {
+    openRequests.push_back(request);
+    if (openFailsBufferTooSmall) throw Failure(fail::FileDialogBufferTooSmall);
+    if (openAnswers.empty()) return QString();
+    QString answer = openAnswers.front();
+    openAnswers.pop_front();
+    return answer;
+}
+
+QString FakeDialogs::pickFolder(const QString& title, const QString& initialFolder) {
+    folderRequests << title + QLatin1Char('|') + initialFolder;
+    if (folderAnswers.empty()) return QString();
+    QString answer = folderAnswers.front();
+    folderAnswers.pop_front();
+    return answer;
+}
+
 }  // namespace slidevane::testing

@@ -1,9 +1,14 @@
 #pragma once
 
+#include "mainwindow/app_services.h"
 #include "platform/clipboard.h"
+#include "platform/dialogs.h"
 #include "platform/event_loop.h"
 #include "platform/presentation_application.h"
+#include "platform/file_system.h"
 #include "platform/prompts.h"
+#include "platform/settings.h"
+#include "platform/shell.h"
 
 #include <QColor>
 #include <QImage>
@@ -92,6 +97,54 @@ public:
     bool copyLeavesClipboardEmpty = false;
     QStringList log;  // "create", "visible -1", "open <path>", "count", "copy 2", "close", ...
     int liveApplications = 0;
+};
+
+// A settings store in memory; `failWrites` makes every write fail.
+class MemorySettings : public Settings {
+public:
+    QString ReadSetting(const QString& key, const QString& defaultValue) override;
+    void WriteSetting(const QString& key, const QString& value) override;
+    QMap<QString, QString> values;
+    QStringList writes;  // "key=value" in order
+    bool failWrites = false;
+};
+
+// Dialogs answered from a script.
+class FakeDialogs : public Dialogs {
+public:
+    QString openFiles(const OpenRequest& request) override;
+    QString pickFolder(const QString& title, const QString& initialFolder) override;
+
+    std::vector<OpenRequest> openRequests;
+    std::deque<QString> openAnswers;  // raw results; "" is Cancel
+    bool openFailsBufferTooSmall = false;
+    QStringList folderRequests;       // "title|initial folder"
+    std::deque<QString> folderAnswers;  // "" is Cancel
+};
+
+class FakeShell : public Shell {
+public:
+    void openFolder(const QString& folder) override { opened << folder; }
+    QStringList opened;
+};
+
+// Every collaborator of the windows as a fake (the file system is the real one).
+struct FakeServices {
+    MemoryClipboard clipboard;
+    FakeEngine engine{clipboard};
+    FakePrompts prompts;
+    LocalFileSystem fs;
+    FakeEventLoop events;
+    MemorySettings settings;
+    FakeDialogs dialogs;
+    FakeShell shell;
+    bool programEnded = false;
+    QString programFolder;
+
+    AppServices services() {
+        return AppServices{engine,   clipboard, prompts, fs, events, settings, dialogs, shell,
+                           [this] { programEnded = true; }, programFolder};
+    }
 };
 
 }  // namespace slidevane::testing

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QString>
+
+namespace slidevane {
+
+// The file-open dialog and the folder picker.
+class Dialogs {
+public:
+    virtual ~Dialogs() = default;
+
+    struct OpenRequest {
+        QString fileName;  // the name the dialog starts with
+        qint32 flags = 0;
+        QString title;
+        QString filter;  // "Description|pattern|..."
+        int bufferSize = 30000;
+    };
+    // The chosen file: one path, or the folder and the names separated by NUL characters; the
+    // empty text when the user cancelled. Failure 20476 when the choice does not fit the buffer.
+    virtual QString openFiles(const OpenRequest& request) = 0;
+
+    // The chosen folder, or the empty text when the user cancelled. The dialog opens at
+    // `initialFolder` when that exists.
+    virtual QString pickFolder(const QString& title, const QString& initialFolder) = 0;
+};
+
+}  // namespace slidevane
+
+namespace slidevane {
+
+// Qt's file dialog and directory dialog.
+class WidgetDialogs : public Dialogs {
+public:
+    QString openFiles(const OpenRequest& request) override;
+    QString pickFolder(const QString& title, const QString& initialFolder) override;
+};
+
+}  // namespace slidevane
