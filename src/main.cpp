@@ -30,20 +30,19 @@ int main(int argc, char* argv[]) {
     // Lives as long as the program: the joined-image layout.
     qint16 imageLayout = 1;
 
-    slidevane::AppServices services{
-        *engine,
-        clipboard,
-        prompts,
-        fs,
-        events,
-        settings,
-        dialogs,
-        shell,
-        [&engine] {
-            engine.reset();  // the office processes end first
-            std::_Exit(EXIT_SUCCESS);
-        },
-        QCoreApplication::applicationDirPath()};
+    slidevane::AppServices services{*engine,
+                                    clipboard,
+                                    prompts,
+                                    fs,
+                                    events,
+                                    settings,
+                                    dialogs,
+                                    shell,
+                                    [&engine] {
+                                        engine.reset();  // the office processes end first
+                                        std::_Exit(EXIT_SUCCESS);
+                                    },
+                                    QCoreApplication::applicationDirPath()};
 
     slidevane::Form1 window(services, imageLayout);
     window.Form_Load();

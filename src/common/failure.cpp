@@ -11,23 +11,40 @@ Failure::Failure(int number, QString description)
 
 QString Failure::standardDescription(int number) {
     switch (number) {
-        case fail::InvalidProcedureCall: return QStringLiteral("Invalid procedure call or argument");
-        case fail::Overflow: return QStringLiteral("Overflow");
-        case fail::OutOfMemory: return QStringLiteral("Out of memory");
-        case fail::SubscriptOutOfRange: return QStringLiteral("Subscript out of range");
-        case fail::TypeMismatch: return QStringLiteral("Type mismatch");
-        case fail::InternalError: return QStringLiteral("Internal error");
-        case fail::FileNotFound: return QStringLiteral("File not found");
-        case fail::PermissionDenied: return QStringLiteral("Permission denied");
-        case fail::PathFileAccessError: return QStringLiteral("Path/File access error");
-        case fail::PathNotFound: return QStringLiteral("Path not found");
-        case fail::ObjectNotSet: return QStringLiteral("Object variable not set");
-        case fail::InvalidPropertyValue: return QStringLiteral("Invalid property value");
-        case fail::CannotCreateObject: return QStringLiteral("Cannot create object");
-        case fail::AutomationError: return QStringLiteral("Automation error");
-        case fail::InvalidPicture: return QStringLiteral("Invalid picture");
-        case fail::FileDialogBufferTooSmall: return QStringLiteral("The file name buffer is too small");
-        default: return QStringLiteral("Application-defined or object-defined error");
+        case fail::InvalidProcedureCall:
+            return QStringLiteral("Invalid procedure call or argument");
+        case fail::Overflow:
+            return QStringLiteral("Overflow");
+        case fail::OutOfMemory:
+            return QStringLiteral("Out of memory");
+        case fail::SubscriptOutOfRange:
+            return QStringLiteral("Subscript out of range");
+        case fail::TypeMismatch:
+            return QStringLiteral("Type mismatch");
+        case fail::InternalError:
+            return QStringLiteral("Internal error");
+        case fail::FileNotFound:
+            return QStringLiteral("File not found");
+        case fail::PermissionDenied:
+            return QStringLiteral("Permission denied");
+        case fail::PathFileAccessError:
+            return QStringLiteral("Path/File access error");
+        case fail::PathNotFound:
+            return QStringLiteral("Path not found");
+        case fail::ObjectNotSet:
+            return QStringLiteral("Object variable not set");
+        case fail::InvalidPropertyValue:
+            return QStringLiteral("Invalid property value");
+        case fail::CannotCreateObject:
+            return QStringLiteral("Cannot create object");
+        case fail::AutomationError:
+            return QStringLiteral("Automation error");
+        case fail::InvalidPicture:
+            return QStringLiteral("Invalid picture");
+        case fail::FileDialogBufferTooSmall:
+            return QStringLiteral("The file name buffer is too small");
+        default:
+            return QStringLiteral("Application-defined or object-defined error");
     }
 }
 

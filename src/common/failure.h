@@ -28,7 +28,7 @@ constexpr int FileDialogBufferTooSmall = 20476;
 
 // The program's one kind of runtime failure: a number and a short description.
 class Failure : public std::exception {
-public:
+  public:
     explicit Failure(int number);  // with the standard description of that number
     Failure(int number, QString description);
 
@@ -38,7 +38,7 @@ public:
 
     static QString standardDescription(int number);
 
-private:
+  private:
     int number_;
     QString description_;
     QByteArray what_;
@@ -47,7 +47,8 @@ private:
 // Turns whatever was thrown into a Failure; call only inside a catch block.
 Failure currentFailure();
 
-// Runs a statement whose failure is ignored (the skip-silently style). Returns whether it succeeded.
+// Runs a statement whose failure is ignored (the skip-silently style). Returns whether it
+// succeeded.
 template <class F>
 bool skipSilently(F&& statement) noexcept {
     try {

@@ -10,7 +10,9 @@ namespace slidevane {
 
 namespace {
 
-bool isBlank(QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); }
+bool isBlank(QChar c) {
+    return c == QLatin1Char(' ') || c == QLatin1Char('\t');
+}
 
 // Checks the form and returns the number's own characters (sign, digits, point, exponent).
 std::optional<QByteArray> numberPart(const QString& text) {
@@ -43,7 +45,9 @@ std::optional<QByteArray> numberPart(const QString& text) {
 
 }  // namespace
 
-bool IsNumeric(const QString& text) { return numberPart(text).has_value(); }
+bool IsNumeric(const QString& text) {
+    return numberPart(text).has_value();
+}
 
 double NumericValue(const QString& text) {
     const auto number = numberPart(text);
@@ -65,6 +69,8 @@ qint16 ToInt16(double value) {
     return static_cast<qint16>(rounded);
 }
 
-qint16 ToInt16(const QString& text) { return ToInt16(NumericValue(text)); }
+qint16 ToInt16(const QString& text) {
+    return ToInt16(NumericValue(text));
+}
 
 }  // namespace slidevane

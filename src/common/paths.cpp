@@ -37,7 +37,9 @@ QString NormalizePath(const QString& path) {
     return kSeparator + path.mid(p).replace(kDoubleSeparator, kSeparator);
 }
 
-void DeleteFileForced(FileSystem& fs, const QString& path) { fs.removeFileForced(path); }
+void DeleteFileForced(FileSystem& fs, const QString& path) {
+    fs.removeFileForced(path);
+}
 
 void DeleteFileQuietly(FileSystem& fs, EventLoop& events, const QString& path) {
     events.yield();

@@ -28,7 +28,7 @@ void showFailureReport(Prompts& prompts, const Failure& failure, const QString& 
 //   if (p.test(104, [&] { return ...; })) { ... }  // resumes into the then-branch
 //   if (auto n = p.value<int>(128, [&] { ... }))   // a loop head: a failed one runs no pass
 class Procedure {
-public:
+  public:
     Procedure(Prompts& prompts, QString tag) : prompts_(prompts), tag_(std::move(tag)) {}
 
     // Runs a numbered statement; returns whether it succeeded.
@@ -72,7 +72,7 @@ public:
     const QString& tag() const { return tag_; }
     int lastLine() const { return lastLine_; }
 
-private:
+  private:
     void report(const Failure& failure);
 
     Prompts& prompts_;

@@ -42,7 +42,7 @@ QImage LoadPicture(const QString& fileName);
 // The presentation exports: each call drives its own presentation application instance for one
 // file and writes JPEG images into the output folder.
 class Powerpoint {
-public:
+  public:
     // `outputFolder` gives the output folder text at the moment a name is built; `creator` is the
     // hidden picture box slide pictures pass through; `canvas` is where joined images are drawn;
     // `imageLayout` is read by the joined-image export (1 = top to bottom).
@@ -62,7 +62,7 @@ public:
     // True when the job is to be abandoned.
     bool PowerPointOpenWarning();
 
-private:
+  private:
     // One slide's way out: copy, clipboard picture to the temporary bitmap, the bitmap into
     // Creator, Creator's image to the JPEG, deletion of the bitmap. The steps carry the lines
     // firstLine, +2, +4, +6 and +10.

@@ -88,9 +88,8 @@ void Form1::PushButton2_Click() {
                         } else if (p.test(150, [&] { return selected() == option::SecondSlide; })) {
                             p.run(152, [&] { powerpoint_->SaveXSlideAsImage(path, 2); });
                         } else if (p.test(154, [&] { return selected() == option::XSlide; })) {
-                            p.run(156, [&] {
-                                powerpoint_->SaveXSlideAsImage(path, ToInt16(answer));
-                            });
+                            p.run(156,
+                                  [&] { powerpoint_->SaveXSlideAsImage(path, ToInt16(answer)); });
                         }
                     }
                 }

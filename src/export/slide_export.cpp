@@ -78,8 +78,7 @@ std::optional<QImage> Powerpoint::ClipboardPicture(qint32& format) {
     return picture;
 }
 
-void beginExport(Procedure& p, PresentationEngine& engine, const QString& path,
-                 ExportSession& s) {
+void beginExport(Procedure& p, PresentationEngine& engine, const QString& path, ExportSession& s) {
     QStringList pieces, parts;
     QString fileName;
     p.run(100, [&] { pieces = path.split(QLatin1Char('/')); });

@@ -6,7 +6,7 @@ namespace slidevane {
 
 // The clipboard picture, behind an interface so tests and the office engine can share one.
 class Clipboard {
-public:
+  public:
     virtual ~Clipboard() = default;
     virtual void setImage(const QImage& image) = 0;
     // The picture on the clipboard; throws Failure when there is none. Format 0 lets the
@@ -16,7 +16,7 @@ public:
 
 // The system clipboard (QClipboard).
 class SystemClipboard : public Clipboard {
-public:
+  public:
     void setImage(const QImage& image) override;
     QImage image(qint32 format) override;
 };

@@ -6,7 +6,7 @@ namespace slidevane {
 
 // The file-open dialog and the folder picker.
 class Dialogs {
-public:
+  public:
     virtual ~Dialogs() = default;
 
     struct OpenRequest {
@@ -31,7 +31,7 @@ namespace slidevane {
 
 // Qt's file dialog and directory dialog.
 class WidgetDialogs : public Dialogs {
-public:
+  public:
     QString openFiles(const OpenRequest& request) override;
     QString pickFolder(const QString& title, const QString& initialFolder) override;
 };

@@ -4,6 +4,8 @@
 
 namespace slidevane {
 
-void QtEventLoop::yield() { QCoreApplication::processEvents(); }
+void QtEventLoop::yield() {
+    QCoreApplication::processEvents();
+}
 
 }  // namespace slidevane

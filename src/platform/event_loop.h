@@ -5,13 +5,13 @@ namespace slidevane {
 // Yielding to the window's event loop: every pending window event is handled, then the
 // caller goes on.
 class EventLoop {
-public:
+  public:
     virtual ~EventLoop() = default;
     virtual void yield() = 0;
 };
 
 class QtEventLoop : public EventLoop {
-public:
+  public:
     void yield() override;
 };
 

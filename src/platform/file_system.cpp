@@ -5,9 +5,9 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <cerrno>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
 
 namespace slidevane {
 
@@ -17,7 +17,8 @@ namespace {
     switch (error) {
         case EACCES:
         case EPERM:
-        case EROFS: throw Failure(fail::PermissionDenied);
+        case EROFS:
+            throw Failure(fail::PermissionDenied);
         case ENOENT: {
             // A missing file in an existing folder is "file not found"; otherwise the path is.
             const QFileInfo parent(QFileInfo(path).absolutePath());
@@ -25,8 +26,10 @@ namespace {
         }
         case ENOTDIR:
         case ENAMETOOLONG:
-        case ELOOP: throw Failure(fail::PathNotFound);
-        default: throw Failure(fail::PathFileAccessError);
+        case ELOOP:
+            throw Failure(fail::PathNotFound);
+        default:
+            throw Failure(fail::PathFileAccessError);
     }
 }
 

@@ -18,7 +18,7 @@ constexpr int ReparsePoint = 1024;
 // The file-system operations the program uses, so tests can inject failures such as a
 // refused permission. Every operation throws Failure (53, 70, 75 or 76) when it fails.
 class FileSystem {
-public:
+  public:
     virtual ~FileSystem() = default;
     virtual int attributes(const QString& path) = 0;
     virtual QDateTime lastModified(const QString& path) = 0;
@@ -29,7 +29,7 @@ public:
 };
 
 class LocalFileSystem : public FileSystem {
-public:
+  public:
     int attributes(const QString& path) override;
     QDateTime lastModified(const QString& path) override;
     void removeFile(const QString& path) override;

@@ -11,7 +11,7 @@ namespace slidevane {
 
 // One open presentation (Presentations.Open's result).
 class Presentation {
-public:
+  public:
     virtual ~Presentation() = default;
     // Slides.Count, hidden slides included.
     virtual qint32 slideCount() = 0;
@@ -24,7 +24,7 @@ public:
 
 // One application instance.
 class PresentationApplication {
-public:
+  public:
     virtual ~PresentationApplication() = default;
     virtual QString name() = 0;  // "Microsoft PowerPoint" for a genuine instance
     virtual void setVisible(bool visible) = 0;
@@ -36,7 +36,7 @@ public:
 
 // Where instances come from: the program identifier "PowerPoint.Application".
 class PresentationEngine {
-public:
+  public:
     virtual ~PresentationEngine() = default;
     // A new instance; fails with a description when the application cannot be found or started.
     virtual std::unique_ptr<PresentationApplication> createInstance() = 0;

@@ -22,11 +22,11 @@ QString WidgetPrompts::displayText(const QString& text) {
 
 Prompts::Answer WidgetPrompts::message(const QString& text, Buttons buttons, Icon icon,
                                        const QString& title) {
-    QMessageBox box(icon == Icon::Warning ? QMessageBox::Warning : QMessageBox::NoIcon,
-                    titleOrApplicationTitle(title), displayText(text),
-                    buttons == Buttons::YesNo ? (QMessageBox::Yes | QMessageBox::No)
-                                              : QMessageBox::Ok,
-                    QApplication::activeWindow());
+    QMessageBox box(
+        icon == Icon::Warning ? QMessageBox::Warning : QMessageBox::NoIcon,
+        titleOrApplicationTitle(title), displayText(text),
+        buttons == Buttons::YesNo ? (QMessageBox::Yes | QMessageBox::No) : QMessageBox::Ok,
+        QApplication::activeWindow());
     box.setTextFormat(Qt::PlainText);
     const int chosen = box.exec();
     if (buttons == Buttons::Ok) return Answer::Ok;
@@ -42,6 +42,8 @@ QString WidgetPrompts::input(const QString& prompt, const QString& title,
     return accepted ? answer : QString();
 }
 
-void WidgetPrompts::showModal(QDialog& dialog) { dialog.exec(); }
+void WidgetPrompts::showModal(QDialog& dialog) {
+    dialog.exec();
+}
 
 }  // namespace slidevane

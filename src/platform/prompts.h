@@ -9,7 +9,7 @@ namespace slidevane {
 // Every modal box and dialog the program opens goes through here, so that tests can answer
 // them and read exactly what was shown.
 class Prompts {
-public:
+  public:
     enum class Buttons { Ok, YesNo };
     enum class Icon { None, Warning };
     enum class Answer { Ok, Yes, No };
@@ -27,7 +27,7 @@ public:
 
 // The real boxes: QMessageBox, QInputDialog, QDialog::exec.
 class WidgetPrompts : public Prompts {
-public:
+  public:
     Answer message(const QString& text, Buttons buttons, Icon icon, const QString& title) override;
     QString input(const QString& prompt, const QString& title, const QString& defaultText) override;
     void showModal(QDialog& dialog) override;

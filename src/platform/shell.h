@@ -6,14 +6,14 @@ namespace slidevane {
 
 // What the program asks of the desktop shell.
 class Shell {
-public:
+  public:
     virtual ~Shell() = default;
     // Opens a folder in the user's file manager.
     virtual void openFolder(const QString& folder) = 0;
 };
 
 class DesktopShell : public Shell {
-public:
+  public:
     void openFolder(const QString& folder) override;
 };
 

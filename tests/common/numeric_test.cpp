@@ -1,5 +1,5 @@
-#include "common/failure.h"
 #include "common/numeric.h"
+#include "common/failure.h"
 
 #include <gtest/gtest.h>
 
@@ -10,13 +10,14 @@ TEST(IsNumeric, AcceptsOnlyTheNumberForm) {
         const char* text;
         bool numeric;
     } cases[] = {
-        {"2", true},        {" 2 ", true},   {"-3", true},   {"+3", true},    {"2.5", true},
-        {".5", true},       {"5.", true},    {"1e3", true},  {"1.5E-2", true}, {"\t7\t", true},
-        {"", false},        {" ", false},    {".", false},   {"-", false},    {"1e", false},
-        {"e3", false},      {"1,5", false},  {"0x10", false}, {"2 3", false},  {"abc", false},
-        {"--1", false},     {"1.2.3", false}, {"١٢", false},
+        {"2", true},    {" 2 ", true},    {"-3", true},    {"+3", true},     {"2.5", true},
+        {".5", true},   {"5.", true},     {"1e3", true},   {"1.5E-2", true}, {"\t7\t", true},
+        {"", false},    {" ", false},     {".", false},    {"-", false},     {"1e", false},
+        {"e3", false},  {"1,5", false},   {"0x10", false}, {"2 3", false},   {"abc", false},
+        {"--1", false}, {"1.2.3", false}, {"١٢", false},
     };
-    for (const auto& c : cases) EXPECT_EQ(IsNumeric(QString::fromUtf8(c.text)), c.numeric) << c.text;
+    for (const auto& c : cases)
+        EXPECT_EQ(IsNumeric(QString::fromUtf8(c.text)), c.numeric) << c.text;
 }
 
 TEST(ToInt16, RoundsHalvesToEvenAndReportsOverflow) {
@@ -24,9 +25,9 @@ TEST(ToInt16, RoundsHalvesToEvenAndReportsOverflow) {
         const char* text;
         int expected;  // or the failure number when negative below -40000
     } cases[] = {
-        {"2.5", 2},      {"3.5", 4},      {"-2.5", -2},     {"0.5", 0},     {"1.5", 2},
-        {"2.4", 2},      {"2.6", 3},      {"32767", 32767}, {"-32768", -32768},
-        {"32767.4", 32767}, {" 1e2 ", 100},
+        {"2.5", 2},         {"3.5", 4},         {"-2.5", -2},   {"0.5", 0},
+        {"1.5", 2},         {"2.4", 2},         {"2.6", 3},     {"32767", 32767},
+        {"-32768", -32768}, {"32767.4", 32767}, {" 1e2 ", 100},
     };
     for (const auto& c : cases) EXPECT_EQ(ToInt16(QString::fromUtf8(c.text)), c.expected) << c.text;
 

@@ -1,5 +1,5 @@
-#include "common/failure.h"
 #include "common/paths.h"
+#include "common/failure.h"
 #include "platform/file_system.h"
 #include "support/fakes.h"
 
@@ -25,7 +25,10 @@ TEST(Paths, FileNameFromPath) {
         const char* path;
         const char* name;
     } cases[] = {
-        {"/a/b.pptx", "b.pptx"}, {"b.pptx", "b.pptx"}, {"/a/b/", ""}, {"", ""},
+        {"/a/b.pptx", "b.pptx"},
+        {"b.pptx", "b.pptx"},
+        {"/a/b/", ""},
+        {"", ""},
         {"/Ελληνικά/中文 #%.pptx", "中文 #%.pptx"},
     };
     for (const auto& c : cases)
@@ -79,10 +82,11 @@ TEST(FileSystem, AttributeWord) {
         const char* name;
         int attributes;
     } cases[] = {
-        {"deck.pptx", 32}, {".hidden", 34}, {"folder", 16},
+        {"deck.pptx", 32},  {".hidden", 34},    {"folder", 16},
         {".dotfolder", 22}, {".dotlink", 1046}, {"filelink", 1056},
     };
-    for (const auto& c : cases) EXPECT_EQ(fs.attributes(dir.filePath(c.name)), c.attributes) << c.name;
+    for (const auto& c : cases)
+        EXPECT_EQ(fs.attributes(dir.filePath(c.name)), c.attributes) << c.name;
 
     const auto failure = [&](const QString& path) {
         try {

@@ -29,7 +29,7 @@ const QString kMayBeOpen = QStringLiteral(
     "Would you like to proceed anyway?");
 
 class SaveJob : public ::testing::Test {
-protected:
+  protected:
     SaveJob() {
         form = std::make_unique<Form1>(fakes.services(), imageLayout);
         form->Form_Load();
@@ -63,10 +63,8 @@ TEST_F(SaveJob, PlainMessagesAreOkBoxesWithoutIconOrTitle) {
         const char* folder;  // relative to the output folder; "<file>" names a file
         QStringList expected;
     } cases[] = {
-        {0, "/", {kNoFiles}},
-        {1, "/missing/", {kNoFolder}},
-        {1, "<file>", {kNoFolder}},
-        {1, "", {kNoFolder}},
+        {0, "/", {kNoFiles}},       {1, "/missing/", {kNoFolder}},
+        {1, "<file>", {kNoFolder}}, {1, "", {kNoFolder}},
         {1, "/", {kDone}},
     };
     for (const auto& c : cases) {
@@ -118,7 +116,8 @@ TEST_F(SaveJob, ProgressShowsBeforeEachFileAndResetsAfterwards) {
     EXPECT_EQ(form->ProgressBar1->text(), QStringLiteral("Progress Bar"));
     EXPECT_EQ(form->mousePointer(), 0);
     EXPECT_EQ(prompts.texts(), QStringList{kDone});
-    EXPECT_EQ(written(), (QStringList{"a_Slide1.jpg", "b_Slide1.jpg", "b_Slide2.jpg", "c_Slide1.jpg"}));
+    EXPECT_EQ(written(),
+              (QStringList{"a_Slide1.jpg", "b_Slide1.jpg", "b_Slide2.jpg", "c_Slide1.jpg"}));
     EXPECT_EQ(imageLayout, 1);
 }
 
@@ -142,7 +141,10 @@ TEST_F(SaveJob, DispatchesByTheOptionText) {
         QStringList expectedFiles;
         QStringList expectedMessages;
     } cases[] = {
-        {option::EachSlide, {}, {"d_Slide1.jpg", "d_Slide2.jpg", "d_Slide3.jpg", "d_Slide4.jpg"}, {kDone}},
+        {option::EachSlide,
+         {},
+         {"d_Slide1.jpg", "d_Slide2.jpg", "d_Slide3.jpg", "d_Slide4.jpg"},
+         {kDone}},
         {option::FirstSlide, {}, {"d_Slide1.jpg"}, {kDone}},
         {option::SecondSlide, {}, {"d_Slide2.jpg"}, {kDone}},
         {option::XSlide, {"3"}, {"d_Slide3.jpg"}, {kDone}},

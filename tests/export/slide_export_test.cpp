@@ -18,10 +18,11 @@ using namespace slidevane::testing;
 namespace {
 
 class SlideExport : public ::testing::Test {
-protected:
+  protected:
     SlideExport()
-        : powerpoint({engine, clipboard, prompts, fs, events}, [this] { return folder; }, creator,
-                     canvas, layout) {
+        : powerpoint(
+              {engine, clipboard, prompts, fs, events}, [this] { return folder; }, creator, canvas,
+              layout) {
         folder = out.path() + QLatin1Char('/');
         creator.setAutoSize(true);
     }

@@ -4,11 +4,12 @@
 #include "platform/clipboard.h"
 #include "platform/dialogs.h"
 #include "platform/event_loop.h"
-#include "platform/presentation_application.h"
 #include "platform/file_system.h"
+#include "platform/presentation_application.h"
 #include "platform/prompts.h"
 #include "platform/settings.h"
 #include "platform/shell.h"
+#include "support/printers.h"
 
 #include <QColor>
 #include <QImage>
@@ -33,7 +34,7 @@ struct ShownMessage {
 
 // Answers every box from a script and records what was shown.
 class FakePrompts : public Prompts {
-public:
+  public:
     Answer message(const QString& text, Buttons buttons, Icon icon, const QString& title) override;
     QString input(const QString& prompt, const QString& title, const QString& defaultText) override;
     void showModal(QDialog& dialog) override;
@@ -45,9 +46,9 @@ public:
     QStringList failureTexts() const;
 
     std::vector<ShownMessage> messages;
-    QStringList inputPrompts;              // "prompt|title" of every input box
-    std::deque<QString> inputAnswers;      // answers to input boxes; Cancel is ""
-    std::deque<Answer> yesNoAnswers;       // answers to Yes/No boxes; Yes when none is left
+    QStringList inputPrompts;               // "prompt|title" of every input box
+    std::deque<QString> inputAnswers;       // answers to input boxes; Cancel is ""
+    std::deque<Answer> yesNoAnswers;        // answers to Yes/No boxes; Yes when none is left
     std::function<void(QDialog&)> onModal;  // drives a modal dialog; closes it when unset
     std::function<void(const ShownMessage&)> onMessage;  // runs while a box is "open"
     int modalCount = 0;
@@ -55,20 +56,20 @@ public:
 
 // Counts yields and can run something inside them, as pending window events would.
 class FakeEventLoop : public EventLoop {
-public:
+  public:
     void yield() override;
     int yields = 0;
     std::function<void()> onYield;
 };
 
 class MemoryClipboard : public Clipboard {
-public:
+  public:
     void setImage(const QImage& image) override { image_ = image; }
     QImage image(qint32 format) override;
     void clear() { image_ = QImage(); }
     int reads = 0;
 
-private:
+  private:
     QImage image_;
 };
 
@@ -84,7 +85,7 @@ QColor FakeSlideColour(int k);
 
 // A scriptable presentation application: decks by path, an operation log, failures on demand.
 class FakeEngine : public PresentationEngine {
-public:
+  public:
     std::unique_ptr<PresentationApplication> createInstance() override;
     std::unique_ptr<PresentationApplication> attachRunning() override;
 
@@ -101,7 +102,7 @@ public:
 
 // A settings store in memory; `failWrites` makes every write fail.
 class MemorySettings : public Settings {
-public:
+  public:
     QString ReadSetting(const QString& key, const QString& defaultValue) override;
     void WriteSetting(const QString& key, const QString& value) override;
     QMap<QString, QString> values;
@@ -111,19 +112,19 @@ public:
 
 // Dialogs answered from a script.
 class FakeDialogs : public Dialogs {
-public:
+  public:
     QString openFiles(const OpenRequest& request) override;
     QString pickFolder(const QString& title, const QString& initialFolder) override;
 
     std::vector<OpenRequest> openRequests;
     std::deque<QString> openAnswers;  // raw results; "" is Cancel
     bool openFailsBufferTooSmall = false;
-    QStringList folderRequests;       // "title|initial folder"
+    QStringList folderRequests;         // "title|initial folder"
     std::deque<QString> folderAnswers;  // "" is Cancel
 };
 
 class FakeShell : public Shell {
-public:
+  public:
     void openFolder(const QString& folder) override { opened << folder; }
     QStringList opened;
 };
@@ -142,8 +143,10 @@ struct FakeServices {
     QString programFolder;
 
     AppServices services() {
-        return AppServices{engine,   clipboard, prompts, fs, events, settings, dialogs, shell,
-                           [this] { programEnded = true; }, programFolder};
+        return AppServices{engine,       clipboard, prompts,
+                           fs,           events,    settings,
+                           dialogs,      shell,     [this] { programEnded = true; },
+                           programFolder};
     }
 };
 

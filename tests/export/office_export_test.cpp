@@ -1,0 +1,213 @@
+// The save job through the real office engine, on decks the tests write themselves.
+#include "export/powerpoint.h"
+#include "export/save_options.h"
+#include "mainwindow/form1.h"
+#include "platform/clipboard.h"
+#include "platform/event_loop.h"
+#include "platform/office/office_engine.h"
+#include "support/deck_fixtures.h"
+#include "support/fakes.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+#include <sys/types.h>
+#include <csignal>
+
+using namespace slidevane;
+using namespace slidevane::fixtures;
+using namespace slidevane::testing;
+
+namespace {
+
+// The window with the real engine, the system clipboard and the real event loop; only the
+// boxes are answered by the test.
+class OfficeExport : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        decks = new QTemporaryDir;
+        const QString folder = decks->path();
+        const QStringList built =
+            DeckBuilder().buildMany(folder,
+                                    {{QStringLiteral("Four by three"), deck4x3()},
+                                     {QStringLiteral("Wide.hidden"), deck16x9Hidden()},
+                                     {QStringLiteral("One"), oneSlideDeck()},
+                                     {QStringLiteral("Ελληνικά 中文 #1 %20 'q\""), deck4x3()}},
+                                    DeckFormat::Pptx);
+        fourByThree = new QString(built[0]);
+        wide = new QString(built[1]);
+        oneSlide = new QString(built[2]);
+        unusual = new QString(built[3]);
+    }
+    static void TearDownTestSuite() {
+        delete decks;
+        delete fourByThree;
+        delete wide;
+        delete oneSlide;
+        delete unusual;
+    }
+
+    OfficeExport() : engine(clipboard) {
+        form = std::make_unique<Form1>(
+            AppServices{engine, clipboard, fakes.prompts, fakes.fs, events, fakes.settings,
+                        fakes.dialogs, fakes.shell, [] {}, QString()},
+            imageLayout);
+        form->Form_Load();
+        setFolder(out.path() + QLatin1Char('/'));
+    }
+
+    void setFolder(const QString& folder) { form->Text3->setText(folder); }
+    QStringList written(const QString& folder) const {
+        return QDir(folder).entryList(QDir::Files, QDir::Name);
+    }
+    QStringList reportLines() const {
+        QStringList lines;
+        for (const QString& text : fakes.prompts.failureTexts()) {
+            const qsizetype at = text.indexOf(QStringLiteral("at line "));
+            lines << text.mid(at + 8, text.indexOf(QLatin1Char('\r'), at) - at - 8);
+        }
+        return lines;
+    }
+    void run(const QString& option, const QStringList& files) {
+        form->ListView1->clear();
+        for (const QString& f : files) form->addFile(f);
+        form->Combo1->setCurrentText(option);
+        fakes.prompts.messages.clear();
+        form->PushButton2_Click();
+    }
+
+    static QTemporaryDir* decks;
+    static QString* fourByThree;
+    static QString* wide;
+    static QString* oneSlide;
+    static QString* unusual;
+
+    QTemporaryDir out;
+    FakeServices fakes;  // prompts, settings and dialogs only
+    SystemClipboard clipboard;
+    QtEventLoop events;
+    OfficeEngine engine;
+    qint16 imageLayout = 1;
+    std::unique_ptr<Form1> form;
+};
+
+QTemporaryDir* OfficeExport::decks = nullptr;
+QString* OfficeExport::fourByThree = nullptr;
+QString* OfficeExport::wide = nullptr;
+QString* OfficeExport::oneSlide = nullptr;
+QString* OfficeExport::unusual = nullptr;
+
+void expectSlides(const QString& folder, const QString& base, const DeckSpec& spec, QSize size) {
+    for (int k = 1; k <= spec.slides.size(); ++k) {
+        const QImage image(folder + base + QStringLiteral("_Slide%1.jpg").arg(k));
+        ASSERT_EQ(image.size(), size) << base.toStdString() << " slide " << k;
+        const SlideSpec& slide = spec.slides[k - 1];
+        EXPECT_TRUE(closeColour(image.pixelColor(boxProbe(slide)), slide.boxColour, 12))
+            << base.toStdString() << " slide " << k;
+        EXPECT_TRUE(
+            closeColour(image.pixelColor(backgroundProbe(spec, slide)), slide.background, 12))
+            << base.toStdString() << " slide " << k;
+    }
+}
+
+}  // namespace
+
+TEST_F(OfficeExport, EachSlideBecomesAJpegOfItsOwnSizeHiddenSlidesIncluded) {
+    run(option::EachSlide, {*fourByThree, *wide});
+    EXPECT_EQ(fakes.prompts.texts(), QStringList{"Done."});
+    const QString folder = out.path() + QLatin1Char('/');
+    EXPECT_EQ(written(folder), (QStringList{"Four by three_Slide1.jpg", "Four by three_Slide2.jpg",
+                                            "Four by three_Slide3.jpg", "Wide.hidden_Slide1.jpg",
+                                            "Wide.hidden_Slide2.jpg", "Wide.hidden_Slide3.jpg",
+                                            "Wide.hidden_Slide4.jpg"}));
+    expectSlides(folder, QStringLiteral("Four by three"), deck4x3(), QSize(960, 720));
+    expectSlides(folder, QStringLiteral("Wide.hidden"), deck16x9Hidden(), QSize(960, 540));
+
+    // A second run replaces the images.
+    QFile::remove(folder + "Wide.hidden_Slide2.jpg");
+    {
+        QFile junk(folder + "Wide.hidden_Slide1.jpg");
+        ASSERT_TRUE(junk.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        junk.write("junk");
+    }
+    run(option::EachSlide, {*wide});
+    EXPECT_EQ(fakes.prompts.texts(), QStringList{"Done."});
+    expectSlides(folder, QStringLiteral("Wide.hidden"), deck16x9Hidden(), QSize(960, 540));
+}
+
+TEST_F(OfficeExport, OneSlideOfADeck) {
+    const QString folder = out.path() + QLatin1Char('/');
+    run(option::SecondSlide, {*fourByThree, *oneSlide});  // the one-slide deck has no slide 2
+    EXPECT_EQ(fakes.prompts.texts(), QStringList{"Done."});
+    EXPECT_EQ(written(folder), QStringList{"Four by three_Slide2.jpg"});
+    const QImage image(folder + "Four by three_Slide2.jpg");
+    const SlideSpec slide = deck4x3().slides[1];
+    EXPECT_TRUE(closeColour(image.pixelColor(boxProbe(slide)), slide.boxColour, 12));
+}
+
+TEST_F(OfficeExport, BrokenInputIsReportedAndTheJobGoesOn) {
+    QTemporaryDir broken;
+    const QStringList bad{
+        broken.filePath("missing.pptx"),
+        writeZeroByteFile(broken.path(), "empty.pptx"),
+        writeTruncatedCopy(*fourByThree, broken.path(), "cut.pptx", 0.5),
+        writeRandomBytes(broken.path(), "noise.pptx", 20000, 7),
+        writeTextFile(broken.path(), "letter.pptx", "Dear reader,\nthis is no presentation.\n"),
+    };
+    run(option::EachSlide, QStringList(bad) << *oneSlide);
+
+    QStringList expectedLines;
+    for (int i = 0; i < bad.size(); ++i)
+        expectedLines << "122"
+                      << "124"
+                      << "140";
+    EXPECT_EQ(reportLines(), expectedLines);
+    for (const QString& text : fakes.prompts.failureTexts())
+        EXPECT_TRUE(text.contains("in Pelmora2021/08/31.Powerpoint.SaveEachSlideAsImage at line"));
+    // The office's own words come first in the report of the failed open.
+    const QString first = fakes.prompts.failureTexts().value(0);
+    EXPECT_FALSE(first.startsWith(QStringLiteral("\r\n")));
+    EXPECT_EQ(fakes.prompts.texts().last(), QStringLiteral("Done."));
+    EXPECT_EQ(written(out.path()), QStringList{"One_Slide1.jpg"});
+    EXPECT_EQ(written(broken.path()).size(), 4);  // the user's files are untouched
+}
+
+TEST_F(OfficeExport, UnusualCharactersInTheDeckAndTheFolder) {
+    const QString folder = out.filePath(QStringLiteral("Ausgabe #5 %41 'x\" Ελλάδα 中国")) + "/";
+    ASSERT_TRUE(QDir().mkpath(folder));
+    setFolder(folder);
+    run(option::EachSlide, {*unusual});
+    EXPECT_EQ(fakes.prompts.texts(), QStringList{"Done."});
+    expectSlides(folder, QStringLiteral("Ελληνικά 中文 #1 %20 'q\""), deck4x3(), QSize(960, 720));
+}
+
+TEST_F(OfficeExport, NoOfficeProcessOutlivesTheEngine) {
+    run(option::FirstSlide, {*oneSlide});
+    const qint64 pid = engine.officeProcessId();
+    form.reset();
+    engine.shutdownOffice();
+    if (pid > 0) EXPECT_NE(::kill(static_cast<pid_t>(pid), 0), 0);
+    EXPECT_EQ(engine.officeProcessId(), 0);
+}
+
+TEST(OfficeStartUpCheck, WithoutTheOfficeTheProgramEndsWithTheMessage) {
+    SystemClipboard clipboard;
+    OfficeSettings settings;
+    settings.program = QStringLiteral("/nonexistent/libreoffice/program/soffice.bin");
+    OfficeEngine engine(clipboard, settings);
+    FakePrompts prompts;
+    bool ended = false;
+    CheckPowerPointInstalled(engine, prompts, [&] { ended = true; });
+    EXPECT_TRUE(ended);
+    EXPECT_EQ(prompts.texts(),
+              QStringList{"PowerPoint is not installed on this computer. You need to have it "
+                          "installed to use this software without error."});
+}
