@@ -11,7 +11,7 @@ packages=(
     qt6-base-dev libgl-dev libjpeg62-turbo-dev libgtest-dev googletest
     libreoffice-impress libreoffice-dev libreoffice-dev-common
     fonts-crosextra-carlito fonts-crosextra-caladea fonts-liberation2 fonts-dejavu
-    locales xvfb xauth poppler-utils imagemagick
+    locales xvfb xauth xdotool poppler-utils imagemagick
 )
 missing=()
 for p in "${packages[@]}"; do

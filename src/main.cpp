@@ -1,4 +1,6 @@
 #include "mainwindow/form1.h"
+#include "mainwindow/program_icon.h"
+#include "mainwindow/start_up.h"
 #include "platform/clipboard.h"
 #include "platform/dialogs.h"
 #include "platform/event_loop.h"
@@ -14,8 +16,10 @@
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Slidevane"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Slidevane"));
+    QApplication::setApplicationName(slidevane::kProductName);
+    // Boxes shown before the window's start-up sets it already carry the application title.
+    slidevane::SetApplicationTitle();
+    QApplication::setWindowIcon(slidevane::ProgramIcon());
     QApplication::setOrganizationName(QStringLiteral("Kestrova"));
 
     slidevane::SystemClipboard clipboard;

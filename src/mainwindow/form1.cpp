@@ -6,7 +6,9 @@
 #include "export/picture_box.h"
 #include "export/powerpoint.h"
 #include "export/save_options.h"
+#include "mainwindow/appearance.h"
 #include "mainwindow/progress_bar.h"
+#include "mainwindow/push_button.h"
 #include "platform/prompts.h"
 
 #include <QComboBox>
@@ -32,9 +34,17 @@ QFont arialBold(qreal points) {
     return font;
 }
 
+// The designed look before any skin: a white background.
+void paintWhite(QWidget* widget) {
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Window, Qt::white);
+    widget->setPalette(palette);
+    widget->setAutoFillBackground(true);
+}
+
 QPushButton* pushButton(QWidget* parent, const QString& caption, int left, int top, int width,
                         int height) {
-    auto* button = new QPushButton(caption, parent);
+    auto* button = new PushButton(caption, parent);
     button->setFont(arialBold(11.25));
     place(button, left, top, width, height);
     return button;
@@ -46,8 +56,9 @@ Form1::Form1(AppServices services, qint16& imageLayout, QWidget* parent)
     : QWidget(parent), services_(std::move(services)), imageLayout_(imageLayout) {
     setFont(arialBold(9));
     setFixedSize(TwipsToPixels(8040), TwipsToPixels(6570));
+    paintWhite(this);
 
-    ListView1 = new QTreeWidget(this);
+    ListView1 = new FileListView(this);
     ListView1->setRootIsDecorated(false);
     ListView1->setUniformRowHeights(true);
     ListView1->setColumnCount(1);
@@ -55,6 +66,9 @@ Form1::Form1(AppServices services, qint16& imageLayout, QWidget* parent)
     ListView1->header()->setSectionResizeMode(QHeaderView::Interactive);
     ListView1->header()->setStretchLastSection(false);
     ListView1->setAcceptDrops(true);
+    ListView1->setToolTip(
+        QStringLiteral("Drag and drop files here. Double-click item to remove it. Move | line to "
+                       "right and out of window to reveal full names."));
     place(ListView1, 120, 120, 6840, 2535);
 
     PushButton3 = pushButton(this, QStringLiteral("Move Up"), 7065, 120, 855, 1200);
@@ -67,12 +81,14 @@ Form1::Form1(AppServices services, qint16& imageLayout, QWidget* parent)
 
     Frame2 = new QGroupBox(QStringLiteral("Save Options"), this);
     place(Frame2, 120, 3705, 7800, 810);
+    paintWhite(Frame2);
     Combo1 = new QComboBox(Frame2);
     Combo1->setEditable(false);
     place(Combo1, 240, 300, 7275, 345);
 
     Frame1 = new QGroupBox(QStringLiteral("Save To Folder"), this);
     place(Frame1, 120, 4590, 7800, 810);
+    paintWhite(Frame1);
     Text3 = new QLineEdit(Frame1);
     Text3->setReadOnly(true);
     place(Text3, 240, 300, 6750, 345);
@@ -95,26 +111,21 @@ Form1::Form1(AppServices services, qint16& imageLayout, QWidget* parent)
                        services_.events},
         [this] { return Text3->text(); }, *Creator, *pictCanvas, imageLayout_);
 
+    skin_ = std::make_unique<SkinFramework>();
+    SkinFramework1 = skin_.get();
+
     connect(PushButton2, &QPushButton::clicked, this, [this] { PushButton2_Click(); });
+    connect(Combo1, &QComboBox::currentIndexChanged, this, [this] { Combo1_Click(); });
+    // Only a selector that takes typing has a text of its own to change.
+    connect(Combo1, &QComboBox::editTextChanged, this, [this] { Combo1_Change(); });
+    connect(Text3, &QLineEdit::textChanged, this, [this] { Text3_Change(); });
+    connect(PushButton4, &QPushButton::clicked, this, [this] { PushButton4_Click(); });
+    connect(PushButton8, &QPushButton::clicked, this, [this] { PushButton8_Click(); });
+    InstallPointerRules(*this);
+    setUpFileList();
 }
 
 Form1::~Form1() = default;
-
-void Form1::Form_Load() {
-    Procedure p(services_.prompts, tags::Form1_Form_Load);
-    p.run(126, [&] { setWindowTitle(QStringLiteral("Slidevane")); });
-    p.run(128, [&] { ListView1->setHeaderLabels({QStringLiteral("PowerPoint File(s)")}); });
-    p.run(130, [&] { ListView1->setColumnWidth(0, TwipsToPixels(6500)); });
-    int line = 132;
-    for (const QString& text : SaveOptions()) {
-        p.run(line, [&] { Combo1->addItem(text); });
-        line += 2;
-    }
-    p.run(142, [&] { Combo1->setCurrentIndex(0); });
-    p.run(146, [&] {
-        CheckPowerPointInstalled(services_.engine, services_.prompts, services_.endProgram);
-    });
-}
 
 int Form1::fileCount() const { return ListView1->topLevelItemCount(); }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "filelist/file_list_view.h"
 #include "mainwindow/app_services.h"
 
 #include <QCursor>
@@ -9,6 +10,7 @@
 #include <memory>
 #include <optional>
 
+class QCloseEvent;
 class QComboBox;
 class QGroupBox;
 class QLineEdit;
@@ -20,6 +22,7 @@ namespace slidevane {
 class PictureBox;
 class Powerpoint;
 class ProgressBar;
+class SkinFramework;
 
 // Mouse pointer codes of a window.
 namespace pointer {
@@ -31,7 +34,7 @@ constexpr int Custom = 99;
 
 // The main window.
 class Form1 : public QWidget {
-public:
+  public:
     Form1(AppServices services, qint16& imageLayout, QWidget* parent = nullptr);
     ~Form1() override;
 
@@ -39,6 +42,34 @@ public:
     void Form_Load();
     // "Start Saving": one save job over the file list.
     void PushButton2_Click();
+    // Ends the program at once; every setting was stored when it changed.
+    void Form_Unload();
+    // The save-option selector stores its index under "Combo".
+    void Combo1_Click();
+    void Combo1_Change();
+    // The output folder: the box stores its text under "Folder"; "..." picks a folder.
+    void Text3_Change();
+    void PushButton4_Click();
+    // "Load Sample/Example Files".
+    void PushButton8_Click();
+
+    // The file list's buttons: add files, move up, add a folder tree, move down, clear.
+    void PushButton1_Click();
+    void PushButton3_Click();
+    void PushButton5_Click();
+    void PushButton6_Click();
+    void PushButton7_Click();
+    // Removal of the selected entry by double-click or the Delete key (46).
+    void ListView1_DblClick();
+    void ListView1_KeyDown(int keyCode, int shift);
+    // Dropped files and folders.
+    void ListView1_OLEDragOver(const QMimeData* data, int& effect);
+    void ListView1_OLEDragDrop(const QMimeData* data);
+    // Reordering by mouse.
+    void ListView1_ItemClick(const FileListView::Entry& item);
+    void ListView1_MouseDown(int button, int shift, int x, int y);
+    void ListView1_MouseMove(int button, int shift, int x, int y);
+    void ListView1_MouseUp(int button, int shift, int x, int y);
 
     // The file list: positions count from 1.
     int fileCount() const;
@@ -57,7 +88,7 @@ public:
     std::function<void()> ShowImageOptionDialog;
 
     // Controls.
-    QTreeWidget* ListView1;
+    FileListView* ListView1;
     QPushButton* PushButton1;
     QPushButton* PushButton2;
     QPushButton* PushButton3;
@@ -73,16 +104,30 @@ public:
     ProgressBar* ProgressBar1;
     PictureBox* Creator;
     PictureBox* pictCanvas;
+    SkinFramework* SkinFramework1;
 
     // True (-1) while a save job runs.
     qint16 IsSaving = 0;
 
-private:
+    // The mouse drag of the file list: a button is down; the entry whose path travels; the
+    // entry under the pointer during one move.
+    qint16 IsMouseDown = 0;
+    FileListView::Entry DraggedItem;
+    FileListView::Entry ItemUnderCursor;
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
+
+  private:
+    // Connects the file list's buttons and the list's events to their handlers.
+    void setUpFileList();
+
     AppServices services_;
     qint16& imageLayout_;
     std::unique_ptr<Powerpoint> powerpoint_;
     int mousePointer_ = pointer::Default;
     std::optional<QCursor> customPointer_;
+    std::unique_ptr<SkinFramework> skin_;
 };
 
 }  // namespace slidevane

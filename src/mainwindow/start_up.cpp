@@ -1,0 +1,112 @@
+#include "mainwindow/start_up.h"
+
+#include "common/failure.h"
+#include "common/location_tags.h"
+#include "common/numeric.h"
+#include "common/paths.h"
+#include "common/procedure.h"
+#include "export/image_option_dialog.h"
+#include "export/picture_box.h"
+#include "export/powerpoint.h"
+#include "export/save_options.h"
+#include "mainwindow/appearance.h"
+#include "mainwindow/form1.h"
+#include "mainwindow/program_icon.h"
+#include "mainwindow/sample_files.h"
+#include "platform/settings.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QSignalBlocker>
+#include <QTreeWidget>
+
+namespace slidevane {
+
+namespace {
+constexpr qsizetype kLongestApplicationTitle = 40;
+const QString kCombo = QStringLiteral("Combo");
+}  // namespace
+
+QString ApplicationTitleOf(const QString& productName) {
+    QString title = productName;
+    while (title.size() > kLongestApplicationTitle) {
+        const qsizetype blank = title.lastIndexOf(QLatin1Char(' '));
+        if (blank < 0) throw Failure(fail::InvalidProcedureCall);
+        title.truncate(blank);
+    }
+    return title;
+}
+
+void SetApplicationTitle() {
+    QGuiApplication::setApplicationDisplayName(ApplicationTitleOf(kProductName));
+}
+
+void Form1::Form_Load() {
+    Procedure p(services_.prompts, tags::Form1_Form_Load);
+    p.run(102, [&] { ApplySkin(*this); });
+    if (p.test(104,
+               [&] { return PathExists(services_.fs, HandPointerPath(services_.programFolder)); }))
+        p.run(106,
+              [&] { setCustomPointer(LoadPointerFile(HandPointerPath(services_.programFolder))); });
+    if (p.test(108, [&] {
+            return services_.settings.ReadSetting(kSnapshotSetting, QString()).isEmpty();
+        }))
+        p.run(108, [&] {
+            BuildSampleSnapshot(services_.settings, services_.fs, services_.events,
+                                services_.programFolder);
+        });
+
+    p.run(126, [&] { setWindowTitle(kProductName); });
+    p.run(126, [&] { setWindowIcon(ProgramIcon()); });
+    p.run(126, [&] { SetApplicationTitle(); });
+    p.run(128, [&] { ListView1->setHeaderLabels({QStringLiteral("PowerPoint File(s)")}); });
+    p.run(130, [&] { ListView1->setColumnWidth(0, TwipsToPixels(6500)); });
+
+    int line = 132;
+    for (const QString& text : SaveOptions()) {
+        p.run(line, [&] {
+            // A new list has no selection until one is made; Qt would pick the first entry.
+            const QSignalBlocker quiet(Combo1);
+            Combo1->addItem(text);
+            Combo1->setCurrentIndex(-1);
+        });
+        line += 2;
+    }
+    p.run(142, [&] {
+        const qint16 index = ToInt16(services_.settings.ReadSetting(kCombo, QStringLiteral("0")));
+        if (index < -1 || index >= Combo1->count()) throw Failure(fail::InvalidPropertyValue);
+        Combo1->setCurrentIndex(index);  // raises Combo1_Click, which stores it
+    });
+    p.run(144, [&] {
+        // The default is worked out first: without a desktop folder the whole step fails.
+        QString raw;
+        const QString desktop = DesktopFolderPath(raw);
+        Text3->setText(services_.settings.ReadSetting(QStringLiteral("Folder"), desktop));
+    });
+    p.run(146, [&] {
+        CheckPowerPointInstalled(services_.engine, services_.prompts, services_.endProgram);
+    });
+}
+
+void Form1::Combo1_Click() {
+    // No report of its own; a refused write must not end the program.
+    skipSilently(
+        [&] { services_.settings.WriteSetting(kCombo, QString::number(Combo1->currentIndex())); });
+}
+
+void Form1::Combo1_Change() {
+    Combo1_Click();
+}
+
+void Form1::Form_Unload() {
+    services_.endProgram();
+}
+
+void Form1::closeEvent(QCloseEvent* event) {
+    event->accept();
+    Form_Unload();
+}
+
+}  // namespace slidevane

@@ -1,0 +1,91 @@
+// The output folder box and its "..." button.
+#include "mainwindow/form1.h"
+#include "support/fakes.h"
+
+#include <QDir>
+#include <QLineEdit>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace slidevane;
+using namespace slidevane::testing;
+
+namespace {
+
+class OutputFolder : public ::testing::Test {
+  protected:
+    OutputFolder() {
+        fakes.settings.values[QStringLiteral("Folder")] = QStringLiteral("/before/");
+        form = std::make_unique<Form1>(fakes.services(), imageLayout);
+        form->Form_Load();
+        fakes.settings.writes.clear();
+    }
+
+    FakeServices fakes;
+    qint16 imageLayout = 1;
+    std::unique_ptr<Form1> form;
+};
+
+}  // namespace
+
+TEST_F(OutputFolder, PickedFoldersAreShownWithOneTrailingSeparatorAndStoredTwice) {
+    QTemporaryDir temp;
+    const QString blanks = temp.filePath(QStringLiteral("My Slides  2024 "));
+    ASSERT_TRUE(QDir().mkpath(blanks));
+    const struct {
+        QString picked;
+        QString shown;
+    } cases[] = {
+        {QStringLiteral("/"), QStringLiteral("/")},  // the root already ends in a separator
+        {temp.path(), temp.path() + QStringLiteral("/")},
+        {blanks, blanks + QStringLiteral("/")},  // blanks are kept as they are
+        {QStringLiteral("//srv//share"), QStringLiteral("/srv/share/")},
+        {QStringLiteral("/gone/not there"), QStringLiteral("/gone/not there/")},  // not checked
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.picked.toStdString());
+        fakes.settings.writes.clear();
+        fakes.dialogs.folderRequests.clear();
+        fakes.dialogs.folderAnswers = {c.picked};
+        form->PushButton4_Click();
+        EXPECT_EQ(fakes.dialogs.folderRequests, QStringList({"Select Folder|"}));
+        EXPECT_EQ(form->Text3->text(), c.shown);
+        const QString write = QStringLiteral("Folder=") + c.shown;
+        EXPECT_EQ(fakes.settings.writes, QStringList({write, write}));
+        EXPECT_TRUE(fakes.prompts.messages.empty());
+    }
+}
+
+TEST_F(OutputFolder, CancelChangesNothing) {
+    fakes.dialogs.folderAnswers = {QString()};
+    form->PushButton4_Click();
+    EXPECT_EQ(form->Text3->text(), QStringLiteral("/before/"));
+    EXPECT_EQ(fakes.settings.values.value(QStringLiteral("Folder")), QStringLiteral("/before/"));
+    EXPECT_TRUE(fakes.settings.writes.isEmpty());
+    EXPECT_TRUE(fakes.prompts.messages.empty());
+}
+
+TEST_F(OutputFolder, PickingTheSameFolderAgainStoresItOnce) {
+    fakes.dialogs.folderAnswers = {QStringLiteral("/before")};
+    form->PushButton4_Click();
+    // The text does not change, so only the button's own write happens.
+    EXPECT_EQ(fakes.settings.writes, QStringList({"Folder=/before/"}));
+}
+
+TEST_F(OutputFolder, TheBoxIsLockedAndStoresEveryChangeUnchecked) {
+    EXPECT_TRUE(form->Text3->isReadOnly());
+    form->Text3->setText(QString());
+    form->Text3->setText(QStringLiteral(" odd text "));
+    EXPECT_EQ(fakes.settings.writes, QStringList({"Folder=", "Folder= odd text "}));
+}
+
+TEST_F(OutputFolder, AFailingStoreIsReportedAtLine106AndTheBoxStillShowsThePick) {
+    fakes.settings.failWrites = true;
+    fakes.dialogs.folderAnswers = {QStringLiteral("/picked")};
+    form->PushButton4_Click();
+    EXPECT_EQ(form->Text3->text(), QStringLiteral("/picked/"));
+    ASSERT_EQ(fakes.prompts.failureTexts().size(), 1);
+    EXPECT_TRUE(fakes.prompts.failureTexts().first().contains(
+        QStringLiteral("in Pelmora2021/08/31.Form1.PushButton4_Click at line 106")));
+}
