@@ -194,7 +194,9 @@ TEST_F(OfficeExport, NoOfficeProcessOutlivesTheEngine) {
     const qint64 pid = engine.officeProcessId();
     form.reset();
     engine.shutdownOffice();
-    if (pid > 0) EXPECT_NE(::kill(static_cast<pid_t>(pid), 0), 0);
+    if (pid > 0) {
+        EXPECT_NE(::kill(static_cast<pid_t>(pid), 0), 0);
+    }
     EXPECT_EQ(engine.officeProcessId(), 0);
 }
 

@@ -1,0 +1,208 @@
+// Times the program's per-slide export (SaveEachSlideAsImage, one instance per deck) over the
+// decks of a folder, then the peer pipeline over the same decks: one office run converting all
+// of them to PDF, then pdftoppm writing one JPEG per page at 96 dpi.
+
+#include "export/picture_box.h"
+#include "export/powerpoint.h"
+#include "platform/clipboard.h"
+#include "platform/event_loop.h"
+#include "platform/file_system.h"
+#include "platform/office/office_engine.h"
+#include "platform/prompts.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QUrl>
+
+#include <cstdio>
+
+namespace {
+
+using slidevane::Prompts;
+
+// Answers every box and counts the failure reports.
+class CountingPrompts : public Prompts {
+  public:
+    Answer message(const QString& text, Buttons buttons, Icon, const QString& title) override {
+        if (title == QLatin1String("Application Error")) {
+            ++failures;
+            lastFailure = text;
+        }
+        return buttons == Buttons::YesNo ? Answer::Yes : Answer::Ok;
+    }
+    QString input(const QString&, const QString&, const QString& defaultText) override {
+        return defaultText;
+    }
+    void showModal(QDialog&) override {}
+
+    int failures = 0;
+    QString lastFailure;
+};
+
+struct Deck {
+    QString path;
+    QString base;
+    int slides = 0;
+};
+
+int countFiles(const QString& folder, const QString& pattern) {
+    return static_cast<int>(QDir(folder).entryList({pattern}, QDir::Files).size());
+}
+
+double seconds(const QElapsedTimer& timer) {
+    return timer.nsecsElapsed() / 1e9;
+}
+
+// Slide counts, read before anything is timed.
+void countSlides(QList<Deck>& decks) {
+    slidevane::SystemClipboard clipboard;
+    slidevane::OfficeEngine engine(clipboard);
+    for (Deck& deck : decks) {
+        try {
+            auto app = engine.createInstance();
+            auto presentation = app->open(deck.path, true, false, false);
+            deck.slides = presentation->slideCount();
+            presentation->close();
+            app->quit();
+        } catch (const std::exception&) {
+            deck.slides = 0;
+        }
+    }
+}
+
+double runSlidevane(const QList<Deck>& decks, const QString& output) {
+    slidevane::SystemClipboard clipboard;
+    CountingPrompts prompts;
+    slidevane::LocalFileSystem fs;
+    slidevane::QtEventLoop events;
+    slidevane::PictureBox creator;
+    slidevane::PictureBox canvas;
+    creator.setAutoSize(true);
+    const qint16 imageLayout = 1;
+    const QString folder = output + QLatin1Char('/');
+
+    QElapsedTimer total;
+    total.start();
+    std::unique_ptr<slidevane::PresentationEngine> engine = slidevane::makeOfficeEngine(clipboard);
+    slidevane::Powerpoint powerpoint(
+        {*engine, clipboard, prompts, fs, events}, [&folder] { return folder; }, creator, canvas,
+        imageLayout);
+    for (const Deck& deck : decks) {
+        QElapsedTimer timer;
+        timer.start();
+        const int failuresBefore = prompts.failures;
+        powerpoint.SaveEachSlideAsImage(deck.path);
+        const int images = countFiles(output, deck.base + QStringLiteral("_Slide*.jpg"));
+        std::printf("slidevane  %-28s slides %4d  images %4d  failures %3d  %7.2f s\n",
+                    qPrintable(deck.base), deck.slides, images, prompts.failures - failuresBefore,
+                    seconds(timer));
+    }
+    engine.reset();  // the office ends inside the measured time
+    const double elapsed = seconds(total);
+    if (!prompts.lastFailure.isEmpty())
+        std::printf("slidevane  last failure: %s\n", qPrintable(prompts.lastFailure.simplified()));
+    return elapsed;
+}
+
+double runPeer(const QList<Deck>& decks, const QString& output) {
+    const QString program = slidevane::findOfficeProgram();
+    const QString soffice = QFileInfo(program).absolutePath() + QStringLiteral("/soffice");
+    QTemporaryDir profile;
+    const QString pdfs = output + QStringLiteral("/pdf");
+    QDir().mkpath(pdfs);
+
+    QElapsedTimer total;
+    total.start();
+    QStringList arguments{QStringLiteral("-env:UserInstallation=") +
+                              QUrl::fromLocalFile(profile.path()).toString(QUrl::FullyEncoded),
+                          QStringLiteral("--headless"),
+                          QStringLiteral("--norestore"),
+                          QStringLiteral("--convert-to"),
+                          QStringLiteral("pdf"),
+                          QStringLiteral("--outdir"),
+                          pdfs};
+    for (const Deck& deck : decks) arguments << deck.path;
+    QProcess office;
+    office.setProcessChannelMode(QProcess::MergedChannels);
+    office.start(soffice, arguments);
+    office.waitForFinished(-1);
+    const double conversion = seconds(total);
+    std::printf("peer       PDF conversion of all decks: %.2f s (exit code %d)\n", conversion,
+                office.exitCode());
+
+    for (const Deck& deck : decks) {
+        QElapsedTimer timer;
+        timer.start();
+        const QString pdf = QDir(pdfs).filePath(deck.base + QStringLiteral(".pdf"));
+        QProcess poppler;
+        poppler.start(
+            QStringLiteral("pdftoppm"),
+            {QStringLiteral("-jpeg"), QStringLiteral("-jpegopt"), QStringLiteral("quality=100"),
+             QStringLiteral("-r"), QStringLiteral("96"), pdf, QDir(output).filePath(deck.base)});
+        poppler.waitForFinished(-1);
+        const bool failed = poppler.exitStatus() != QProcess::NormalExit || poppler.exitCode() != 0;
+        const int images = countFiles(output, deck.base + QStringLiteral("-*.jpg"));
+        std::printf("peer       %-28s slides %4d  images %4d  failures %3d  %7.2f s (pdftoppm)\n",
+                    qPrintable(deck.base), deck.slides, images, failed ? 1 : 0, seconds(timer));
+    }
+    return seconds(total);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QStringList arguments = QCoreApplication::arguments().mid(1);
+    QString keep;
+    if (const qsizetype at = arguments.indexOf(QStringLiteral("--keep"));
+        at >= 0 && at + 1 < arguments.size()) {
+        keep = arguments[at + 1];
+        arguments.remove(at, 2);
+    }
+    if (arguments.size() != 1 || !QFileInfo(arguments[0]).isDir()) {
+        std::fprintf(stderr, "usage: export-vs-peer FOLDER [--keep OUTPUT_FOLDER]\n");
+        return 2;
+    }
+    const QDir input(arguments[0]);
+    QList<Deck> decks;
+    const QStringList names = input.entryList(
+        {QStringLiteral("*.pptx"), QStringLiteral("*.ppt"), QStringLiteral("*.odp")}, QDir::Files,
+        QDir::Name | QDir::IgnoreCase);
+    for (const QString& name : names)
+        decks.append({input.absoluteFilePath(name), QFileInfo(name).completeBaseName(), 0});
+    if (decks.isEmpty()) {
+        std::fprintf(stderr, "export-vs-peer: no decks (*.pptx, *.ppt, *.odp) in %s\n",
+                     qPrintable(input.path()));
+        return 2;
+    }
+
+    QTemporaryDir scratch;
+    const QString root = keep.isEmpty() ? scratch.path() : QDir(keep).absolutePath();
+    const QString ours = root + QStringLiteral("/slidevane");
+    const QString peers = root + QStringLiteral("/peer");
+    QDir(ours).removeRecursively();
+    QDir(peers).removeRecursively();
+    QDir().mkpath(ours);
+    QDir().mkpath(peers);
+
+    countSlides(decks);
+    int slides = 0;
+    for (const Deck& deck : decks) slides += deck.slides;
+
+    const double ourTime = runSlidevane(decks, ours);
+    const double peerTime = runPeer(decks, peers);
+    const int ourImages = countFiles(ours, QStringLiteral("*.jpg"));
+    const int peerImages = countFiles(peers, QStringLiteral("*.jpg"));
+    std::printf("images written: slidevane %d, peer %d\n", ourImages, peerImages);
+    std::printf("slidevane: %lld decks, %d slides, %.2f s\n", static_cast<long long>(decks.size()),
+                slides, ourTime);
+    std::printf("peer: %lld decks, %d slides, %.2f s\n", static_cast<long long>(decks.size()),
+                slides, peerTime);
+    std::printf("ratio: %.2f\n", ourTime / peerTime);
+    return 0;
+}

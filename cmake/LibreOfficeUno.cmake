@@ -1,0 +1,44 @@
+# The office engine drives LibreOffice over UNO. Debian's SDK ships only the core UNO headers,
+# so the headers of the office API are generated from the office's type libraries at build time.
+
+set(LIBREOFFICE_PROGRAM_DIR "/usr/lib/libreoffice/program" CACHE PATH "LibreOffice program folder")
+set(LIBREOFFICE_SDK_DIR "/usr/lib/libreoffice/sdk" CACHE PATH "LibreOffice SDK folder")
+set(LIBREOFFICE_INCLUDE_DIR "/usr/include/libreoffice" CACHE PATH "LibreOffice UNO headers")
+
+find_program(LIBREOFFICE_CPPUMAKER cppumaker HINTS ${LIBREOFFICE_SDK_DIR}/bin NO_DEFAULT_PATH)
+if(NOT LIBREOFFICE_CPPUMAKER)
+    message(FATAL_ERROR "cppumaker not found in ${LIBREOFFICE_SDK_DIR}/bin (package libreoffice-dev)")
+endif()
+set(LIBREOFFICE_TYPES_RDB ${LIBREOFFICE_PROGRAM_DIR}/types.rdb)
+set(LIBREOFFICE_OFFAPI_RDB ${LIBREOFFICE_PROGRAM_DIR}/types/offapi.rdb)
+
+set(UNO_GENERATED_DIR ${CMAKE_BINARY_DIR}/uno-headers)
+set(UNO_GENERATED_STAMP ${UNO_GENERATED_DIR}/.stamp)
+add_custom_command(
+    OUTPUT ${UNO_GENERATED_STAMP}
+    COMMAND ${CMAKE_COMMAND} -E rm -rf ${UNO_GENERATED_DIR}
+    COMMAND ${LIBREOFFICE_CPPUMAKER} -Gc -O ${UNO_GENERATED_DIR} ${LIBREOFFICE_TYPES_RDB}
+            ${LIBREOFFICE_OFFAPI_RDB}
+    COMMAND ${CMAKE_COMMAND} -E touch ${UNO_GENERATED_STAMP}
+    DEPENDS ${LIBREOFFICE_TYPES_RDB} ${LIBREOFFICE_OFFAPI_RDB}
+    COMMENT "Generating the UNO headers of the office API"
+    VERBATIM)
+add_custom_target(uno_headers DEPENDS ${UNO_GENERATED_STAMP})
+
+file(GLOB SLIDEVANE_OFFICE_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/platform/office/*.cpp
+     ${CMAKE_SOURCE_DIR}/src/platform/office/*.h)
+target_sources(slidevane_core PRIVATE ${SLIDEVANE_OFFICE_SOURCES})
+add_dependencies(slidevane_core uno_headers)
+
+# The UNO settings apply to the office sources only; the rest of the program never sees them.
+# The generated and SDK headers are not ours to fix, hence -isystem.
+set_source_files_properties(${SLIDEVANE_OFFICE_SOURCES} PROPERTIES
+    COMPILE_DEFINITIONS "LINUX;UNX;GCC;CPPU_ENV=gcc3"
+    COMPILE_OPTIONS "-isystem;${UNO_GENERATED_DIR};-isystem;${LIBREOFFICE_INCLUDE_DIR}")
+
+target_link_directories(slidevane_core PUBLIC ${LIBREOFFICE_SDK_DIR}/lib)
+target_link_libraries(slidevane_core PUBLIC uno_cppuhelpergcc3 uno_cppu uno_salhelpergcc3 uno_sal)
+# The UNO libraries live in the office's program folder.
+target_link_options(slidevane_core PUBLIC "LINKER:-rpath,${LIBREOFFICE_PROGRAM_DIR}")
+target_compile_definitions(slidevane_core PUBLIC
+    SLIDEVANE_OFFICE_PROGRAM_DIR="${LIBREOFFICE_PROGRAM_DIR}")

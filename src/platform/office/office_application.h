@@ -1,0 +1,61 @@
+#pragma once
+
+#include "platform/presentation_application.h"
+
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+namespace slidevane {
+
+class OfficeHost;
+class OfficeConnection;
+struct OfficeDocument;
+
+// One instance: a session on the host's warm office. Documents it opened and left open are
+// closed when it quits or goes.
+class OfficeApplication : public PresentationApplication {
+  public:
+    OfficeApplication(std::shared_ptr<OfficeHost> host, std::shared_ptr<OfficeConnection> office);
+    ~OfficeApplication() override;
+    OfficeApplication(const OfficeApplication&) = delete;
+    OfficeApplication& operator=(const OfficeApplication&) = delete;
+
+    QString name() override;
+    void setVisible(bool visible) override;
+    std::unique_ptr<Presentation> open(const QString& path, bool readOnly, bool untitled,
+                                       bool withWindow) override;
+    void quit() override;
+
+    bool visible() const { return visible_; }
+
+  private:
+    void end();
+
+    std::shared_ptr<OfficeHost> host_;
+    std::shared_ptr<OfficeConnection> office_;
+    std::vector<std::shared_ptr<OfficeDocument>> documents_;
+    bool visible_ = false;
+    bool ended_ = false;
+};
+
+// An office the user runs, found by attaching: it answers its name and is otherwise left alone.
+class AttachedOffice : public PresentationApplication {
+  public:
+    explicit AttachedOffice(qint64 processId) : processId_(processId) {}
+
+    QString name() override;
+    void setVisible(bool visible) override { visible_ = visible; }
+    std::unique_ptr<Presentation> open(const QString& path, bool readOnly, bool untitled,
+                                       bool withWindow) override;
+    void quit() override {}
+
+    qint64 processId() const { return processId_; }
+
+  private:
+    qint64 processId_;
+    bool visible_ = false;
+};
+
+}  // namespace slidevane

@@ -1,0 +1,269 @@
+#include "platform/office/office_connection.h"
+
+#include "platform/office/running_offices.h"
+
+#include <QDir>
+#include <QProcessEnvironment>
+#include <QRandomGenerator>
+#include <QUrl>
+
+#include <com/sun/star/bridge/BridgeFactory.hpp>
+#include <com/sun/star/connection/Connector.hpp>
+#include <com/sun/star/connection/NoConnectException.hpp>
+#include <com/sun/star/frame/Desktop.hpp>
+#include <com/sun/star/lang/XComponent.hpp>
+#include <cppuhelper/bootstrap.hxx>
+#include <cppuhelper/implbase1.hxx>
+#include <rtl/bootstrap.hxx>
+
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace slidevane {
+
+namespace {
+
+using css::uno::Reference;
+using css::uno::UNO_QUERY;
+using css::uno::UNO_QUERY_THROW;
+
+// A new profile makes the office finish its set-up and exit with this code once.
+constexpr int kRestartRequested = 81;
+constexpr int kStartAttempts = 3;
+constexpr std::chrono::milliseconds kShutdownWait{3000};
+
+QString fileUrl(const QString& path) {
+    return QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded);
+}
+
+// Learns when the bridge to the office is gone (the office ended or the pipe broke).
+class BridgeListener : public cppu::WeakImplHelper1<css::lang::XEventListener> {
+  public:
+    explicit BridgeListener(std::shared_ptr<std::atomic<bool>> gone) : gone_(std::move(gone)) {}
+    void SAL_CALL disposing(const css::lang::EventObject&) override { *gone_ = true; }
+
+  private:
+    std::shared_ptr<std::atomic<bool>> gone_;
+};
+
+// The office draws without a display and needs a UTF-8 locale for non-ASCII file names.
+QProcessEnvironment officeEnvironment(const QString& tmp) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("SAL_USE_VCLPLUGIN"), QStringLiteral("svp"));
+    env.insert(QStringLiteral("TMPDIR"), tmp);
+    const auto isUtf8 = [](const QString& locale) {
+        return locale.contains(QLatin1String("UTF-8"), Qt::CaseInsensitive) ||
+               locale.contains(QLatin1String("utf8"), Qt::CaseInsensitive);
+    };
+    const QString all = env.value(QStringLiteral("LC_ALL"));
+    const QString lang = env.value(QStringLiteral("LANG"));
+    if (!(all.isEmpty() ? isUtf8(lang) : isUtf8(all))) {
+        env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+    }
+    return env;
+}
+
+}  // namespace
+
+QString toQString(const ::rtl::OUString& text) {
+    return QString(reinterpret_cast<const QChar*>(text.getStr()), text.getLength());
+}
+
+::rtl::OUString toOUString(const QString& text) {
+    return ::rtl::OUString(reinterpret_cast<const sal_Unicode*>(text.utf16()),
+                           static_cast<sal_Int32>(text.size()));
+}
+
+Reference<css::uno::XComponentContext> bootstrapLocalUno(const QString& programFolder) {
+    // The office API's types come on top of the runtime's own.
+    ::rtl::Bootstrap::set(::rtl::OUString("URE_MORE_TYPES"),
+                          toOUString(fileUrl(programFolder + QStringLiteral("/types/offapi.rdb"))));
+    return cppu::defaultBootstrap_InitialComponentContext(
+        toOUString(fileUrl(programFolder + QStringLiteral("/unorc"))));
+}
+
+OfficeConnection::OfficeConnection(Reference<css::uno::XComponentContext> local,
+                                   OfficeWatchdog& watchdog, Options options)
+    : local_(std::move(local)),
+      watchdog_(watchdog),
+      options_(std::move(options)),
+      bridgeGone_(std::make_shared<std::atomic<bool>>(false)) {}
+
+OfficeConnection::~OfficeConnection() {
+    shutdown();
+}
+
+void OfficeConnection::start() {
+    for (int attempt = 0; attempt < kStartAttempts; ++attempt) {
+        if (launch()) {
+            connectBridge();
+            return;
+        }
+    }
+    throw Failure(fail::CannotCreateObject,
+                  QStringLiteral("Cannot start the office: it asked to be restarted too often."));
+}
+
+bool OfficeConnection::launch() {
+    const QDir folder(options_.folder);
+    folder.mkpath(QStringLiteral("tmp"));
+    QDir().mkpath(options_.profile);
+    pipeName_ = QStringLiteral("%1%2-%3")
+                    .arg(QLatin1String(kOwnOfficeMarker))
+                    .arg(::getpid())
+                    .arg(QRandomGenerator::global()->generate64(), 16, 16, QLatin1Char('0'));
+
+    process_.setProgram(options_.program);
+    process_.setArguments({
+        QStringLiteral("-env:UserInstallation=") + fileUrl(options_.profile),
+        QStringLiteral("--headless"),
+        QStringLiteral("--invisible"),
+        QStringLiteral("--nologo"),
+        QStringLiteral("--norestore"),
+        QStringLiteral("--nodefault"),
+        QStringLiteral("--nolockcheck"),
+        QStringLiteral("--accept=pipe,name=%1;urp;StarOffice.ComponentContext").arg(pipeName_),
+    });
+    process_.setProcessEnvironment(officeEnvironment(folder.filePath(QStringLiteral("tmp"))));
+    process_.setStandardInputFile(QProcess::nullDevice());
+    process_.setStandardOutputFile(QProcess::nullDevice());
+    process_.setStandardErrorFile(QProcess::nullDevice());
+    // Should the program die without cleaning up, the kernel ends its office too.
+    process_.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
+    process_.start();
+    if (!process_.waitForStarted()) {
+        throw Failure(fail::CannotCreateObject,
+                      QStringLiteral("Cannot start the office: %1").arg(process_.errorString()));
+    }
+    pid_ = process_.processId();
+
+    const Reference<css::connection::XConnector> connector =
+        css::connection::Connector::create(local_);
+    const auto deadline = std::chrono::steady_clock::now() + options_.startTimeout;
+    while (true) {
+        if (!processRunning()) {
+            process_.waitForFinished(static_cast<int>(kShutdownWait.count()));
+            const int code =
+                process_.exitStatus() == QProcess::NormalExit ? process_.exitCode() : -1;
+            pid_ = 0;
+            if (code == kRestartRequested) return false;
+            throw Failure(fail::CannotCreateObject,
+                          QStringLiteral("Cannot start the office: it stopped at start-up (exit "
+                                         "code %1).")
+                              .arg(code));
+        }
+        try {
+            connection_ = connector->connect(::rtl::OUString("pipe,name=") + toOUString(pipeName_));
+            return true;
+        } catch (const css::connection::NoConnectException&) {
+        }
+        if (std::chrono::steady_clock::now() >= deadline) {
+            kill();
+            throw Failure(fail::CannotCreateObject,
+                          QStringLiteral("Cannot start the office: it did not answer within %1 "
+                                         "seconds.")
+                              .arg(options_.startTimeout.count() / 1000.0));
+        }
+        process_.waitForFinished(50);
+    }
+}
+
+void OfficeConnection::connectBridge() {
+    OfficeWatchdog::Guard guard(watchdog_, static_cast<pid_t>(pid_), options_.startTimeout);
+    try {
+        bridge_ = css::bridge::BridgeFactory::create(local_)->createBridge(
+            ::rtl::OUString(), ::rtl::OUString("urp"), connection_, nullptr);
+        Reference<css::lang::XComponent>(bridge_, UNO_QUERY_THROW)
+            ->addEventListener(new BridgeListener(bridgeGone_));
+        remote_.set(bridge_->getInstance(::rtl::OUString("StarOffice.ComponentContext")),
+                    UNO_QUERY_THROW);
+        services_ = remote_->getServiceManager();
+        desktop_ = css::frame::Desktop::create(remote_);
+    } catch (const css::uno::Exception& e) {
+        kill();
+        throw Failure(
+            fail::CannotCreateObject,
+            guard.fired()
+                ? QStringLiteral("Cannot start the office: it did not answer in time.")
+                : QStringLiteral("Cannot start the office: %1").arg(toQString(e.Message)));
+    }
+}
+
+Reference<css::uno::XInterface> OfficeConnection::createInstance(const char* service) {
+    return services_->createInstanceWithContext(::rtl::OUString::createFromAscii(service), remote_);
+}
+
+bool OfficeConnection::processRunning() {
+    if (pid_ == 0 || process_.state() == QProcess::NotRunning) return false;
+    // Looks without reaping: QProcess collects the exit status itself.
+    siginfo_t info{};
+    if (::waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOHANG | WNOWAIT | __WALL) != 0)
+        return false;
+    return info.si_pid == 0;
+}
+
+bool OfficeConnection::isAlive() {
+    return !timedOut_ && !*bridgeGone_ && processRunning();
+}
+
+void OfficeConnection::kill() {
+    if (processRunning()) ::kill(static_cast<pid_t>(pid_), SIGKILL);
+    reap();
+}
+
+void OfficeConnection::reap() {
+    if (process_.state() != QProcess::NotRunning)
+        process_.waitForFinished(static_cast<int>(kShutdownWait.count()));
+    pid_ = 0;
+}
+
+void OfficeConnection::shutdown() {
+    if (pid_ == 0 && !bridge_.is()) return;
+    // A slide drawn ahead on a helper thread finishes first.
+    std::lock_guard lock(callMutex_);
+    if (isAlive()) {
+        OfficeWatchdog::Guard guard(watchdog_, static_cast<pid_t>(pid_), kShutdownWait);
+        try {
+            desktop_->terminate();
+        } catch (const css::uno::Exception&) {
+            // The office may drop the bridge while it ends.
+        }
+    }
+    if (const Reference<css::lang::XComponent> bridge{bridge_, UNO_QUERY}; bridge.is()) {
+        try {
+            bridge->dispose();
+        } catch (const css::uno::Exception&) {
+        }
+    }
+    desktop_.clear();
+    services_.clear();
+    remote_.clear();
+    bridge_.clear();
+    connection_.clear();
+    if (processRunning() && !process_.waitForFinished(static_cast<int>(kShutdownWait.count())))
+        kill();
+    reap();
+    QDir(options_.folder).removeRecursively();
+}
+
+Failure OfficeConnection::timedOut() {
+    timedOut_ = true;
+    kill();
+    return Failure(fail::AutomationError,
+                   QStringLiteral("The office did not answer within %1 seconds and was ended.")
+                       .arg(options_.callTimeout.count() / 1000.0));
+}
+
+Failure OfficeConnection::lost() {
+    kill();
+    return Failure(fail::AutomationError, endedDescription());
+}
+
+QString OfficeConnection::endedDescription() const {
+    return timedOut_ ? QStringLiteral("The office was ended after it stopped answering.")
+                     : QStringLiteral("The office ended unexpectedly.");
+}
+
+}  // namespace slidevane

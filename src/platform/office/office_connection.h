@@ -1,0 +1,121 @@
+#pragma once
+
+#include "common/failure.h"
+#include "platform/office/office_watchdog.h"
+
+#include <QProcess>
+#include <QString>
+
+#include <com/sun/star/bridge/XBridge.hpp>
+#include <com/sun/star/connection/XConnection.hpp>
+#include <com/sun/star/frame/XDesktop2.hpp>
+#include <com/sun/star/lang/DisposedException.hpp>
+#include <com/sun/star/lang/XMultiComponentFactory.hpp>
+#include <com/sun/star/uno/XComponentContext.hpp>
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <mutex>
+
+namespace slidevane {
+
+namespace css = ::com::sun::star;
+
+// The program's side of UNO: the type libraries and the services that reach an office.
+css::uno::Reference<css::uno::XComponentContext> bootstrapLocalUno(const QString& programFolder);
+
+// One running office process and the UNO bridge to it.
+class OfficeConnection {
+  public:
+    struct Options {
+        QString program;  // soffice.bin
+        QString profile;  // the private profile, kept for the next office of the engine
+        QString folder;   // this office's own temporary files
+        std::chrono::milliseconds startTimeout;
+        std::chrono::milliseconds callTimeout;
+    };
+
+    OfficeConnection(css::uno::Reference<css::uno::XComponentContext> local,
+                     OfficeWatchdog& watchdog, Options options);
+    ~OfficeConnection();
+    OfficeConnection(const OfficeConnection&) = delete;
+    OfficeConnection& operator=(const OfficeConnection&) = delete;
+
+    // Starts the office and connects; Failure 429 when it cannot.
+    void start();
+    // Ends the office: asks it to terminate, and kills it when it does not end soon.
+    void shutdown();
+
+    // The process still runs and the bridge still stands.
+    bool isAlive();
+    qint64 processId() const { return pid_; }
+    const Options& options() const { return options_; }
+
+    const css::uno::Reference<css::frame::XDesktop2>& desktop() const { return desktop_; }
+    const css::uno::Reference<css::uno::XComponentContext>& context() const { return remote_; }
+    css::uno::Reference<css::uno::XInterface> createInstance(const char* service);
+
+    // Runs calls into the office under the watchdog. An office that took too long or went away
+    // becomes a Failure (and this connection is dead); other UNO exceptions pass on. Calls from
+    // different threads take turns.
+    template <class F>
+    auto call(F&& calls) -> decltype(calls()) {
+        std::lock_guard lock(callMutex_);
+        if (!isAlive()) throw Failure(fail::AutomationError, endedDescription());
+        OfficeWatchdog::Guard guard(watchdog_, static_cast<pid_t>(pid_), options_.callTimeout);
+        try {
+            return calls();
+        } catch (const css::uno::Exception&) {
+            if (guard.fired()) throw timedOut();
+            if (!isAlive()) throw lost();
+            throw;
+        }
+    }
+
+    // The same for a helper thread: it only learns whether the calls succeeded, and leaves the
+    // process to the owning thread (an office the watchdog ended shows as dead there).
+    template <class F>
+    bool callInBackground(F&& calls) {
+        std::lock_guard lock(callMutex_);
+        if (timedOut_ || *bridgeGone_ || pid_ == 0) return false;
+        OfficeWatchdog::Guard guard(watchdog_, static_cast<pid_t>(pid_), options_.callTimeout);
+        try {
+            calls();
+            return true;
+        } catch (const css::uno::Exception&) {
+            if (guard.fired()) timedOut_ = true;
+            return false;
+        }
+    }
+
+  private:
+    bool launch();  // false: the office asked to be started again
+    void connectBridge();
+    bool processRunning();
+    void kill();
+    void reap();
+    Failure timedOut();
+    Failure lost();
+    QString endedDescription() const;
+
+    css::uno::Reference<css::uno::XComponentContext> local_;
+    OfficeWatchdog& watchdog_;
+    Options options_;
+    QString pipeName_;
+    QProcess process_;
+    qint64 pid_ = 0;
+    std::shared_ptr<std::atomic<bool>> bridgeGone_;
+    css::uno::Reference<css::connection::XConnection> connection_;
+    css::uno::Reference<css::bridge::XBridge> bridge_;
+    css::uno::Reference<css::uno::XComponentContext> remote_;
+    css::uno::Reference<css::lang::XMultiComponentFactory> services_;
+    css::uno::Reference<css::frame::XDesktop2> desktop_;
+    std::atomic<bool> timedOut_ = false;
+    std::mutex callMutex_;
+};
+
+QString toQString(const ::rtl::OUString& text);
+::rtl::OUString toOUString(const QString& text);
+
+}  // namespace slidevane

@@ -1,0 +1,54 @@
+#include "platform/office/office_engine.h"
+
+#include "common/failure.h"
+#include "platform/office/office_application.h"
+#include "platform/office/office_host.h"
+#include "platform/office/running_offices.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+
+#include <unistd.h>
+
+namespace slidevane {
+
+OfficeEngine::OfficeEngine(Clipboard& clipboard, OfficeSettings settings)
+    : host_(std::make_shared<OfficeHost>(clipboard, std::move(settings))) {}
+
+OfficeEngine::~OfficeEngine() {
+    host_->close();
+}
+
+std::unique_ptr<PresentationApplication> OfficeEngine::createInstance() {
+    return std::make_unique<OfficeApplication>(host_, host_->connection());
+}
+
+std::unique_ptr<PresentationApplication> OfficeEngine::attachRunning() {
+    const QList<qint64> running =
+        findForeignOffices(host_->settings().processRoot, ::getuid(), ::getpid());
+    if (running.isEmpty()) {
+        throw Failure(fail::CannotCreateObject,
+                      QStringLiteral("No running office of this user was found."));
+    }
+    return std::make_unique<AttachedOffice>(running.first());
+}
+
+qint64 OfficeEngine::officeProcessId() const {
+    return host_->officeProcessId();
+}
+
+void OfficeEngine::shutdownOffice() {
+    host_->shutdownOffice();
+}
+
+std::unique_ptr<PresentationEngine> makeOfficeEngine(Clipboard& clipboard) {
+    OfficeSettings settings;
+    // Slide pictures follow the screen's logical resolution, as a screenshot of the show would.
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+        if (const QScreen* screen = QGuiApplication::primaryScreen())
+            settings.dotsPerInch = screen->logicalDotsPerInchX();
+    }
+    return std::make_unique<OfficeEngine>(clipboard, std::move(settings));
+}
+
+}  // namespace slidevane

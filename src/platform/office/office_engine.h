@@ -1,0 +1,62 @@
+#pragma once
+
+#include "platform/presentation_application.h"
+
+#include <QString>
+
+#include <chrono>
+#include <memory>
+
+namespace slidevane {
+
+class Clipboard;
+class OfficeHost;
+
+// How the office engine finds and supervises LibreOffice.
+struct OfficeSettings {
+    // The office program itself (soffice.bin); empty looks in the usual places.
+    QString program;
+    // Longest wait for a started office to accept the connection.
+    std::chrono::milliseconds startTimeout{std::chrono::seconds(60)};
+    // Longest wait for any one call into the office (opening a large deck included); the
+    // office is ended when a call takes longer.
+    std::chrono::milliseconds callTimeout{std::chrono::seconds(120)};
+    // The warm office is ended this long after the last instance was released.
+    std::chrono::milliseconds idleShutdown{std::chrono::seconds(15)};
+    // Slide pictures have the slide's size in inches times this many pixels.
+    double dotsPerInch = 96.0;
+    // Where running processes are listed (attaching to a running office).
+    QString processRoot = QStringLiteral("/proc");
+};
+
+// The presentation application played by LibreOffice Impress, driven headless over UNO.
+// One warm office process serves the instances one after another; each instance is a session
+// on it. The office runs with a private profile in a temporary folder, so the user's own
+// LibreOffice is neither touched nor in the way, and it never outlives the engine.
+// Use from one thread (the UI thread); a watchdog thread ends an office that stops answering.
+class OfficeEngine : public PresentationEngine {
+  public:
+    explicit OfficeEngine(Clipboard& clipboard, OfficeSettings settings = {});
+    ~OfficeEngine() override;
+    OfficeEngine(const OfficeEngine&) = delete;
+    OfficeEngine& operator=(const OfficeEngine&) = delete;
+
+    std::unique_ptr<PresentationApplication> createInstance() override;
+    std::unique_ptr<PresentationApplication> attachRunning() override;
+
+    // The process id of the office currently serving the instances; 0 when none runs.
+    qint64 officeProcessId() const;
+    // Ends the warm office now; the next instance starts a fresh one.
+    void shutdownOffice();
+
+  private:
+    std::shared_ptr<OfficeHost> host_;
+};
+
+// The engine the program uses for "PowerPoint.Application".
+std::unique_ptr<PresentationEngine> makeOfficeEngine(Clipboard& clipboard);
+
+// The office program to start when the settings name none; empty when none is installed.
+QString findOfficeProgram();
+
+}  // namespace slidevane

@@ -1,0 +1,131 @@
+#include "platform/office/office_host.h"
+
+#include "common/failure.h"
+#include "platform/office/office_connection.h"
+#include "platform/office/running_offices.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+#include <com/sun/star/lang/XComponent.hpp>
+#include <cppuhelper/bootstrap.hxx>
+
+namespace slidevane {
+
+OfficeHost::OfficeHost(Clipboard& clipboard, OfficeSettings settings)
+    : clipboard_(clipboard), settings_(std::move(settings)) {
+    if (settings_.program.isEmpty()) settings_.program = findOfficeProgram();
+    // Without an event loop there is no idle shutdown; the office then ends with the engine.
+    if (QCoreApplication::instance()) {
+        idleTimer_ = std::make_unique<QTimer>();
+        idleTimer_->setSingleShot(true);
+        QObject::connect(idleTimer_.get(), &QTimer::timeout, idleTimer_.get(), [this] {
+            if (sessions_ == 0) shutdownOffice();
+        });
+    }
+}
+
+OfficeHost::~OfficeHost() {
+    close();
+    if (const css::uno::Reference<css::lang::XComponent> local{local_, css::uno::UNO_QUERY};
+        local.is()) {
+        try {
+            local->dispose();
+        } catch (const css::uno::Exception&) {
+        }
+    }
+}
+
+std::shared_ptr<OfficeConnection> OfficeHost::connection() {
+    if (closed_) {
+        throw Failure(fail::CannotCreateObject,
+                      QStringLiteral("Cannot start the office: the office engine has ended."));
+    }
+    if (office_ && office_->isAlive()) return office_;
+    shutdownOffice();
+
+    if (settings_.program.isEmpty() || !QFileInfo(settings_.program).isExecutable()) {
+        throw Failure(fail::CannotCreateObject,
+                      QStringLiteral("Cannot start the office: LibreOffice was not found."));
+    }
+    if (!folder_) {
+        folder_.emplace(QDir::tempPath() + QLatin1Char('/') + QLatin1String(kOwnOfficeMarker) +
+                        QStringLiteral("XXXXXX"));
+        if (!folder_->isValid()) {
+            const QString reason = folder_->errorString();
+            folder_.reset();
+            throw Failure(
+                fail::CannotCreateObject,
+                QStringLiteral("Cannot start the office: no temporary folder (%1).").arg(reason));
+        }
+    }
+    if (!local_.is()) {
+        try {
+            local_ = bootstrapLocalUno(QStringLiteral(SLIDEVANE_OFFICE_PROGRAM_DIR));
+        } catch (const cppu::BootstrapException& e) {
+            throw Failure(fail::CannotCreateObject,
+                          QStringLiteral("Cannot start UNO: %1").arg(toQString(e.getMessage())));
+        } catch (const css::uno::Exception& e) {
+            throw Failure(fail::CannotCreateObject,
+                          QStringLiteral("Cannot start UNO: %1").arg(toQString(e.Message)));
+        }
+    }
+    const QString officeFolder =
+        folder_->filePath(QStringLiteral("office-%1").arg(++officesStarted_));
+    auto office = std::make_shared<OfficeConnection>(
+        local_, watchdog_,
+        OfficeConnection::Options{settings_.program, folder_->filePath(QStringLiteral("profile")),
+                                  officeFolder, settings_.startTimeout, settings_.callTimeout});
+    office->start();
+    office_ = std::move(office);
+    return office_;
+}
+
+void OfficeHost::shutdownOffice() {
+    if (idleTimer_) idleTimer_->stop();
+    if (!office_) return;
+    // Instances may still hold the connection; it stays, dead, until they go.
+    const std::shared_ptr<OfficeConnection> office = std::move(office_);
+    office->shutdown();
+}
+
+void OfficeHost::close() {
+    closed_ = true;
+    shutdownOffice();
+}
+
+void OfficeHost::sessionStarted() {
+    ++sessions_;
+    if (idleTimer_) idleTimer_->stop();
+}
+
+void OfficeHost::sessionEnded() {
+    if (sessions_ > 0) --sessions_;
+    if (sessions_ == 0 && idleTimer_ && office_) idleTimer_->start(settings_.idleShutdown);
+}
+
+qint64 OfficeHost::officeProcessId() const {
+    return office_ && office_->isAlive() ? office_->processId() : 0;
+}
+
+QString OfficeHost::renderFile() {
+    return folder_ ? folder_->filePath(QStringLiteral("slide-%1").arg(++renders_)) : QString();
+}
+
+QString findOfficeProgram() {
+    QStringList candidates{QStringLiteral(SLIDEVANE_OFFICE_PROGRAM_DIR "/soffice.bin")};
+    const QString onPath = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+    if (!onPath.isEmpty()) {
+        candidates.append(QFileInfo(QFileInfo(onPath).canonicalFilePath()).absolutePath() +
+                          QStringLiteral("/soffice.bin"));
+    }
+    for (const QString& candidate : candidates) {
+        const QFileInfo info(candidate);
+        if (info.isFile() && info.isExecutable()) return info.absoluteFilePath();
+    }
+    return {};
+}
+
+}  // namespace slidevane

@@ -1,0 +1,317 @@
+#include "platform/office/office_presentation.h"
+
+#include "common/failure.h"
+#include "platform/clipboard.h"
+#include "platform/office/office_connection.h"
+#include "platform/office/office_host.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QPainter>
+#include <QUrl>
+
+#include <com/sun/star/beans/PropertyValue.hpp>
+#include <com/sun/star/beans/XPropertySet.hpp>
+#include <com/sun/star/document/MacroExecMode.hpp>
+#include <com/sun/star/document/UpdateDocMode.hpp>
+#include <com/sun/star/document/XExporter.hpp>
+#include <com/sun/star/document/XFilter.hpp>
+#include <com/sun/star/drawing/XDrawPage.hpp>
+#include <com/sun/star/drawing/XDrawPagesSupplier.hpp>
+#include <com/sun/star/frame/XComponentLoader.hpp>
+#include <com/sun/star/lang/XServiceInfo.hpp>
+#include <com/sun/star/util/CloseVetoException.hpp>
+#include <com/sun/star/util/XCloseable.hpp>
+
+#include <cmath>
+
+namespace slidevane {
+
+namespace {
+
+using css::uno::Any;
+using css::uno::Reference;
+using css::uno::Sequence;
+using css::uno::UNO_QUERY;
+using css::uno::UNO_QUERY_THROW;
+
+// BMP carries the picture losslessly and costs the office no compression.
+constexpr char kRenderMediaType[] = "image/bmp";
+constexpr char kRenderExtension[] = "bmp";
+
+css::beans::PropertyValue property(const char* name, const Any& value) {
+    css::beans::PropertyValue p;
+    p.Name = ::rtl::OUString::createFromAscii(name);
+    p.Value = value;
+    return p;
+}
+
+Sequence<css::beans::PropertyValue> properties(
+    std::initializer_list<css::beans::PropertyValue> values) {
+    return Sequence<css::beans::PropertyValue>(values.begin(),
+                                               static_cast<sal_Int32>(values.size()));
+}
+
+Failure cannotOpen(int number, const QString& name, const QString& reason) {
+    return Failure(number, QStringLiteral("Cannot open \"%1\": %2").arg(name, reason));
+}
+
+// 1/100 mm to pixels.
+int toPixels(sal_Int32 hundredthsOfMillimetre, double dotsPerInch) {
+    return static_cast<int>(std::lround(hundredthsOfMillimetre * dotsPerInch / 2540.0));
+}
+
+}  // namespace
+
+std::shared_ptr<OfficeDocument> loadPresentation(const std::shared_ptr<OfficeConnection>& office,
+                                                 const QString& path) {
+    const QFileInfo info(path);
+    const QString name = info.fileName().isEmpty() ? path : info.fileName();
+    if (path.isEmpty() || !info.exists())
+        throw cannotOpen(fail::FileNotFound, name, QStringLiteral("the file was not found."));
+    if (info.isDir())
+        throw cannotOpen(fail::PathFileAccessError, name, QStringLiteral("it is a folder."));
+    if (!info.isFile())
+        throw cannotOpen(fail::PathFileAccessError, name, QStringLiteral("it is not a file."));
+    if (!info.isReadable())
+        throw cannotOpen(fail::PermissionDenied, name, QStringLiteral("permission denied."));
+    // The office would take an empty file for a new, empty presentation.
+    if (info.size() == 0)
+        throw cannotOpen(fail::AutomationError, name, QStringLiteral("the file is empty."));
+
+    // An absolute path in an encoded URL: blanks, "#", "%" and any letters pass unharmed, and
+    // a name starting with "-" is only ever a file name.
+    const QString url = QUrl::fromLocalFile(info.absoluteFilePath()).toString(QUrl::FullyEncoded);
+    auto document = std::make_shared<OfficeDocument>();
+    document->office = office;
+    document->fileName = name;
+
+    bool loaded = false;
+    bool presentation = false;
+    try {
+        office->call([&] {
+            const Reference<css::frame::XComponentLoader> loader(office->desktop(),
+                                                                 UNO_QUERY_THROW);
+            // Read-only and hidden: the user's file is neither locked nor changed, and no
+            // macro or link runs.
+            const Sequence<css::beans::PropertyValue> arguments = properties({
+                property("Hidden", Any(true)),
+                property("ReadOnly", Any(true)),
+                property("MacroExecutionMode", Any(css::document::MacroExecMode::NEVER_EXECUTE)),
+                property("UpdateDocMode", Any(css::document::UpdateDocMode::NO_UPDATE)),
+                property("RepairPackage", Any(false)),
+            });
+            document->component = loader->loadComponentFromURL(
+                toOUString(url), ::rtl::OUString("_blank"), 0, arguments);
+            if (!document->component.is()) return;
+            loaded = true;
+            const Reference<css::lang::XServiceInfo> kind(document->component, UNO_QUERY);
+            presentation = kind.is() && kind->supportsService(::rtl::OUString(
+                                            "com.sun.star.presentation.PresentationDocument"));
+            if (!presentation) return;
+            const Reference<css::drawing::XDrawPagesSupplier> supplier(document->component,
+                                                                       UNO_QUERY_THROW);
+            document->pages = supplier->getDrawPages();
+            document->slideCount = document->pages->getCount();
+        });
+    } catch (const css::uno::Exception&) {
+        // The office refused the file: damaged, unknown kind, or protected by a password.
+        if (document->component.is()) closeDocument(*document);
+        throw cannotOpen(fail::AutomationError, name,
+                         QStringLiteral("the file is damaged or not a presentation."));
+    }
+    if (!loaded) {
+        throw cannotOpen(fail::AutomationError, name,
+                         QStringLiteral("the file is damaged or not a presentation."));
+    }
+    document->open = true;
+    if (!presentation) {
+        closeDocument(*document);
+        throw cannotOpen(fail::AutomationError, name, QStringLiteral("it is not a presentation."));
+    }
+    return document;
+}
+
+void closeDocument(OfficeDocument& document) {
+    document.dropAhead();
+    document.open = false;
+    const Reference<css::lang::XComponent> component = std::move(document.component);
+    document.pages.clear();
+    if (!component.is() || !document.office->isAlive()) return;
+    try {
+        document.office->call([&] {
+            const Reference<css::util::XCloseable> closeable(component, UNO_QUERY);
+            if (closeable.is()) {
+                try {
+                    closeable->close(true);
+                    return;
+                } catch (const css::util::CloseVetoException&) {
+                }
+            }
+            component->dispose();
+        });
+    } catch (const css::uno::Exception&) {
+        // The document goes with the office in any case.
+    } catch (const Failure&) {
+    }
+}
+
+namespace {
+
+// Has the office draw page `index` into `file`; answers the picture's pixel size. Throws UNO
+// exceptions.
+QSize exportPage(OfficeConnection& office, const Reference<css::drawing::XDrawPages>& pages,
+                 qint32 index, double dotsPerInch, const QString& file) {
+    const Reference<css::drawing::XDrawPage> page(pages->getByIndex(index), UNO_QUERY_THROW);
+    const Reference<css::beans::XPropertySet> size(page, UNO_QUERY_THROW);
+    sal_Int32 pageWidth = 0;
+    sal_Int32 pageHeight = 0;
+    size->getPropertyValue(::rtl::OUString("Width")) >>= pageWidth;
+    size->getPropertyValue(::rtl::OUString("Height")) >>= pageHeight;
+    const int width = std::max(1, toPixels(pageWidth, dotsPerInch));
+    const int height = std::max(1, toPixels(pageHeight, dotsPerInch));
+
+    // The graphic export draws the page as the slide show does: no prompts of empty
+    // placeholders, no notes.
+    const Reference<css::document::XExporter> exporter(
+        office.createInstance("com.sun.star.drawing.GraphicExportFilter"), UNO_QUERY_THROW);
+    exporter->setSourceDocument(Reference<css::lang::XComponent>(page, UNO_QUERY_THROW));
+    const Sequence<css::beans::PropertyValue> filterData = properties({
+        property("PixelWidth", Any(sal_Int32(width))),
+        property("PixelHeight", Any(sal_Int32(height))),
+    });
+    const Sequence<css::beans::PropertyValue> descriptor = properties({
+        property("MediaType", Any(::rtl::OUString::createFromAscii(kRenderMediaType))),
+        property("URL", Any(toOUString(QUrl::fromLocalFile(file).toString(QUrl::FullyEncoded)))),
+        property("FilterData", Any(filterData)),
+    });
+    const Reference<css::document::XFilter> filter(exporter, UNO_QUERY_THROW);
+    if (!filter->filter(descriptor))
+        throw css::uno::RuntimeException(::rtl::OUString("The graphic export failed."), nullptr);
+    return {width, height};
+}
+
+// The drawn file as an opaque picture of `size`; null when it cannot be read. The file goes.
+QImage readRender(const QString& file, QSize size, QString* error) {
+    QImageReader reader(file);
+    QImage picture = reader.read();
+    QFile::remove(file);
+    if (picture.isNull()) {
+        if (error) *error = reader.errorString();
+        return {};
+    }
+    if (picture.size() != size)
+        picture = picture.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    if (picture.hasAlphaChannel()) {
+        // A slide is opaque; what the office left transparent is white paper.
+        QImage opaque(picture.size(), QImage::Format_RGB32);
+        opaque.fill(Qt::white);
+        QPainter painter(&opaque);
+        painter.drawImage(0, 0, picture);
+        return opaque;
+    }
+    return picture.convertToFormat(QImage::Format_RGB32);
+}
+
+QString renderPath(const QString& renderFile) {
+    return renderFile + QLatin1Char('.') + QLatin1String(kRenderExtension);
+}
+
+}  // namespace
+
+QImage renderSlide(OfficeDocument& document, qint32 index, double dotsPerInch,
+                   const QString& renderFile) {
+    const QString file = renderPath(renderFile);
+    QFile::remove(file);
+    QSize size;
+    try {
+        size = document.office->call(
+            [&] { return exportPage(*document.office, document.pages, index, dotsPerInch, file); });
+    } catch (const css::uno::Exception& e) {
+        QFile::remove(file);
+        throw Failure(
+            fail::AutomationError,
+            QStringLiteral("Cannot draw slide %1: %2").arg(index + 1).arg(toQString(e.Message)));
+    }
+    QString error;
+    QImage picture = readRender(file, size, &error);
+    if (picture.isNull()) {
+        throw Failure(fail::AutomationError,
+                      QStringLiteral("Cannot draw slide %1: %2").arg(index + 1).arg(error));
+    }
+    return picture;
+}
+
+std::future<QImage> renderSlideAhead(const OfficeDocument& document, qint32 index,
+                                     double dotsPerInch, const QString& renderFile) {
+    return std::async(std::launch::async, [office = document.office, pages = document.pages, index,
+                                           dotsPerInch, file = renderPath(renderFile)] {
+        QFile::remove(file);
+        QSize size;
+        if (!office->callInBackground(
+                [&] { size = exportPage(*office, pages, index, dotsPerInch, file); })) {
+            QFile::remove(file);
+            return QImage();
+        }
+        return readRender(file, size, nullptr);
+    });
+}
+
+void OfficeDocument::dropAhead() {
+    if (!ahead) return;
+    ahead->picture.wait();
+    ahead.reset();
+}
+
+OfficePresentation::OfficePresentation(std::shared_ptr<OfficeHost> host,
+                                       std::shared_ptr<OfficeDocument> document)
+    : host_(std::move(host)), document_(std::move(document)) {}
+
+OfficeDocument& OfficePresentation::document() {
+    if (host_->closed() || !document_->open) {
+        throw Failure(
+            fail::AutomationError,
+            QStringLiteral("The presentation \"%1\" is closed.").arg(document_->fileName));
+    }
+    return *document_;
+}
+
+qint32 OfficePresentation::slideCount() {
+    return document().slideCount;
+}
+
+void OfficePresentation::copySlide(qint16 number) {
+    OfficeDocument& doc = document();
+    if (number < 1 || number > doc.slideCount) {
+        throw Failure(fail::SubscriptOutOfRange,
+                      QStringLiteral("Subscript out of range: slide %1 of %2 slides.")
+                          .arg(number)
+                          .arg(doc.slideCount));
+    }
+    const double dotsPerInch = host_->settings().dotsPerInch;
+    QImage picture;
+    if (doc.ahead) {
+        const bool wanted = doc.ahead->index == number - 1;
+        QImage drawn = doc.ahead->picture.get();
+        doc.ahead.reset();
+        if (wanted) picture = std::move(drawn);
+    }
+    // Drawn now when it was not drawn ahead, or drawing ahead failed: a failure then comes
+    // with its own description.
+    if (picture.isNull()) picture = renderSlide(doc, number - 1, dotsPerInch, host_->renderFile());
+    // Going through the slides in order: the office draws the next one while the program
+    // handles this one.
+    const bool inOrder = number == 1 || doc.lastCopied == number - 1;
+    doc.lastCopied = number;
+    if (inOrder && number < doc.slideCount)
+        doc.ahead = OfficeDocument::Ahead{
+            number, renderSlideAhead(doc, number, dotsPerInch, host_->renderFile())};
+    host_->clipboard().setImage(picture);
+}
+
+void OfficePresentation::close() {
+    if (document_->open) closeDocument(*document_);
+}
+
+}  // namespace slidevane

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "platform/presentation_application.h"
+
+#include <QImage>
+#include <QString>
+
+#include <com/sun/star/drawing/XDrawPages.hpp>
+#include <com/sun/star/lang/XComponent.hpp>
+
+#include <future>
+#include <memory>
+#include <optional>
+
+namespace slidevane {
+
+class OfficeConnection;
+class OfficeHost;
+
+// A presentation loaded in the office (read-only, hidden, never stored).
+struct OfficeDocument {
+    std::shared_ptr<OfficeConnection> office;
+    ::com::sun::star::uno::Reference<::com::sun::star::lang::XComponent> component;
+    ::com::sun::star::uno::Reference<::com::sun::star::drawing::XDrawPages> pages;
+    qint32 slideCount = 0;
+    QString fileName;
+    bool open = false;
+    // The next slide, drawn on a helper thread while the program handles the current one.
+    struct Ahead {
+        qint32 index;
+        std::future<QImage> picture;  // null when drawing failed
+    };
+    std::optional<Ahead> ahead;
+    qint32 lastCopied = 0;
+
+    // Waits for a slide drawn ahead and drops it.
+    void dropAhead();
+};
+
+// Loads the file at `path`; Failure with a description when it is missing, empty, unreadable
+// or no presentation.
+std::shared_ptr<OfficeDocument> loadPresentation(const std::shared_ptr<OfficeConnection>& office,
+                                                 const QString& path);
+
+// Closes without saving. A document whose office has gone counts as closed.
+void closeDocument(OfficeDocument& document);
+
+// Slide `index` (from 0) drawn as in a slide show, `dotsPerInch` pixels per inch, opaque.
+QImage renderSlide(OfficeDocument& document, qint32 index, double dotsPerInch,
+                   const QString& renderFile);
+// The same on a helper thread; the future holds a null image when drawing failed.
+std::future<QImage> renderSlideAhead(const OfficeDocument& document, qint32 index,
+                                     double dotsPerInch, const QString& renderFile);
+
+class OfficePresentation : public Presentation {
+  public:
+    OfficePresentation(std::shared_ptr<OfficeHost> host, std::shared_ptr<OfficeDocument> document);
+
+    qint32 slideCount() override;
+    void copySlide(qint16 number) override;
+    void close() override;
+
+  private:
+    OfficeDocument& document();
+
+    std::shared_ptr<OfficeHost> host_;
+    std::shared_ptr<OfficeDocument> document_;
+};
+
+}  // namespace slidevane

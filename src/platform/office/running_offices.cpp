@@ -1,0 +1,69 @@
+#include "platform/office/running_offices.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace slidevane {
+
+namespace {
+
+struct ProcessStatus {
+    QByteArray name;
+    bool zombie = false;
+    qint64 parent = -1;
+    qint64 realUser = -1;
+};
+
+ProcessStatus readStatus(const QString& path) {
+    ProcessStatus status;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return status;
+    for (const QByteArray& line : file.readAll().split('\n')) {
+        const qsizetype colon = line.indexOf(':');
+        if (colon < 0) continue;
+        const QByteArray key = line.left(colon);
+        const QList<QByteArray> fields = line.mid(colon + 1).simplified().split(' ');
+        if (fields.isEmpty()) continue;
+        bool ok = false;
+        if (key == "Name") {
+            status.name = line.mid(colon + 1).trimmed();
+        } else if (key == "State") {
+            status.zombie = fields.first() == "Z" || fields.first() == "X";
+        } else if (key == "PPid") {
+            const qint64 value = fields.first().toLongLong(&ok);
+            if (ok) status.parent = value;
+        } else if (key == "Uid") {
+            const qint64 value = fields.first().toLongLong(&ok);
+            if (ok) status.realUser = value;
+        }
+    }
+    return status;
+}
+
+bool isOfficeName(const QByteArray& name) {
+    return name == "soffice.bin" || name == "soffice";
+}
+
+}  // namespace
+
+QList<qint64> findForeignOffices(const QString& processRoot, uid_t user, qint64 ownProcess) {
+    QList<qint64> found;
+    const QDir root(processRoot);
+    const QStringList entries = root.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QString& entry : entries) {
+        bool numeric = false;
+        const qint64 pid = entry.toLongLong(&numeric);
+        if (!numeric || pid == ownProcess) continue;
+        const ProcessStatus status = readStatus(root.filePath(entry + QStringLiteral("/status")));
+        if (!isOfficeName(status.name) || status.zombie) continue;
+        if (status.realUser != static_cast<qint64>(user)) continue;
+        if (status.parent == ownProcess) continue;
+        QFile cmdline(root.filePath(entry + QStringLiteral("/cmdline")));
+        if (cmdline.open(QIODevice::ReadOnly) && cmdline.readAll().contains(kOwnOfficeMarker))
+            continue;
+        found.append(pid);
+    }
+    return found;
+}
+
+}  // namespace slidevane

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+#include <sys/types.h>
+
+namespace slidevane {
+
+// Marks the program's own offices (their profile folder and pipe name), so that an office
+// started by any copy of the program is never taken for one the user runs.
+inline constexpr char kOwnOfficeMarker[] = "slidevane-office-";
+
+// The office processes (soffice.bin, soffice) that `user` runs, read from a /proc-style
+// `processRoot`, leaving out the program's own: children of `ownProcess` and offices whose
+// command line carries the marker.
+QList<qint64> findForeignOffices(const QString& processRoot, uid_t user, qint64 ownProcess);
+
+}  // namespace slidevane

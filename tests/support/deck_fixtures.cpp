@@ -1,0 +1,525 @@
+#include "support/deck_fixtures.h"
+
+#include "platform/office/office_engine.h"
+
+#include <QBuffer>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QUrl>
+
+#include <cmath>
+#include <stdexcept>
+
+namespace slidevane::fixtures {
+
+namespace {
+
+// Bump when the XML writer changes in a way its text does not show.
+constexpr char kCacheVersion[] = "deck-fixtures-1";
+constexpr int kConvertTimeoutMs = 300000;
+constexpr int kRestartRequested = 81;
+
+QString inches(double value) {
+    return QString::number(value, 'f', 4) + QStringLiteral("in");
+}
+
+QString geometry(const QRectF& r) {
+    return QStringLiteral(R"(svg:x="%1" svg:y="%2" svg:width="%3" svg:height="%4")")
+        .arg(inches(r.x()), inches(r.y()), inches(r.width()), inches(r.height()));
+}
+
+QString graphicStyle(const QString& name, const QColor& fill) {
+    return QStringLiteral(
+               R"(<style:style style:name="%1" style:family="graphic"><style:graphic-properties )"
+               R"(draw:stroke="none" draw:fill="solid" draw:fill-color="%2" draw:shadow="hidden" )"
+               R"(draw:textarea-vertical-align="top" fo:padding="0in"/></style:style>)")
+        .arg(name, fill.name());
+}
+
+// A picture made here: a gradient with a few shapes, different for every seed.
+QByteArray pictureBase64(int seed) {
+    QImage image(240, 180, QImage::Format_RGB32);
+    QRandomGenerator random(static_cast<quint32>(seed) * 7919u + 17u);
+    QPainter painter(&image);
+    QLinearGradient gradient(0, 0, 240, 180);
+    gradient.setColorAt(0, QColor::fromHsv(random.bounded(360), 160, 230));
+    gradient.setColorAt(1, QColor::fromHsv(random.bounded(360), 200, 120));
+    painter.fillRect(image.rect(), gradient);
+    for (int i = 0; i < 6; ++i) {
+        painter.setBrush(QColor::fromHsv(random.bounded(360), 220, 240));
+        painter.setPen(Qt::NoPen);
+        painter.drawEllipse(QPoint(random.bounded(240), random.bounded(180)),
+                            10 + random.bounded(40), 10 + random.bounded(40));
+    }
+    painter.end();
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return png.toBase64();
+}
+
+QRectF titleFrame(const DeckSpec& deck) {
+    return {0.5, 0.25, deck.inches.width() - 1.0, 0.9};
+}
+QRectF bodyFrame(const DeckSpec& deck) {
+    return {0.5, 1.2, deck.inches.width() - 1.0, deck.inches.height() * 0.35};
+}
+
+QString textFrame(const QRectF& where, const QString& text, const QString& paragraphStyle,
+                  const QString& spanStyle) {
+    QString paragraphs;
+    for (const QString& line : text.split(QLatin1Char('\n'))) {
+        paragraphs += QStringLiteral(R"(<text:p text:style-name="%1"><text:span )"
+                                     R"(text:style-name="%2">%3</text:span></text:p>)")
+                          .arg(paragraphStyle, spanStyle, line.toHtmlEscaped());
+    }
+    return QStringLiteral(R"(<draw:frame draw:style-name="grText" draw:layer="layout" %1>)"
+                          R"(<draw:text-box>%2</draw:text-box></draw:frame>)")
+        .arg(geometry(where), paragraphs);
+}
+
+QProcessEnvironment officeEnvironment(const QString& tmp) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("SAL_USE_VCLPLUGIN"), QStringLiteral("svp"));
+    env.insert(QStringLiteral("TMPDIR"), tmp);
+    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+    return env;
+}
+
+QString filterFor(DeckFormat format) {
+    switch (format) {
+        case DeckFormat::Pptx:
+            return QStringLiteral("pptx:Impress MS PowerPoint 2007 XML");
+        case DeckFormat::Ppt:
+            return QStringLiteral("ppt:MS PowerPoint 97");
+        case DeckFormat::Odp:
+            return QStringLiteral("odp:impress8");
+        case DeckFormat::Fodp:
+            break;
+    }
+    return QStringLiteral("fodp");
+}
+
+// Converts the flat ODF files in `work` with one office run; the results land beside them.
+void convertWithOffice(const QString& work, const QStringList& inputs, DeckFormat format) {
+    const QString program = findOfficeProgram();
+    if (program.isEmpty()) throw std::runtime_error("LibreOffice (soffice.bin) was not found");
+    QDir(work).mkpath(QStringLiteral("tmp"));
+    QStringList arguments{
+        QStringLiteral("-env:UserInstallation=") +
+            QUrl::fromLocalFile(work + QStringLiteral("/profile")).toString(QUrl::FullyEncoded),
+        QStringLiteral("--headless"),
+        QStringLiteral("--invisible"),
+        QStringLiteral("--nologo"),
+        QStringLiteral("--norestore"),
+        QStringLiteral("--nolockcheck"),
+        QStringLiteral("--convert-to"),
+        filterFor(format),
+        QStringLiteral("--outdir"),
+        work,
+    };
+    arguments += inputs;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        QProcess office;
+        office.setProcessEnvironment(officeEnvironment(work + QStringLiteral("/tmp")));
+        office.setProcessChannelMode(QProcess::MergedChannels);
+        office.start(program, arguments);
+        if (!office.waitForFinished(kConvertTimeoutMs)) {
+            office.kill();
+            office.waitForFinished();
+            throw std::runtime_error("the office did not finish converting the fixture decks");
+        }
+        if (office.exitStatus() == QProcess::NormalExit && office.exitCode() == kRestartRequested)
+            continue;
+        if (office.exitStatus() != QProcess::NormalExit || office.exitCode() != 0) {
+            throw std::runtime_error("the office failed to convert the fixture decks: " +
+                                     office.readAll().toStdString());
+        }
+        return;
+    }
+    throw std::runtime_error("the office kept asking to be restarted");
+}
+
+void copyReplacing(const QString& from, const QString& to) {
+    QFile::remove(to);
+    if (!QFile::copy(from, to))
+        throw std::runtime_error("cannot copy a fixture deck to " + to.toStdString());
+    QFile(to).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                             QFileDevice::ReadGroup | QFileDevice::ReadOther);
+}
+
+}  // namespace
+
+QString extensionOf(DeckFormat format) {
+    switch (format) {
+        case DeckFormat::Fodp:
+            return QStringLiteral(".fodp");
+        case DeckFormat::Odp:
+            return QStringLiteral(".odp");
+        case DeckFormat::Pptx:
+            return QStringLiteral(".pptx");
+        case DeckFormat::Ppt:
+            return QStringLiteral(".ppt");
+    }
+    return {};
+}
+
+QByteArray flatOdfXml(const DeckSpec& spec) {
+    QString styles;
+    QString pages;
+    int shapeStyles = 0;
+    for (qsizetype i = 0; i < spec.slides.size(); ++i) {
+        const SlideSpec& slide = spec.slides[i];
+        const QString pageStyle = QStringLiteral("dp%1").arg(i + 1);
+        styles +=
+            QStringLiteral(R"(<style:style style:name="%1" style:family="drawing-page">)"
+                           R"(<style:drawing-page-properties draw:background-size="full" )"
+                           R"(draw:fill="solid" draw:fill-color="%2" presentation:visibility="%3" )"
+                           R"(presentation:background-visible="true" )"
+                           R"(presentation:background-objects-visible="true"/></style:style>)")
+                .arg(pageStyle, slide.background.name(),
+                     slide.hidden ? QStringLiteral("hidden") : QStringLiteral("visible"));
+        QString content;
+        for (const ShapeSpec& shape : slide.shapes) {
+            const QString style = QStringLiteral("gs%1").arg(++shapeStyles);
+            styles += graphicStyle(style, shape.colour);
+            const QString element = shape.kind == ShapeSpec::Kind::Ellipse
+                                        ? QStringLiteral("draw:ellipse")
+                                        : QStringLiteral("draw:rect");
+            content += QStringLiteral(R"(<%1 draw:style-name="%2" draw:layer="layout" %3/>)")
+                           .arg(element, style, geometry(shape.inches));
+        }
+        if (!slide.box.isEmpty()) {
+            const QString style = QStringLiteral("gs%1").arg(++shapeStyles);
+            styles += graphicStyle(style, slide.boxColour);
+            content += QStringLiteral(R"(<draw:rect draw:style-name="%1" draw:layer="layout" %2/>)")
+                           .arg(style, geometry(slide.box));
+        }
+        if (!slide.picture.isEmpty()) {
+            content +=
+                QStringLiteral(R"(<draw:frame draw:style-name="grPicture" draw:layer="layout" %1>)"
+                               R"(<draw:image><office:binary-data>%2</office:binary-data>)"
+                               R"(</draw:image></draw:frame>)")
+                    .arg(geometry(slide.picture),
+                         QString::fromLatin1(pictureBase64(static_cast<int>(i) + 1 +
+                                                           qRound(slide.picture.x() * 10))));
+        }
+        if (!slide.title.isEmpty())
+            content += textFrame(titleFrame(spec), slide.title, QStringLiteral("P1"),
+                                 QStringLiteral("T1"));
+        if (!slide.body.isEmpty())
+            content +=
+                textFrame(bodyFrame(spec), slide.body, QStringLiteral("P2"), QStringLiteral("T2"));
+        if (!slide.emptyTitlePlaceholder.isEmpty()) {
+            content +=
+                QStringLiteral(
+                    R"(<draw:frame presentation:style-name="prTitle" draw:layer="layout" %1 )"
+                    R"(presentation:class="title" presentation:placeholder="true">)"
+                    R"(<draw:text-box/></draw:frame>)")
+                    .arg(geometry(slide.emptyTitlePlaceholder));
+        }
+        pages += QStringLiteral(R"(<draw:page draw:name="Slide %1" draw:style-name="%2" )"
+                                R"(draw:master-page-name="Default">%3</draw:page>)")
+                     .arg(QString::number(i + 1), pageStyle, content);
+    }
+
+    const QString xml =
+        QStringLiteral(
+            R"(<?xml version="1.0" encoding="UTF-8"?>
+<office:document xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0" )"
+            R"(xmlns:style="urn:oasis:names:tc:opendocument:xmlns:style:1.0" )"
+            R"(xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0" )"
+            R"(xmlns:draw="urn:oasis:names:tc:opendocument:xmlns:drawing:1.0" )"
+            R"(xmlns:fo="urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0" )"
+            R"(xmlns:xlink="http://www.w3.org/1999/xlink" )"
+            R"(xmlns:svg="urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0" )"
+            R"(xmlns:presentation="urn:oasis:names:tc:opendocument:xmlns:presentation:1.0" )"
+            R"(office:version="1.3" office:mimetype="application/vnd.oasis.opendocument.presentation">
+<office:font-face-decls><style:font-face style:name="Liberation Sans" )"
+            R"(svg:font-family="'Liberation Sans'" style:font-family-generic="swiss" )"
+            R"(style:font-pitch="variable"/></office:font-face-decls>
+<office:styles>
+<style:style style:name="standard" style:family="graphic"><style:graphic-properties )"
+            R"(draw:stroke="none" draw:fill="none"/><style:text-properties )"
+            R"(style:font-name="Liberation Sans" fo:font-size="18pt"/></style:style>
+</office:styles>
+<office:automatic-styles>
+<style:page-layout style:name="PM1"><style:page-layout-properties fo:margin-top="0in" )"
+            R"(fo:margin-bottom="0in" fo:margin-left="0in" fo:margin-right="0in" )"
+            R"(fo:page-width="%1" fo:page-height="%2" style:print-orientation="landscape"/>)"
+            R"(</style:page-layout>
+<style:style style:name="dpMaster" style:family="drawing-page"><style:drawing-page-properties )"
+            R"(draw:background-size="full" draw:fill="solid" draw:fill-color="#ffffff"/></style:style>
+<style:style style:name="grText" style:family="graphic"><style:graphic-properties )"
+            R"(draw:stroke="none" draw:fill="none" draw:textarea-vertical-align="top" )"
+            R"(draw:auto-grow-height="false" fo:padding="0in"/></style:style>
+<style:style style:name="grPicture" style:family="graphic"><style:graphic-properties )"
+            R"(draw:stroke="none" draw:fill="none"/></style:style>
+<style:style style:name="prTitle" style:family="presentation"><style:graphic-properties )"
+            R"(draw:stroke="none" draw:fill="none"/><style:text-properties )"
+            R"(fo:font-size="40pt" fo:color="#000000"/></style:style>
+<style:style style:name="P1" style:family="paragraph"><style:paragraph-properties )"
+            R"(fo:text-align="start"/></style:style>
+<style:style style:name="P2" style:family="paragraph"><style:paragraph-properties )"
+            R"(fo:text-align="start" fo:margin-bottom="0.05in"/></style:style>
+<style:style style:name="T1" style:family="text"><style:text-properties fo:font-size="32pt" )"
+            R"(fo:font-weight="bold" fo:color="#1a1a1a" style:font-name="Liberation Sans"/></style:style>
+<style:style style:name="T2" style:family="text"><style:text-properties fo:font-size="18pt" )"
+            R"(fo:color="#202020" style:font-name="Liberation Sans"/></style:style>
+%3
+</office:automatic-styles>
+<office:master-styles><style:master-page style:name="Default" style:page-layout-name="PM1" )"
+            R"(draw:style-name="dpMaster"/></office:master-styles>
+<office:body><office:presentation>%4</office:presentation></office:body>
+</office:document>
+)")
+            .arg(inches(spec.inches.width()), inches(spec.inches.height()), styles, pages);
+    return xml.toUtf8();
+}
+
+DeckBuilder::DeckBuilder(QString cacheFolder) : cacheFolder_(std::move(cacheFolder)) {
+    if (cacheFolder_.isEmpty())
+        cacheFolder_ = QDir::tempPath() + QStringLiteral("/slidevane-deck-cache");
+    QDir().mkpath(cacheFolder_);
+}
+
+QString DeckBuilder::build(const QString& folder, const QString& baseName, const DeckSpec& spec,
+                           DeckFormat format) {
+    return buildMany(folder, {{baseName, spec}}, format).first();
+}
+
+QStringList DeckBuilder::buildMany(const QString& folder,
+                                   const QList<std::pair<QString, DeckSpec>>& baseNamesAndSpecs,
+                                   DeckFormat format) {
+    QDir().mkpath(folder);
+    const QString extension = extensionOf(format);
+    QStringList paths;
+    QStringList cached;
+    QList<QByteArray> xmls;
+    for (const auto& [baseName, spec] : baseNamesAndSpecs) {
+        paths << QDir(folder).filePath(baseName + extension);
+        xmls << flatOdfXml(spec);
+        const QByteArray key =
+            QCryptographicHash::hash(xmls.last() + kCacheVersion + extension.toUtf8(),
+                                     QCryptographicHash::Sha1)
+                .toHex();
+        cached << QDir(cacheFolder_).filePath(QString::fromLatin1(key) + extension);
+    }
+
+    if (format == DeckFormat::Fodp) {
+        for (qsizetype i = 0; i < paths.size(); ++i) {
+            QFile file(paths[i]);
+            if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+                file.write(xmls[i]) != xmls[i].size())
+                throw std::runtime_error("cannot write " + paths[i].toStdString());
+        }
+        return paths;
+    }
+
+    // The marker in the folder name keeps this office from being taken for the user's own.
+    QTemporaryDir work(cacheFolder_ + QStringLiteral("/slidevane-office-convert-XXXXXX"));
+    if (!work.isValid()) throw std::runtime_error("cannot make a conversion folder");
+    QStringList inputs;
+    QList<qsizetype> pending;
+    for (qsizetype i = 0; i < paths.size(); ++i) {
+        if (QFileInfo(cached[i]).size() > 0) continue;
+        const QString input =
+            work.filePath(QFileInfo(cached[i]).completeBaseName() + QStringLiteral(".fodp"));
+        if (inputs.contains(input)) continue;
+        QFile file(input);
+        if (!file.open(QIODevice::WriteOnly) || file.write(xmls[i]) != xmls[i].size())
+            throw std::runtime_error("cannot write " + input.toStdString());
+        inputs << input;
+        pending << i;
+    }
+    if (!inputs.isEmpty()) {
+        convertWithOffice(work.path(), inputs, format);
+        for (const qsizetype i : pending) {
+            const QString produced =
+                work.filePath(QFileInfo(cached[i]).completeBaseName() + extension);
+            if (QFileInfo(produced).size() == 0)
+                throw std::runtime_error("the office produced no " + produced.toStdString());
+            // Renaming within the cache folder is atomic, so other test programs never see
+            // half a file.
+            QFile::remove(cached[i]);
+            if (!QFile::rename(produced, cached[i]) && QFileInfo(cached[i]).size() == 0)
+                throw std::runtime_error("cannot cache " + cached[i].toStdString());
+        }
+    }
+    for (qsizetype i = 0; i < paths.size(); ++i) copyReplacing(cached[i], paths[i]);
+    return paths;
+}
+
+QString buildDeck(const QString& folder, const QString& baseName, const DeckSpec& spec,
+                  DeckFormat format) {
+    return DeckBuilder().build(folder, baseName, spec, format);
+}
+
+DeckSpec deck4x3() {
+    DeckSpec deck;
+    deck.inches = {10.0, 7.5};
+    SlideSpec first;
+    first.background = QColor(0xff, 0xe4, 0xe1);
+    first.box = {1.0, 1.0, 2.0, 1.5};
+    first.boxColour = QColor(0xd0, 0x10, 0x10);
+    first.title = QStringLiteral("Quarterly figures");
+    SlideSpec second;
+    second.background = QColor(0xe0, 0xf5, 0xe0);
+    second.box = {5.5, 3.0, 3.0, 2.0};
+    second.boxColour = QColor(0x10, 0x30, 0xc0);
+    second.body = QStringLiteral("Growth in every region\nCosts held level");
+    // Its prompt ("Click to add Title") would show over the background.
+    second.emptyTitlePlaceholder = {0.5, 0.25, 9.0, 1.0};
+    SlideSpec third;
+    third.background = QColor(0xff, 0xf8, 0xc0);
+    third.box = {3.0, 4.5, 4.0, 2.0};
+    third.boxColour = QColor(0x10, 0x90, 0x30);
+    third.picture = {0.5, 4.5, 2.0, 1.5};
+    deck.slides = {first, second, third};
+    return deck;
+}
+
+DeckSpec deck16x9Hidden() {
+    DeckSpec deck;
+    deck.inches = {10.0, 5.625};
+    const QColor backgrounds[] = {QColor(0xe6, 0xf0, 0xff), QColor(0xff, 0xe8, 0xcc),
+                                  QColor(0xf0, 0xe0, 0xff), QColor(0xe0, 0xff, 0xf8)};
+    const QColor boxes[] = {QColor(0x80, 0x00, 0x80), QColor(0x00, 0x80, 0x80),
+                            QColor(0xc0, 0x60, 0x00), QColor(0x20, 0x20, 0x20)};
+    for (int i = 0; i < 4; ++i) {
+        SlideSpec slide;
+        slide.background = backgrounds[i];
+        slide.box = {1.0 + 2.0 * i, 2.0, 1.5, 1.25};
+        slide.boxColour = boxes[i];
+        slide.title = QStringLiteral("Wide slide %1").arg(i + 1);
+        slide.hidden = (i == 2);
+        deck.slides << slide;
+    }
+    return deck;
+}
+
+DeckSpec oneSlideDeck() {
+    DeckSpec deck;
+    SlideSpec slide;
+    slide.background = QColor(0xdd, 0xee, 0xff);
+    slide.box = {4.0, 3.0, 2.0, 1.5};
+    slide.boxColour = QColor(0xff, 0x80, 0x00);
+    deck.slides << slide;
+    return deck;
+}
+
+DeckSpec deckWithoutSlides() {
+    return DeckSpec{};
+}
+
+DeckSpec benchmarkDeck(int slideCount, int seed) {
+    QRandomGenerator random(static_cast<quint32>(seed) * 104729u + 3u);
+    DeckSpec deck;
+    deck.inches = (seed % 2 == 0) ? QSizeF(10.0, 5.625) : QSizeF(10.0, 7.5);
+    const double height = deck.inches.height();
+    for (int i = 0; i < slideCount; ++i) {
+        SlideSpec slide;
+        slide.background = QColor::fromHsv(random.bounded(360), 20 + random.bounded(40), 245);
+        slide.title = QStringLiteral("Deck %1, slide %2").arg(seed).arg(i + 1);
+        slide.body = QStringLiteral(
+                         "Point one about item %1\nA second, longer point with more words in "
+                         "it\nThird: %2 per cent")
+                         .arg(random.bounded(1000))
+                         .arg(random.bounded(100));
+        slide.box = {6.5, height - 2.2, 2.5, 1.5};
+        slide.boxColour = QColor::fromHsv(random.bounded(360), 200, 200);
+        slide.picture = {0.7, height - 2.4, 2.4, 1.8};
+        for (int s = 0; s < 3; ++s) {
+            ShapeSpec shape;
+            shape.kind = (s % 2 == 0) ? ShapeSpec::Kind::Ellipse : ShapeSpec::Kind::Rectangle;
+            shape.inches = {3.4 + s * 0.9, height - 2.0 + (s % 2) * 0.4, 0.8, 0.8};
+            shape.colour = QColor::fromHsv(random.bounded(360), 180, 220);
+            slide.shapes << shape;
+        }
+        deck.slides << slide;
+    }
+    return deck;
+}
+
+QPoint toPixels(QPointF inches, double dotsPerInch) {
+    return {static_cast<int>(std::floor(inches.x() * dotsPerInch)),
+            static_cast<int>(std::floor(inches.y() * dotsPerInch))};
+}
+
+QPoint boxProbe(const SlideSpec& slide, double dotsPerInch) {
+    return toPixels(slide.box.center(), dotsPerInch);
+}
+
+QPoint backgroundProbe(const DeckSpec& deck, const SlideSpec& slide, double dotsPerInch) {
+    const double w = deck.inches.width();
+    const double h = deck.inches.height();
+    QList<QRectF> taken{slide.box, slide.picture, slide.emptyTitlePlaceholder};
+    if (!slide.title.isEmpty()) taken << titleFrame(deck);
+    if (!slide.body.isEmpty()) taken << bodyFrame(deck);
+    for (const ShapeSpec& shape : slide.shapes) taken << shape.inches;
+    const QPointF candidates[] = {{w - 0.3, h - 0.3}, {0.3, h - 0.3},   {w - 0.3, 0.15},
+                                  {0.15, 0.15},       {w / 2, h - 0.2}, {w - 0.2, h / 2}};
+    for (const QPointF& candidate : candidates) {
+        const QRectF around(candidate.x() - 0.1, candidate.y() - 0.1, 0.2, 0.2);
+        bool free = true;
+        for (const QRectF& rect : taken)
+            free = free && (rect.isEmpty() || !rect.intersects(around));
+        if (free) return toPixels(candidate, dotsPerInch);
+    }
+    return toPixels(candidates[0], dotsPerInch);
+}
+
+QString writeZeroByteFile(const QString& folder, const QString& fileName) {
+    return writeTextFile(folder, fileName, QString());
+}
+
+QString writeRandomBytes(const QString& folder, const QString& fileName, int size, quint32 seed) {
+    QRandomGenerator random(seed);
+    QByteArray bytes(size, Qt::Uninitialized);
+    for (char& byte : bytes) byte = static_cast<char>(random.bounded(256));
+    const QString path = QDir(folder).filePath(fileName);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != size)
+        throw std::runtime_error("cannot write " + path.toStdString());
+    return path;
+}
+
+QString writeTruncatedCopy(const QString& source, const QString& folder, const QString& fileName,
+                           double fraction) {
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly))
+        throw std::runtime_error("cannot read " + source.toStdString());
+    const QByteArray all = in.readAll();
+    const QByteArray part = all.left(static_cast<qsizetype>(all.size() * fraction));
+    const QString path = QDir(folder).filePath(fileName);
+    QFile out(path);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(part) != part.size())
+        throw std::runtime_error("cannot write " + path.toStdString());
+    return path;
+}
+
+QString writeTextFile(const QString& folder, const QString& fileName, const QString& text) {
+    const QString path = QDir(folder).filePath(fileName);
+    QFile file(path);
+    const QByteArray bytes = text.toUtf8();
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
+        throw std::runtime_error("cannot write " + path.toStdString());
+    return path;
+}
+
+bool closeColour(QColor actual, QColor expected, int tolerance) {
+    return std::abs(actual.red() - expected.red()) <= tolerance &&
+           std::abs(actual.green() - expected.green()) <= tolerance &&
+           std::abs(actual.blue() - expected.blue()) <= tolerance;
+}
+
+}  // namespace slidevane::fixtures

@@ -1,0 +1,100 @@
+#pragma once
+
+#include <QColor>
+#include <QList>
+#include <QPoint>
+#include <QRectF>
+#include <QSizeF>
+#include <QString>
+#include <QStringList>
+
+#include <utility>
+
+namespace slidevane::fixtures {
+
+// Small presentations that the tests write themselves as flat ODF XML and have the office
+// convert. Geometry is in inches; at 96 dpi one inch is 96 pixels.
+
+struct ShapeSpec {
+    enum class Kind { Rectangle, Ellipse };
+    Kind kind = Kind::Rectangle;
+    QRectF inches;
+    QColor colour;
+};
+
+struct SlideSpec {
+    QColor background = Qt::white;
+    // The known solid rectangle, no outline; an empty rectangle means none.
+    QRectF box;
+    QColor boxColour;
+    QString title;  // drawn as a text frame at the top
+    QString body;   // a text frame below the title
+    bool hidden = false;
+    // An embedded picture drawn by the fixture, at this place (empty: none).
+    QRectF picture;
+    // An empty title placeholder here, whose "click to add" prompt must not be drawn.
+    QRectF emptyTitlePlaceholder;
+    QList<ShapeSpec> shapes;
+};
+
+struct DeckSpec {
+    QSizeF inches{10.0, 7.5};
+    QList<SlideSpec> slides;
+};
+
+enum class DeckFormat { Fodp, Odp, Pptx, Ppt };
+
+QString extensionOf(DeckFormat format);
+
+// The flat ODF XML of a deck.
+QByteArray flatOdfXml(const DeckSpec& spec);
+
+// Builds decks in `folder` as baseName + extension. Conversions go through the office once per
+// call to buildMany and are cached on disk (keyed by the XML and the format), so repeated runs
+// and other test programs reuse them. Throws std::runtime_error when the office fails.
+class DeckBuilder {
+  public:
+    // `cacheFolder` empty: a folder under the system's temporary folder.
+    explicit DeckBuilder(QString cacheFolder = {});
+
+    QString build(const QString& folder, const QString& baseName, const DeckSpec& spec,
+                  DeckFormat format);
+    // One office run for all decks that are not cached yet; the paths in the order given.
+    QStringList buildMany(const QString& folder,
+                          const QList<std::pair<QString, DeckSpec>>& baseNamesAndSpecs,
+                          DeckFormat format);
+
+  private:
+    QString cacheFolder_;
+};
+
+// The same with a builder of its own and the shared disk cache.
+QString buildDeck(const QString& folder, const QString& baseName, const DeckSpec& spec,
+                  DeckFormat format);
+
+// The fixture decks.
+DeckSpec deck4x3();            // 10 x 7.5 in, three slides, distinct colours and boxes
+DeckSpec deck16x9Hidden();     // 10 x 5.625 in, four slides, the third hidden
+DeckSpec oneSlideDeck();       // 10 x 7.5 in, one slide
+DeckSpec deckWithoutSlides();  // no slide at all (the office may add one when it loads it)
+// A deck for measurements: text, shapes and pictures on every slide, varied by `seed`.
+DeckSpec benchmarkDeck(int slideCount, int seed);
+
+// A point in inches as a pixel position at `dotsPerInch`.
+QPoint toPixels(QPointF inches, double dotsPerInch = 96.0);
+// Where to find a slide's box colour and its bare background.
+QPoint boxProbe(const SlideSpec& slide, double dotsPerInch = 96.0);
+QPoint backgroundProbe(const DeckSpec& deck, const SlideSpec& slide, double dotsPerInch = 96.0);
+
+// Broken inputs.
+QString writeZeroByteFile(const QString& folder, const QString& fileName);
+QString writeRandomBytes(const QString& folder, const QString& fileName, int size, quint32 seed);
+// The first `fraction` of `source`'s bytes, e.g. a zip cut short.
+QString writeTruncatedCopy(const QString& source, const QString& folder, const QString& fileName,
+                           double fraction);
+QString writeTextFile(const QString& folder, const QString& fileName, const QString& text);
+
+// Whether two colours differ by at most `tolerance` in every channel.
+bool closeColour(QColor actual, QColor expected, int tolerance = 8);
+
+}  // namespace slidevane::fixtures
