@@ -27,18 +27,19 @@ add_custom_target(uno_headers DEPENDS ${UNO_GENERATED_STAMP})
 
 file(GLOB SLIDEVANE_OFFICE_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/platform/office/*.cpp
      ${CMAKE_SOURCE_DIR}/src/platform/office/*.h)
-target_sources(slidevane_core PRIVATE ${SLIDEVANE_OFFICE_SOURCES})
-add_dependencies(slidevane_core uno_headers)
+# A shared library: the program loads it at run time (so a machine without LibreOffice gets the
+# program's own message instead of a loader error), the tests link it.
+add_library(slidevane_office SHARED ${SLIDEVANE_OFFICE_SOURCES})
+add_dependencies(slidevane_office uno_headers)
+target_link_libraries(slidevane_office PUBLIC slidevane_core)
 
 # The UNO settings apply to the office sources only; the rest of the program never sees them.
 # The generated and SDK headers are not ours to fix, hence -isystem.
-set_source_files_properties(${SLIDEVANE_OFFICE_SOURCES} PROPERTIES
-    COMPILE_DEFINITIONS "LINUX;UNX;GCC;CPPU_ENV=gcc3"
-    COMPILE_OPTIONS "-isystem;${UNO_GENERATED_DIR};-isystem;${LIBREOFFICE_INCLUDE_DIR}")
-
-target_link_directories(slidevane_core PUBLIC ${LIBREOFFICE_SDK_DIR}/lib)
-target_link_libraries(slidevane_core PUBLIC uno_cppuhelpergcc3 uno_cppu uno_salhelpergcc3 uno_sal)
-# The UNO libraries live in the office's program folder.
-target_link_options(slidevane_core PUBLIC "LINKER:-rpath,${LIBREOFFICE_PROGRAM_DIR}")
-target_compile_definitions(slidevane_core PUBLIC
+target_compile_definitions(slidevane_office PRIVATE LINUX UNX GCC CPPU_ENV=gcc3
     SLIDEVANE_OFFICE_PROGRAM_DIR="${LIBREOFFICE_PROGRAM_DIR}")
+target_include_directories(slidevane_office SYSTEM PRIVATE ${UNO_GENERATED_DIR}
+    ${LIBREOFFICE_INCLUDE_DIR})
+target_link_directories(slidevane_office PRIVATE ${LIBREOFFICE_SDK_DIR}/lib)
+target_link_libraries(slidevane_office PRIVATE uno_cppuhelpergcc3 uno_cppu uno_salhelpergcc3 uno_sal)
+# The UNO libraries live in the office's program folder.
+target_link_options(slidevane_office PRIVATE "LINKER:-rpath,${LIBREOFFICE_PROGRAM_DIR}")

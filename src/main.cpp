@@ -5,7 +5,7 @@
 #include "platform/dialogs.h"
 #include "platform/event_loop.h"
 #include "platform/file_system.h"
-#include "platform/office/office_engine.h"
+#include "platform/office_loader.h"
 #include "platform/prompts.h"
 #include "platform/settings.h"
 #include "platform/shell.h"
@@ -29,7 +29,8 @@ int main(int argc, char* argv[]) {
     slidevane::NativeSettings settings;
     slidevane::WidgetDialogs dialogs;
     slidevane::DesktopShell shell;
-    std::unique_ptr<slidevane::PresentationEngine> engine = slidevane::makeOfficeEngine(clipboard);
+    std::unique_ptr<slidevane::PresentationEngine> engine = slidevane::LoadOfficeEngine(
+        clipboard, QCoreApplication::applicationDirPath() + QLatin1Char('/') + slidevane::kOfficeModuleName);
 
     // Lives as long as the program: the joined-image layout.
     qint16 imageLayout = 1;

@@ -3,6 +3,7 @@
 #include "common/failure.h"
 #include "common/location_tags.h"
 #include "common/procedure.h"
+#include "export/image_option_dialog.h"
 #include "export/picture_box.h"
 #include "export/powerpoint.h"
 #include "export/save_options.h"
@@ -110,6 +111,10 @@ Form1::Form1(AppServices services, qint16& imageLayout, QWidget* parent)
         ExportServices{services_.engine, services_.clipboard, services_.prompts, services_.fs,
                        services_.events},
         [this] { return Text3->text(); }, *Creator, *pictCanvas, imageLayout_);
+    ShowImageOptionDialog = [this] {
+        Form2 dialog(imageLayout_, services_.prompts, services_.fs, services_.programFolder, this);
+        services_.prompts.showModal(dialog);
+    };
 
     skin_ = std::make_unique<SkinFramework>();
     SkinFramework1 = skin_.get();

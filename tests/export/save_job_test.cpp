@@ -6,6 +6,7 @@
 #include "support/fakes.h"
 
 #include <QComboBox>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -207,6 +208,21 @@ TEST_F(SaveJob, TheJoinedImageOptionShowsTheLayoutDialogOnce) {
     form->PushButton2_Click();
     EXPECT_EQ(shown, 1);
     EXPECT_EQ(imageLayout, 2);
+    EXPECT_EQ(prompts.texts().last(), kDone);
+}
+
+TEST_F(SaveJob, TheLayoutDialogIsTheImageOptionDialog) {
+    addDeck(QStringLiteral("a.pptx"), 1);
+    QString shownTitle;
+    prompts.onModal = [&](QDialog& dialog) {
+        shownTitle = dialog.windowTitle();
+        dialog.close();  // closed without OK: top to bottom
+    };
+    choose(option::AllSlidesAsOne);
+    form->PushButton2_Click();
+    EXPECT_EQ(prompts.modalCount, 1);
+    EXPECT_EQ(shownTitle, QStringLiteral("Image Option"));
+    EXPECT_EQ(imageLayout, 1);
     EXPECT_EQ(prompts.texts().last(), kDone);
 }
 

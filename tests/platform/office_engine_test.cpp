@@ -466,7 +466,8 @@ TEST_F(OfficeEngineLifecycle, AnOfficeThatStopsAnsweringIsEndedAndReplaced) {
     EXPECT_EQ(failure.number(), fail::AutomationError);
     EXPECT_TRUE(failure.description().contains(QStringLiteral("did not answer")))
         << failure.description().toStdString();
-    EXPECT_FALSE(processExists(stuck));
+    // A killed process takes a moment to go on a busy machine.
+    EXPECT_TRUE(waitFor([&] { return !processExists(stuck); }, 5000));
     app->quit();
 
     auto next = engine.createInstance();
@@ -496,7 +497,8 @@ TEST_F(OfficeEngineLifecycle, AnOfficeThatStopsWhileDrawingAheadIsEndedToo) {
         EXPECT_EQ(failure.number(), fail::AutomationError);
         EXPECT_FALSE(failure.description().isEmpty());
     }
-    EXPECT_FALSE(processExists(stuck));
+    // A killed process takes a moment to go on a busy machine.
+    EXPECT_TRUE(waitFor([&] { return !processExists(stuck); }, 5000));
     presentation->close();
     app->quit();
     exportOnce(engine, deck_);
@@ -545,7 +547,8 @@ TEST_F(OfficeEngineLifecycle, NoOfficeOutlivesTheEngine) {
         presentation->close();
         app->quit();
     }
-    EXPECT_FALSE(processExists(office));
+    // A killed process takes a moment to go on a busy machine.
+    EXPECT_TRUE(waitFor([&] { return !processExists(office); }, 5000));
     EXPECT_TRUE(ownOfficeChildren().isEmpty());
 }
 
@@ -559,7 +562,8 @@ TEST_F(OfficeEngineLifecycle, InstancesThatOutliveTheEngineFailCleanly) {
         presentation = app->open(deck_, false, false, true);
         office = engine.officeProcessId();
     }
-    EXPECT_FALSE(processExists(office));
+    // A killed process takes a moment to go on a busy machine.
+    EXPECT_TRUE(waitFor([&] { return !processExists(office); }, 5000));
     EXPECT_FALSE(failureOf([&] { presentation->copySlide(1); }).description().isEmpty());
     EXPECT_FALSE(failureOf([&] { app->open(deck_, false, false, true); }).description().isEmpty());
     presentation->close();

@@ -1,0 +1,110 @@
+#include "export/image_option_dialog.h"
+
+#include "common/failure.h"
+#include "common/location_tags.h"
+#include "common/paths.h"
+#include "common/procedure.h"
+#include "export/picture_box.h"
+#include "mainwindow/appearance.h"
+#include "mainwindow/face_colour.h"
+#include "mainwindow/program_icon.h"
+
+#include <QFile>
+#include <QImageReader>
+#include <QPixmap>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QtEndian>
+
+namespace slidevane {
+
+namespace {
+
+// Geometry in twips, as the dialog was designed; one pixel is 15 twips.
+QRect twipsRect(int left, int top, int width, int height) {
+    return QRect(TwipsToPixels(left), TwipsToPixels(top), TwipsToPixels(width),
+                 TwipsToPixels(height));
+}
+
+// A .cur file keeps the hot spot of its first image where an icon keeps planes and bit count:
+// bytes 10 to 13, after the 6-byte directory header and 4 bytes of the first entry.
+QPoint hotSpotOf(const QString& fileName) {
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly)) return QPoint(-1, -1);
+    const QByteArray head = file.read(14);
+    if (head.size() < 14 || qFromLittleEndian<quint16>(head.constData() + 2) != 2)
+        return QPoint(-1, -1);  // not a cursor: Qt takes the centre
+    return QPoint(qFromLittleEndian<quint16>(head.constData() + 10),
+                  qFromLittleEndian<quint16>(head.constData() + 12));
+}
+
+}  // namespace
+
+QCursor LoadPointerFile(const QString& fileName) {
+    QImageReader reader(fileName);
+    const QImage image = reader.read();
+    if (image.isNull())
+        throw Failure(reader.error() == QImageReader::FileNotFoundError ? fail::FileNotFound
+                                                                        : fail::InvalidPicture);
+    const QPoint hotSpot = hotSpotOf(fileName);
+    return QCursor(QPixmap::fromImage(image), hotSpot.x(), hotSpot.y());
+}
+
+Form2::Form2(qint16& imageLayout, Prompts& prompts, FileSystem& fs, QString programFolder,
+             QWidget* parent)
+    : QDialog(parent),
+      imageLayout_(imageLayout),
+      prompts_(prompts),
+      fs_(fs),
+      programFolder_(std::move(programFolder)) {
+    setWindowTitle(QStringLiteral("Image Option"));
+    setFixedSize(TwipsToPixels(3705), TwipsToPixels(1215));
+    setFont(QFont(QStringLiteral("Arial"), 9, QFont::Bold));
+    // The designed background is white; loading gives it the face colour.
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, Qt::white);
+    setPalette(palette);
+    setAutoFillBackground(true);
+
+    Option1 = new QRadioButton(QStringLiteral("Top to Bottom "), this);
+    Option1->setObjectName(QStringLiteral("Option1"));
+    Option1->setGeometry(twipsRect(135, 180, 1635, 420));
+    Option1->setChecked(true);
+    Option2 = new QRadioButton(QStringLiteral("Left to Right"), this);
+    Option2->setObjectName(QStringLiteral("Option2"));
+    Option2->setGeometry(twipsRect(1935, 180, 1635, 420));
+    PushButton1 = new QPushButton(QStringLiteral("OK"), this);
+    PushButton1->setObjectName(QStringLiteral("PushButton1"));
+    PushButton1->setGeometry(twipsRect(135, 675, 3465, 400));
+    PushButton1->setAutoDefault(false);
+    setTabOrder(Option1, Option2);
+    setTabOrder(Option2, PushButton1);
+    connect(PushButton1, &QPushButton::clicked, this, [this] { PushButton1_Click(); });
+
+    Form_Load();
+}
+
+void Form2::Form_Load() {
+    Procedure p(prompts_, tags::Form2_Form_Load);
+    p.run(100, [&] { ApplyFaceColour(*this); });
+    p.run(102, [&] { setWindowIcon(ProgramIcon()); });
+    const QString handFile = HandPointerPath(programFolder_);
+    if (p.test(104, [&] { return PathExists(fs_, handFile); })) {
+        p.run(106, [&] {
+            customPointer_ = LoadPointerFile(handFile);
+            // Over the OK button the hand shows; the background keeps the default pointer.
+            PushButton1->setCursor(*customPointer_);
+        });
+    }
+}
+
+void Form2::PushButton1_Click() {
+    Procedure p(prompts_, tags::Form2_PushButton1_Click);
+    if (p.test(100, [&] { return Option1->isChecked(); }))
+        p.run(102, [&] { imageLayout_ = 1; });
+    else if (p.test(104, [&] { return Option2->isChecked(); }))
+        p.run(106, [&] { imageLayout_ = 2; });
+    p.run(108, [&] { accept(); });
+}
+
+}  // namespace slidevane

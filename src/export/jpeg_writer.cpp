@@ -1,0 +1,174 @@
+#include "export/jpeg_writer.h"
+
+#include "common/failure.h"
+
+#include <QSaveFile>
+
+#include <csetjmp>
+#include <cstdio>  // jpeglib.h needs FILE and size_t
+#include <cstring>
+
+#include <jerror.h>
+#include <jpeglib.h>
+
+namespace slidevane {
+
+namespace {
+
+static_assert(jpeg_error::EmptyPicture == JERR_EMPTY_IMAGE);
+static_assert(jpeg_error::FileWrite == JERR_FILE_WRITE);
+
+constexpr size_t kOutputBufferSize = 64 * 1024;
+
+[[noreturn]] void raise(int number) {
+    throw Failure(fail::InvalidProcedureCall,
+                  QStringLiteral("Cannot save the image. GDI+ Error:") + QString::number(number));
+}
+
+// libjpeg leaves a failed call through error_exit; it jumps back to encode() instead of
+// exiting the process.
+struct ErrorManager {
+    jpeg_error_mgr pub;
+    std::jmp_buf jump;
+};
+
+void onError(j_common_ptr cinfo) {
+    std::longjmp(reinterpret_cast<ErrorManager*>(cinfo->err)->jump, 1);
+}
+
+void onMessage(j_common_ptr) {}  // warnings are not the user's business
+
+// Streams the compressed data to the device in fixed-size pieces, so that a joined image of
+// hundreds of megapixels never exists as one JPEG buffer in memory.
+struct Destination {
+    jpeg_destination_mgr pub;
+    QIODevice* device;
+    JOCTET buffer[kOutputBufferSize];
+};
+
+void initDestination(j_compress_ptr cinfo) {
+    auto* dest = reinterpret_cast<Destination*>(cinfo->dest);
+    dest->pub.next_output_byte = dest->buffer;
+    dest->pub.free_in_buffer = kOutputBufferSize;
+}
+
+// The whole buffer is due here, whatever free_in_buffer says.
+boolean emptyOutputBuffer(j_compress_ptr cinfo) {
+    auto* dest = reinterpret_cast<Destination*>(cinfo->dest);
+    if (dest->device->write(reinterpret_cast<const char*>(dest->buffer), kOutputBufferSize) !=
+        static_cast<qint64>(kOutputBufferSize))
+        ERREXIT(cinfo, JERR_FILE_WRITE);
+    dest->pub.next_output_byte = dest->buffer;
+    dest->pub.free_in_buffer = kOutputBufferSize;
+    return TRUE;
+}
+
+void termDestination(j_compress_ptr cinfo) {
+    auto* dest = reinterpret_cast<Destination*>(cinfo->dest);
+    const qint64 used = static_cast<qint64>(kOutputBufferSize - dest->pub.free_in_buffer);
+    if (used > 0 && dest->device->write(reinterpret_cast<const char*>(dest->buffer), used) != used)
+        ERREXIT(cinfo, JERR_FILE_WRITE);
+}
+
+// The libjpeg colour space in which the picture's rows can be handed over as they are, or
+// JCS_UNKNOWN when each row has to be converted first.
+J_COLOR_SPACE directColourSpace(QImage::Format format) {
+    switch (format) {
+        // 0xffRRGGBB words; alpha is ignored, as a conversion to RGB888 does.
+        case QImage::Format_RGB32:
+        case QImage::Format_ARGB32:
+            return Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? JCS_EXT_BGRX : JCS_EXT_XRGB;
+        case QImage::Format_RGBX8888:
+        case QImage::Format_RGBA8888:
+            return JCS_EXT_RGBX;
+        case QImage::Format_RGB888:
+            return JCS_RGB;
+        case QImage::Format_BGR888:
+            return JCS_EXT_BGR;
+        default:
+            return JCS_UNKNOWN;
+    }
+}
+
+// One row as RGB888. Only this row is copied, so the memory cost stays one line whatever the
+// picture's format. Called between libjpeg calls, never inside one.
+void convertRow(const QImage& picture, int y, JSAMPLE* out) {
+    const QImage row =
+        picture.copy(0, y, picture.width(), 1).convertToFormat(QImage::Format_RGB888);
+    std::memcpy(out, row.constScanLine(0), static_cast<size_t>(picture.width()) * 3);
+}
+
+// Compresses the picture onto the device. Returns 0, or libjpeg's message code of the failure.
+// libjpeg reports failures by longjmp, so nothing in this frame may need a destructor.
+int encode(const QImage& picture, QIODevice& device, int quality) {
+    jpeg_compress_struct cinfo{};
+    ErrorManager errors;
+    Destination dest;
+    cinfo.err = jpeg_std_error(&errors.pub);
+    errors.pub.error_exit = onError;
+    errors.pub.output_message = onMessage;
+    if (setjmp(errors.jump)) {
+        const int code = errors.pub.msg_code;
+        jpeg_destroy_compress(&cinfo);
+        return code == 0 ? JERR_FILE_WRITE : code;
+    }
+    jpeg_create_compress(&cinfo);
+
+    dest.device = &device;
+    dest.pub.init_destination = initDestination;
+    dest.pub.empty_output_buffer = emptyOutputBuffer;
+    dest.pub.term_destination = termDestination;
+    cinfo.dest = &dest.pub;
+
+    const J_COLOR_SPACE direct = directColourSpace(picture.format());
+    cinfo.image_width = static_cast<JDIMENSION>(picture.width());
+    cinfo.image_height = static_cast<JDIMENSION>(picture.height());
+    cinfo.input_components =
+        direct == JCS_EXT_BGRX || direct == JCS_EXT_XRGB || direct == JCS_EXT_RGBX ? 4 : 3;
+    cinfo.in_color_space = direct == JCS_UNKNOWN ? JCS_RGB : direct;
+    jpeg_set_defaults(&cinfo);
+    jpeg_set_quality(&cinfo, quality, TRUE);
+    jpeg_start_compress(&cinfo, TRUE);
+
+    JSAMPARRAY converted = nullptr;
+    if (direct == JCS_UNKNOWN)
+        converted = (*cinfo.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&cinfo), JPOOL_IMAGE,
+                                               cinfo.image_width * 3, 1);
+    while (cinfo.next_scanline < cinfo.image_height) {
+        const int y = static_cast<int>(cinfo.next_scanline);
+        JSAMPROW row;
+        if (converted) {
+            try {
+                convertRow(picture, y, converted[0]);
+            } catch (...) {
+                jpeg_destroy_compress(&cinfo);
+                throw;
+            }
+            row = converted[0];
+        } else {
+            // libjpeg only reads its input rows.
+            row = const_cast<JSAMPROW>(picture.constScanLine(y));
+        }
+        jpeg_write_scanlines(&cinfo, &row, 1);
+    }
+    jpeg_finish_compress(&cinfo);
+    jpeg_destroy_compress(&cinfo);
+    return 0;
+}
+
+}  // namespace
+
+void SavePictureAsJpg(const QImage& picture, const QString& fileName, quint8 quality) {
+    if (picture.isNull() || picture.width() <= 0 || picture.height() <= 0)
+        raise(jpeg_error::EmptyPicture);
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly)) raise(jpeg_error::FileWrite);
+    const int code = encode(picture, file, quality);
+    if (code != 0) {
+        file.cancelWriting();
+        raise(code);
+    }
+    if (!file.commit()) raise(jpeg_error::FileWrite);
+}
+
+}  // namespace slidevane

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QImage>
+#include <QString>
+
+namespace slidevane {
+
+// Error numbers of the writer beyond the encoder's own message codes. Encoder refusals carry
+// libjpeg's msg_code (JERR_IMAGE_TOO_BIG for a side over 65,500 pixels, for instance); these
+// reuse libjpeg's codes for the two conditions the writer detects itself, so every number
+// after "GDI+ Error:" means one thing.
+namespace jpeg_error {
+// The picture is null or has no pixels (libjpeg's JERR_EMPTY_IMAGE).
+constexpr int EmptyPicture = 32;
+// The file cannot be created, written or put in place (libjpeg's JERR_FILE_WRITE).
+constexpr int FileWrite = 37;
+}  // namespace jpeg_error
+
+// Writes the picture as a baseline JPEG at the given quality (0 to 100; libjpeg clamps 0 to 1).
+// The file name is used unchanged: no extension is added and no folder is created. The file is
+// written under a temporary name in the same folder and renamed over the target only once it
+// is complete, so a failed write leaves an existing file as it was.
+//
+// Throws Failure 5 "Cannot save the image. GDI+ Error:" followed by the error number.
+void SavePictureAsJpg(const QImage& picture, const QString& fileName, quint8 quality);
+
+}  // namespace slidevane

@@ -1,0 +1,323 @@
+// Joining slide images on the canvas, with real files and the real JPEG writer.
+#include "export/combine_images.h"
+
+#include "common/location_tags.h"
+#include "common/procedure.h"
+#include "export/jpeg_writer.h"
+#include "export/picture_box.h"
+#include "platform/file_system.h"
+#include "support/fakes.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImageReader>
+#include <QPainter>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <jerror.h>
+
+using namespace slidevane;
+using namespace slidevane::testing;
+
+namespace {
+
+constexpr qint16 kTopToBottom = -1;
+constexpr qint16 kLeftToRight = 0;
+// Slides are neutral greys on a neutral background, so JPEG's halved colour resolution cannot
+// smear one into the other and every pixel can be checked with a small tolerance.
+constexpr int kTolerance = 6;
+
+struct Slide {
+    int width;
+    int height;
+    int grey;
+};
+
+QImage solid(int width, int height, QColor colour) {
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(colour);
+    return image;
+}
+
+// The pixels of `rect` that differ from `colour` by more than the tolerance.
+int strayPixels(const QImage& image, const QRect& rect, QColor colour) {
+    int stray = 0;
+    for (int y = rect.top(); y <= rect.bottom(); ++y)
+        for (int x = rect.left(); x <= rect.right(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (std::abs(c.red() - colour.red()) > kTolerance ||
+                std::abs(c.green() - colour.green()) > kTolerance ||
+                std::abs(c.blue() - colour.blue()) > kTolerance)
+                ++stray;
+        }
+    return stray;
+}
+
+class CombineImagesTest : public ::testing::Test {
+  protected:
+    CombineImagesTest() {
+        background = canvas.backgroundColour();
+        // The default is the system window colour; the checks below need it neutral.
+        EXPECT_TRUE(background.red() == background.green() &&
+                    background.green() == background.blue());
+    }
+
+    QString file(const QString& name) const { return dir.filePath(name); }
+
+    QStringList writeSlides(const QList<Slide>& slides, const QString& prefix = "s") {
+        QStringList names;
+        for (int k = 0; k < slides.size(); ++k) {
+            const Slide& s = slides[k];
+            names << file(QStringLiteral("%1_Slide%2.jpg").arg(prefix).arg(k + 1));
+            SavePictureAsJpg(solid(s.width, s.height, QColor(s.grey, s.grey, s.grey)), names.last(),
+                             100);
+        }
+        return names;
+    }
+
+    void combine(qint16 topToBottom, const QStringList& names) {
+        CombineImages(prompts, fs, events, canvas, out, topToBottom, names);
+    }
+
+    QStringList folderEntries() const {
+        return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    }
+
+    QStringList reportLines() const {
+        QStringList lines;
+        for (const QString& text : prompts.failureTexts()) {
+            EXPECT_TRUE(text.contains(tags::Powerpoint_CombineImages)) << text.toStdString();
+            const qsizetype at = text.indexOf(QStringLiteral("at line "));
+            lines << text.mid(at + 8, text.indexOf(QLatin1Char('\r'), at) - at - 8);
+        }
+        return lines;
+    }
+
+    QTemporaryDir dir;
+    QString out = dir.filePath("joined.jpg");
+    FakePrompts prompts;
+    LocalFileSystem fs;
+    FakeEventLoop events;
+    PictureBox canvas;
+    QColor background;
+};
+
+TEST_F(CombineImagesTest, LayoutTable) {
+    struct Placement {
+        QRect rect;
+        int grey;  // -1: background
+    };
+    const struct {
+        const char* name;
+        qint16 topToBottom;
+        QList<Slide> slides;
+        QSize size;
+        QList<Placement> placements;
+    } cases[] = {
+        {"three left to right",
+         kLeftToRight,
+         {{960, 540, 0}, {960, 540, 96}, {960, 540, 176}},
+         {2880, 540},
+         {{{0, 0, 960, 540}, 0}, {{960, 0, 960, 540}, 96}, {{1920, 0, 960, 540}, 176}}},
+        // 1620 pixels and 50 twips: 24,350 twips, written as the nearest whole pixel, 1623.
+        {"three top to bottom",
+         kTopToBottom,
+         {{960, 540, 0}, {960, 540, 96}, {960, 540, 176}},
+         {960, 1623},
+         {{{0, 0, 960, 540}, 0},
+          {{0, 540, 960, 540}, 96},
+          {{0, 1080, 960, 540}, 176},
+          {{0, 1620, 960, 3}, -1}}},
+        {"unequal heights side by side",
+         kLeftToRight,
+         {{100, 60, 0}, {80, 30, 96}, {50, 45, 176}},
+         {230, 60},
+         {{{0, 0, 100, 60}, 0},
+          {{100, 0, 80, 30}, 96},
+          {{100, 30, 80, 30}, -1},
+          {{180, 0, 50, 45}, 176},
+          {{180, 45, 50, 15}, -1}}},
+        {"unequal widths stacked",
+         kTopToBottom,
+         {{100, 60, 0}, {80, 30, 96}},
+         {100, 93},
+         {{{0, 0, 100, 60}, 0},
+          {{0, 60, 80, 30}, 96},
+          {{80, 60, 20, 30}, -1},
+          {{0, 90, 100, 3}, -1}}},
+        {"one image left to right",
+         kLeftToRight,
+         {{120, 70, 64}},
+         {120, 70},
+         {{{0, 0, 120, 70}, 64}}},
+        {"one image top to bottom",
+         kTopToBottom,
+         {{120, 70, 64}},
+         {120, 73},
+         {{{0, 0, 120, 70}, 64}, {{0, 70, 120, 3}, -1}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QStringList names = writeSlides(c.slides);
+        combine(c.topToBottom, names);
+
+        EXPECT_TRUE(prompts.messages.empty());
+        EXPECT_EQ(folderEntries(), QStringList{"joined.jpg"});  // every slide file is gone
+        const QImage joined(out);
+        ASSERT_EQ(joined.size(), c.size);
+        for (const Placement& place : c.placements) {
+            const QColor want =
+                place.grey < 0 ? background : QColor(place.grey, place.grey, place.grey);
+            EXPECT_EQ(strayPixels(joined, place.rect, want), 0)
+                << place.rect.x() << "," << place.rect.y() << " " << place.rect.width() << "x"
+                << place.rect.height();
+        }
+        QFile::remove(out);
+    }
+}
+
+// The join as the canvas did it originally: the surface grows at every slide, and an
+// unloadable slide repeats the picture before it. The result must be the same, byte for byte.
+QImage growingJoin(const QStringList& names, bool topToBottom, QColor background) {
+    QImage canvas, picture;
+    int largestWidth = 0, largestHeight = 0, totalWidth = 0, totalHeight = 0, w = 0, h = 0;
+    for (const QString& name : names) {
+        QImage loaded;
+        if (QImageReader(name).read(&loaded)) picture = loaded;
+        if (!picture.isNull()) {
+            w = picture.width();
+            h = picture.height();
+        }
+        largestWidth = std::max(largestWidth, w);
+        largestHeight = std::max(largestHeight, h);
+        QSize size;
+        QPoint at;
+        if (!topToBottom) {
+            totalWidth += w;
+            size = QSize(totalWidth, largestHeight);
+            at = QPoint(totalWidth - w, 0);
+        } else {
+            totalHeight += h;
+            size = QSize(largestWidth, TwipsToPixels(PixelsToTwips(totalHeight) + 50));
+            at = QPoint(0, totalHeight - h);
+        }
+        QImage grown(size, QImage::Format_RGB32);
+        grown.fill(background);
+        QPainter painter(&grown);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        if (!canvas.isNull()) painter.drawImage(0, 0, canvas);
+        if (!picture.isNull()) painter.drawImage(at, picture);
+        painter.end();
+        canvas = grown;
+    }
+    return canvas;
+}
+
+QByteArray contents(const QString& fileName) {
+    QFile f(fileName);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+TEST_F(CombineImagesTest, SameResultAsGrowingTheCanvasAtEverySlide) {
+    const QList<Slide> slides = {{64, 40, 10}, {32, 72, 200}, {96, 24, 120},
+                                 {48, 48, 60}, {80, 56, 230}, {16, 80, 90}};
+    // A slide whose picture is too big for the reader: its header reads, its pixels do not, so
+    // the planned canvas is too big and the join must still come out the same.
+    const int limit = QImageReader::allocationLimit();
+    for (qint16 direction : {kLeftToRight, kTopToBottom}) {
+        SCOPED_TRACE(direction);
+        QStringList names = writeSlides(slides);
+        const QString big = file("big.jpg");
+        SavePictureAsJpg(solid(1200, 1000, Qt::black), big, 100);
+        names.insert(3, big);
+        names.insert(1, file("missing.jpg"));
+
+        QImageReader::setAllocationLimit(1);  // megabytes: the 1200 x 1000 slide cannot load
+        const QString reference = file("reference.jpg");
+        SavePictureAsJpg(growingJoin(names, direction != 0, background), reference, 100);
+        combine(direction, names);
+        QImageReader::setAllocationLimit(limit);
+
+        EXPECT_EQ(reportLines(), (QStringList{"116", "116"}));
+        const QByteArray joined = contents(out);
+        EXPECT_FALSE(joined.isEmpty());
+        EXPECT_TRUE(joined == contents(reference));
+        EXPECT_EQ(QImageReader(out).size(), QImageReader(reference).size());
+        prompts.messages.clear();
+        QFile::remove(out);
+        QFile::remove(reference);
+    }
+}
+
+TEST_F(CombineImagesTest, EachSlideFileIsDeletedRightAfterItIsPainted) {
+    const QStringList names = writeSlides({{40, 30, 0}, {40, 30, 96}, {40, 30, 176}});
+    QList<QStringList> seen;  // the folder at each yield, which comes just before a deletion
+    events.onYield = [&] { seen << folderEntries(); };
+    combine(kLeftToRight, names);
+    EXPECT_EQ(seen, (QList<QStringList>{{"s_Slide1.jpg", "s_Slide2.jpg", "s_Slide3.jpg"},
+                                        {"s_Slide2.jpg", "s_Slide3.jpg"},
+                                        {"s_Slide3.jpg"}}));
+    EXPECT_EQ(folderEntries(), QStringList{"joined.jpg"});
+}
+
+TEST_F(CombineImagesTest, UnloadableSlideIsReportedAt116AndThePictureBeforeItStandsIn) {
+    QStringList names = writeSlides({{100, 50, 0}, {60, 50, 176}});
+    const QString broken = file("s_Broken.jpg");
+    {
+        QFile f(broken);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("not a picture");
+    }
+    names.insert(1, broken);
+    combine(kLeftToRight, names);
+
+    ASSERT_EQ(prompts.failureTexts().size(), 1);
+    EXPECT_EQ(prompts.failureTexts()[0],
+              failureReportText("Invalid picture", tags::Powerpoint_CombineImages, 116));
+    EXPECT_EQ(folderEntries(), QStringList{"joined.jpg"});  // the broken file is deleted too
+    const QImage joined(out);
+    ASSERT_EQ(joined.size(), QSize(260, 50));
+    EXPECT_EQ(strayPixels(joined, {0, 0, 200, 50}, Qt::black), 0);
+    EXPECT_EQ(strayPixels(joined, {200, 0, 60, 50}, QColor(176, 176, 176)), 0);
+}
+
+TEST_F(CombineImagesTest, UnloadableFirstSlideFailsEveryPictureStep) {
+    QStringList names = writeSlides({{30, 20, 96}});
+    names.prepend(file("gone.jpg"));
+    combine(kTopToBottom, names);
+    EXPECT_EQ(reportLines(), (QStringList{"116", "118", "120", "142"}));
+    EXPECT_TRUE(prompts.failureTexts()[0].startsWith("File not found\r\n"));
+    const QImage joined(out);
+    ASSERT_EQ(joined.size(), QSize(30, 23));
+    EXPECT_EQ(strayPixels(joined, {0, 0, 30, 20}, QColor(96, 96, 96)), 0);
+}
+
+TEST_F(CombineImagesTest, JoinBeyondTheEncodersLimitIsReportedAt150) {
+    // Three slides 21,900 pixels wide make 65,700: more than the 65,500 libjpeg accepts.
+    const QStringList names = writeSlides({{21900, 2, 0}, {21900, 2, 96}, {21900, 2, 176}});
+    combine(kLeftToRight, names);
+    ASSERT_EQ(prompts.failureTexts().size(), 1);
+    EXPECT_EQ(prompts.failureTexts()[0], failureReportText("Cannot save the image. GDI+ Error:" +
+                                                               QString::number(JERR_IMAGE_TOO_BIG),
+                                                           tags::Powerpoint_CombineImages, 150));
+    // The slide files went as they were painted; nothing of the presentation remains.
+    EXPECT_TRUE(folderEntries().isEmpty()) << folderEntries().join(",").toStdString();
+}
+
+TEST_F(CombineImagesTest, EmptyListWritesNothingAndReportsNothing) {
+    combine(kTopToBottom, {});
+    EXPECT_TRUE(prompts.messages.empty());
+    EXPECT_FALSE(QFile::exists(out));
+}
+
+TEST_F(CombineImagesTest, CanvasIsLeftClearedWithoutPersistentDrawing) {
+    combine(kLeftToRight, writeSlides({{40, 30, 0}, {20, 30, 96}}));
+    EXPECT_FALSE(canvas.autoRedraw());
+    EXPECT_EQ(canvas.scaleMode(), PictureBox::ScaleMode::Pixels);
+    EXPECT_EQ(canvas.size(), QSize(60, 30));  // the last size stays
+    EXPECT_EQ(strayPixels(canvas.image(), {0, 0, 60, 30}, background), 0);
+}
+
+}  // namespace

@@ -1,0 +1,224 @@
+#include "export/jpeg_writer.h"
+#include "common/failure.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QImageReader>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <csetjmp>
+#include <cstdio>
+#include <cstdlib>
+
+#include <jerror.h>
+#include <jpeglib.h>
+
+namespace slidevane {
+namespace {
+
+// A smooth picture, so that JPEG at high quality stays close to it.
+QImage gradient(int width, int height, QImage::Format format = QImage::Format_RGB32) {
+    QImage image(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            image.setPixel(x, y, qRgb(x * 255 / width, y * 255 / height, 128));
+    return image.convertToFormat(format);
+}
+
+int largestDifference(const QImage& a, const QImage& b) {
+    int largest = 0;
+    const QImage x = a.convertToFormat(QImage::Format_RGB32);
+    const QImage y = b.convertToFormat(QImage::Format_RGB32);
+    for (int row = 0; row < x.height(); ++row)
+        for (int col = 0; col < x.width(); ++col) {
+            const QRgb p = x.pixel(col, row), q = y.pixel(col, row);
+            largest = std::max({largest, std::abs(qRed(p) - qRed(q)),
+                                std::abs(qGreen(p) - qGreen(q)), std::abs(qBlue(p) - qBlue(q))});
+        }
+    return largest;
+}
+
+QString failureText(int number) {
+    return "Cannot save the image. GDI+ Error:" + QString::number(number);
+}
+
+// Runs the write and returns the failure it raised; fails the test when it raised none.
+Failure expectFailure(const QImage& picture, const QString& fileName) {
+    try {
+        SavePictureAsJpg(picture, fileName, 100);
+    } catch (const Failure& f) {
+        return f;
+    }
+    ADD_FAILURE() << "no failure raised for " << fileName.toStdString();
+    return Failure(0, QString());
+}
+
+struct JpegErrors {
+    jpeg_error_mgr pub;
+    std::jmp_buf jump;
+};
+
+void onError(j_common_ptr cinfo) {
+    std::longjmp(reinterpret_cast<JpegErrors*>(cinfo->err)->jump, 1);
+}
+
+using Tables = std::vector<std::vector<UINT16>>;
+
+// The quantisation tables stored in a JPEG file, in natural order.
+Tables storedTables(const QString& fileName) {
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    const QByteArray data = file.readAll();
+    jpeg_decompress_struct cinfo{};
+    JpegErrors errors;
+    cinfo.err = jpeg_std_error(&errors.pub);
+    errors.pub.error_exit = onError;
+    Tables tables;
+    if (setjmp(errors.jump)) {
+        jpeg_destroy_decompress(&cinfo);
+        return {};
+    }
+    jpeg_create_decompress(&cinfo);
+    jpeg_mem_src(&cinfo, reinterpret_cast<const unsigned char*>(data.constData()),
+                 static_cast<unsigned long>(data.size()));
+    jpeg_read_header(&cinfo, TRUE);
+    for (JQUANT_TBL* table : cinfo.quant_tbl_ptrs)
+        if (table) tables.emplace_back(table->quantval, table->quantval + DCTSIZE2);
+    jpeg_destroy_decompress(&cinfo);
+    return tables;
+}
+
+// The tables libjpeg makes for a colour picture at this quality.
+Tables referenceTables(int quality) {
+    jpeg_compress_struct cinfo{};
+    jpeg_error_mgr errors;
+    cinfo.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&cinfo);
+    cinfo.in_color_space = JCS_RGB;
+    cinfo.input_components = 3;
+    jpeg_set_defaults(&cinfo);
+    jpeg_set_quality(&cinfo, quality, TRUE);
+    Tables tables;
+    for (JQUANT_TBL* table : cinfo.quant_tbl_ptrs)
+        if (table) tables.emplace_back(table->quantval, table->quantval + DCTSIZE2);
+    jpeg_destroy_compress(&cinfo);
+    return tables;
+}
+
+class JpegWriterTest : public ::testing::Test {
+  protected:
+    QString path(const QString& name) const { return dir_.filePath(name); }
+    QStringList folderEntries() const {
+        return QDir(dir_.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    }
+    QTemporaryDir dir_;
+};
+
+TEST_F(JpegWriterTest, RoundTripKeepsSizeAndPixelsForEveryPictureFormat) {
+    const struct {
+        const char* name;
+        QImage::Format format;
+    } cases[] = {
+        {"rgb32", QImage::Format_RGB32},
+        {"argb32", QImage::Format_ARGB32},
+        {"argb32pm", QImage::Format_ARGB32_Premultiplied},
+        {"rgb888", QImage::Format_RGB888},
+        {"bgr888", QImage::Format_BGR888},
+        {"rgba8888", QImage::Format_RGBA8888},
+        {"rgb16", QImage::Format_RGB16},
+        {"gray8", QImage::Format_Grayscale8},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QImage picture = gradient(97, 61, c.format);
+        const QString file = path(QString(c.name) + ".jpg");
+        SavePictureAsJpg(picture, file, 100);
+        QImageReader reader(file);
+        EXPECT_EQ(reader.format(), "jpeg");
+        const QImage back = reader.read();
+        ASSERT_EQ(back.size(), QSize(97, 61));
+        EXPECT_LE(largestDifference(back, picture), 10);
+    }
+}
+
+TEST_F(JpegWriterTest, QualityReachingTheEncoderIsExactlyTheValuePassed) {
+    for (int quality : {1, 25, 50, 75, 99, 100}) {
+        SCOPED_TRACE(quality);
+        const QString file = path(QString("q%1.jpg").arg(quality));
+        SavePictureAsJpg(gradient(32, 16), file, static_cast<quint8>(quality));
+        const Tables stored = storedTables(file);
+        ASSERT_FALSE(stored.empty());
+        EXPECT_EQ(stored, referenceTables(quality));
+        // Neighbouring qualities give other tables, so the comparison can tell them apart.
+        EXPECT_NE(stored, referenceTables(quality == 100 ? 99 : quality + 1));
+    }
+}
+
+TEST_F(JpegWriterTest, FailuresCarryNumberFiveAndTheWritersOwnErrorNumber) {
+    const struct {
+        const char* name;
+        QImage picture;
+        QString fileName;
+        int number;
+    } cases[] = {
+        {"missing folder", gradient(8, 8), path("no such folder/x.jpg"), JERR_FILE_WRITE},
+        {"target is a folder", gradient(8, 8), dir_.path(), JERR_FILE_WRITE},
+        {"too wide", QImage(65501, 1, QImage::Format_RGB32), path("wide.jpg"), JERR_IMAGE_TOO_BIG},
+        {"too high", QImage(1, 65501, QImage::Format_RGB32), path("high.jpg"), JERR_IMAGE_TOO_BIG},
+        {"null picture", QImage(), path("null.jpg"), JERR_EMPTY_IMAGE},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Failure f = expectFailure(c.picture, c.fileName);
+        EXPECT_EQ(f.number(), 5);
+        EXPECT_EQ(f.description(), failureText(c.number));
+    }
+    // Nothing was left behind, temporary files included.
+    EXPECT_TRUE(folderEntries().isEmpty()) << folderEntries().join(", ").toStdString();
+}
+
+TEST_F(JpegWriterTest, LargestAcceptedSideIsWritten) {
+    const QString file = path("edge.jpg");
+    SavePictureAsJpg(QImage(65500, 1, QImage::Format_RGB32), file, 100);
+    EXPECT_EQ(QImageReader(file).size(), QSize(65500, 1));
+}
+
+TEST_F(JpegWriterTest, FailedWriteLeavesAnExistingFileAsItWas) {
+    const QString file = path("slide.jpg");
+    {
+        QFile existing(file);
+        ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
+        existing.write("keep me");
+    }
+    const Failure f = expectFailure(QImage(65501, 2, QImage::Format_RGB32), file);
+    EXPECT_EQ(f.description(), failureText(JERR_IMAGE_TOO_BIG));
+    QFile existing(file);
+    ASSERT_TRUE(existing.open(QIODevice::ReadOnly));
+    EXPECT_EQ(existing.readAll(), QByteArray("keep me"));
+    EXPECT_EQ(folderEntries(), QStringList{"slide.jpg"});
+}
+
+TEST_F(JpegWriterTest, SuccessfulWriteReplacesAnExistingFile) {
+    const QString file = path("slide.jpg");
+    SavePictureAsJpg(gradient(40, 30), file, 100);
+    SavePictureAsJpg(gradient(20, 10), file, 100);
+    EXPECT_EQ(QImageReader(file).size(), QSize(20, 10));
+    EXPECT_EQ(folderEntries(), QStringList{"slide.jpg"});
+}
+
+TEST_F(JpegWriterTest, NameIsUsedUnchangedAndNonAsciiPathsWork) {
+    ASSERT_TRUE(QDir(dir_.path()).mkdir(QStringLiteral("Präsentation 日本")));
+    const QString file = path(QStringLiteral("Präsentation 日本/Folie é"));
+    SavePictureAsJpg(gradient(24, 12), file, 100);
+    EXPECT_TRUE(QFile::exists(file));
+    EXPECT_FALSE(QFile::exists(file + ".jpg"));
+    QImageReader reader(file);
+    EXPECT_EQ(reader.format(), "jpeg");
+    EXPECT_EQ(reader.read().size(), QSize(24, 12));
+}
+
+}  // namespace
+}  // namespace slidevane
