@@ -26,24 +26,43 @@ QString qtFilter(const QString& filter) {
 
 }  // namespace
 
-QString WidgetDialogs::openFiles(const OpenRequest& request) {
-    const QStringList chosen = QFileDialog::getOpenFileNames(
-        QApplication::activeWindow(), request.title, request.fileName, qtFilter(request.filter));
+QString WidgetDialogs::OpenResult(const QStringList& chosen, int bufferSize) {
     if (chosen.isEmpty()) return QString();
     QString result;
+    qsizetype terminators = 1;
     if (chosen.size() == 1) {
         result = chosen.first();
     } else {
-        result = QFileInfo(chosen.first()).absolutePath();
-        for (const QString& path : chosen) result += QChar(0) + QFileInfo(path).fileName();
+        // Names relative to the first file's folder, so a typed name from elsewhere still joins
+        // to its right path.
+        const QDir folder = QFileInfo(chosen.first()).absoluteDir();
+        result = folder.absolutePath();
+        for (const QString& path : chosen) result += QChar(0) + folder.relativeFilePath(path);
+        terminators = 2;
     }
-    if (result.size() >= request.bufferSize) throw Failure(fail::FileDialogBufferTooSmall);
+    if (result.size() + terminators > bufferSize) throw Failure(fail::FileDialogBufferTooSmall);
     return result;
 }
 
+QString WidgetDialogs::openFiles(const OpenRequest& request) {
+    QFileDialog dialog(QApplication::activeWindow(), request.title);
+    // Qt's own dialog, so it behaves the same on every desktop.
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode((request.flags & kAllowMultiSelect) ? QFileDialog::ExistingFiles
+                                                           : QFileDialog::AnyFile);
+    dialog.setNameFilter(qtFilter(request.filter));
+    if (!request.fileName.isEmpty()) dialog.selectFile(request.fileName);
+    if (dialog.exec() != QDialog::Accepted) return QString();
+    return OpenResult(dialog.selectedFiles(), request.bufferSize);
+}
+
 QString WidgetDialogs::pickFolder(const QString& title, const QString& initialFolder) {
-    const QString start = QFileInfo(initialFolder).isDir() ? initialFolder : QString();
-    return QFileDialog::getExistingDirectory(QApplication::activeWindow(), title, start);
+    // A remembered folder that no longer exists opens the dialog at its default place.
+    const QString start =
+        !initialFolder.isEmpty() && QFileInfo(initialFolder).isDir() ? initialFolder : QString();
+    return QFileDialog::getExistingDirectory(QApplication::activeWindow(), title, start,
+                                             QFileDialog::ShowDirsOnly);
 }
 
 }  // namespace slidevane

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace slidevane {
 
@@ -32,8 +33,16 @@ namespace slidevane {
 // Qt's file dialog and directory dialog.
 class WidgetDialogs : public Dialogs {
   public:
+    // Flags of the open request that the dialog reads.
+    static constexpr qint32 kAllowMultiSelect = 0x200;
+
     QString openFiles(const OpenRequest& request) override;
     QString pickFolder(const QString& title, const QString& initialFolder) override;
+
+    // The chosen paths in the shape the callers read: one path, or the folder followed by the
+    // names, NUL-separated; "" when nothing was chosen. Failure 20476 when that text with its
+    // terminating NUL characters does not fit `bufferSize` characters.
+    static QString OpenResult(const QStringList& chosen, int bufferSize);
 };
 
 }  // namespace slidevane

@@ -5,6 +5,12 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <cerrno>
@@ -36,6 +42,61 @@ namespace {
 QByteArray native(const QString& path) {
     if (path.isEmpty() || path.contains(QChar(0))) throw Failure(fail::FileNotFound);
     return QFile::encodeName(path);
+}
+
+// Matches a case-folded name against a case-folded pattern; "*" backtracks to its last use.
+bool matchFolded(QStringView name, QStringView pattern) {
+    qsizetype i = 0, j = 0, star = -1, mark = 0;
+    while (i < name.size()) {
+        if (j < pattern.size() && (pattern[j] == QLatin1Char('?') || pattern[j] == name[i])) {
+            ++i;
+            ++j;
+        } else if (j < pattern.size() && pattern[j] == QLatin1Char('*')) {
+            star = j++;
+            mark = i;
+        } else if (star >= 0) {
+            j = star + 1;
+            i = ++mark;
+        } else {
+            return false;
+        }
+    }
+    while (j < pattern.size() && pattern[j] == QLatin1Char('*')) ++j;
+    return j == pattern.size();
+}
+
+// Closes a directory stream whichever way the listing ends.
+struct DirCloser {
+    void operator()(DIR* dir) const { ::closedir(dir); }
+};
+
+enum class EntryKind { Folder, Other };
+
+// Reads the names of `folder` with their kind; links count as what they point to.
+template <class Take>
+void readFolder(const QString& folder, Take&& take) {
+    if (folder.isEmpty() || folder.contains(QChar(0))) throw Failure(fail::PathNotFound);
+    const QByteArray name = QFile::encodeName(folder);
+    std::unique_ptr<DIR, DirCloser> dir(::opendir(name.constData()));
+    if (!dir) {
+        // A folder that is not there is a path that is not found, whatever its parent.
+        if (errno == ENOENT) throw Failure(fail::PathNotFound);
+        raiseErrno(folder, errno);
+    }
+    const int fd = ::dirfd(dir.get());
+    errno = 0;
+    while (const dirent* entry = ::readdir(dir.get())) {
+        const char* raw = entry->d_name;
+        if (raw[0] == '.' && (raw[1] == 0 || (raw[1] == '.' && raw[2] == 0))) continue;
+        bool isFolder = entry->d_type == DT_DIR;
+        if (entry->d_type == DT_UNKNOWN || entry->d_type == DT_LNK) {
+            struct stat info {};
+            isFolder = ::fstatat(fd, raw, &info, 0) == 0 && S_ISDIR(info.st_mode);
+        }
+        take(raw, isFolder ? EntryKind::Folder : EntryKind::Other);
+        errno = 0;
+    }
+    if (errno != 0) raiseErrno(folder, errno);
 }
 
 QString lastSegment(const QString& path) {
@@ -88,6 +149,50 @@ void LocalFileSystem::removeFileForced(const QString& path) {
     if (::lstat(name.constData(), &info) != 0) raiseErrno(path, errno);
     if (S_ISDIR(info.st_mode)) throw Failure(fail::FileNotFound);
     if (::unlink(name.constData()) != 0) raiseErrno(path, errno);
+}
+
+bool MatchesWildcard(const QString& name, const QString& pattern) {
+    const QString foldedName = name.toCaseFolded();
+    const QString foldedPattern = pattern.toCaseFolded();
+    if (matchFolded(foldedName, foldedPattern)) return true;
+    // "name.*" also takes "name", as the listing of the original platform does.
+    return foldedPattern.endsWith(QStringLiteral(".*")) &&
+           matchFolded(foldedName, QStringView(foldedPattern).chopped(2));
+}
+
+void SortNamesIgnoringCase(QStringList& names) {
+    std::vector<std::pair<QString, QString>> keyed;
+    keyed.reserve(names.size());
+    for (QString& n : names) keyed.emplace_back(n.toUpper(), std::move(n));
+    std::sort(keyed.begin(), keyed.end());
+    for (qsizetype i = 0; i < names.size(); ++i) names[i] = std::move(keyed[i].second);
+}
+
+QStringList LocalFileSystem::subFolderNames(const QString& folder) {
+    QStringList names;
+    readFolder(folder, [&](const char* raw, EntryKind kind) {
+        if (kind == EntryKind::Folder) names << QFile::decodeName(raw);
+    });
+    SortNamesIgnoringCase(names);
+    return names;
+}
+
+QStringList LocalFileSystem::fileNames(const QString& folder, const QString& pattern) {
+    const QString foldedPattern = pattern.toCaseFolded();
+    const bool extensionOptional = foldedPattern.endsWith(QStringLiteral(".*"));
+    const QStringView withoutExtension =
+        QStringView(foldedPattern).chopped(extensionOptional ? 2 : 0);
+    QStringList names;
+    readFolder(folder, [&](const char* raw, EntryKind kind) {
+        if (kind == EntryKind::Folder) return;
+        QString name = QFile::decodeName(raw);
+        const QString folded = name.toCaseFolded();
+        if (matchFolded(folded, foldedPattern) ||
+            (extensionOptional && matchFolded(folded, withoutExtension)))
+            names << std::move(name);
+    });
+    SortNamesIgnoringCase(names);
+    return names;
 }
 
 }  // namespace slidevane

@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 
 namespace slidevane {
 
@@ -26,7 +27,21 @@ class FileSystem {
     virtual void removeFile(const QString& path) = 0;
     // Forced deletion: read-only files go too.
     virtual void removeFileForced(const QString& path) = 0;
+    // The names of the folders standing directly in `folder` (links to folders included), in
+    // name order ignoring case.
+    virtual QStringList subFolderNames(const QString& folder) = 0;
+    // The names of the entries standing directly in `folder` that are not folders and match the
+    // wildcard `pattern` (see MatchesWildcard), hidden ones included, in name order ignoring case.
+    virtual QStringList fileNames(const QString& folder, const QString& pattern) = 0;
 };
+
+// Wildcard matching as the directory listing does it: "*" stands for any run of characters,
+// "?" for one, case is ignored, and a pattern ending in ".*" also matches the name without
+// that extension, so "*.*" matches every name.
+bool MatchesWildcard(const QString& name, const QString& pattern);
+
+// Sorts names the way the listings come: by their upper-case form, ties by the exact text.
+void SortNamesIgnoringCase(QStringList& names);
 
 class LocalFileSystem : public FileSystem {
   public:
@@ -34,6 +49,8 @@ class LocalFileSystem : public FileSystem {
     QDateTime lastModified(const QString& path) override;
     void removeFile(const QString& path) override;
     void removeFileForced(const QString& path) override;
+    QStringList subFolderNames(const QString& folder) override;
+    QStringList fileNames(const QString& folder, const QString& pattern) override;
 };
 
 }  // namespace slidevane

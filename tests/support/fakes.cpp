@@ -71,12 +71,14 @@ QImage MemoryClipboard::image(qint32 format) {
     return image_;
 }
 
-QColor FakeSlideColour(int k) { return QColor::fromHsv((k * 47) % 360, 200, 220); }
+QColor FakeSlideColour(int k) {
+    return QColor::fromHsv((k * 47) % 360, 200, 220);
+}
 
 namespace {
 
 class FakePresentation : public Presentation {
-public:
+  public:
     FakePresentation(FakeEngine& engine, FakeDeck deck) : engine_(engine), deck_(deck) {}
 
     qint32 slideCount() override {
@@ -98,14 +100,14 @@ public:
         closed_ = true;
     }
 
-private:
+  private:
     FakeEngine& engine_;
     FakeDeck deck_;
     bool closed_ = false;
 };
 
 class FakeApplication : public PresentationApplication {
-public:
+  public:
     FakeApplication(FakeEngine& engine, QString name) : engine_(engine), name_(std::move(name)) {
         ++engine_.liveApplications;
     }
@@ -132,7 +134,7 @@ public:
     }
     void quit() override { engine_.log << QStringLiteral("quit"); }
 
-private:
+  private:
     FakeEngine& engine_;
     QString name_;
 };
@@ -176,6 +178,36 @@ QString FakeDialogs::pickFolder(const QString& title, const QString& initialFold
     QString answer = folderAnswers.front();
     folderAnswers.pop_front();
     return answer;
+}
+
+namespace {
+QString withoutTrailingSlash(QString path) {
+    while (path.size() > 1 && path.endsWith(QLatin1Char('/'))) path.chop(1);
+    return path;
+}
+}  // namespace
+
+int ScriptedFileSystem::attributes(const QString& path) {
+    return LocalFileSystem::attributes(path) | addedAttributes.value(withoutTrailingSlash(path));
+}
+
+QStringList ScriptedFileSystem::subFolderNames(const QString& folder) {
+    listed << withoutTrailingSlash(folder);
+    if (const int failure = listingFailures.value(withoutTrailingSlash(folder)))
+        throw Failure(failure);
+    return LocalFileSystem::subFolderNames(folder);
+}
+
+QStringList ScriptedFileSystem::fileNames(const QString& folder, const QString& pattern) {
+    if (const int failure = listingFailures.value(withoutTrailingSlash(folder)))
+        throw Failure(failure);
+    return LocalFileSystem::fileNames(folder, pattern);
+}
+
+QString PresetRecordingPrompts::input(const QString& prompt, const QString& title,
+                                      const QString& defaultText) {
+    inputDefaults << defaultText;
+    return FakePrompts::input(prompt, title, defaultText);
 }
 
 }  // namespace slidevane::testing

@@ -150,4 +150,24 @@ struct FakeServices {
     }
 };
 
+// The real file system with listing failures and attribute bits injected per path, for what a
+// test running as root cannot arrange (a refused folder, a read-only file).
+class ScriptedFileSystem : public LocalFileSystem {
+  public:
+    int attributes(const QString& path) override;
+    QStringList subFolderNames(const QString& folder) override;
+    QStringList fileNames(const QString& folder, const QString& pattern) override;
+
+    QMap<QString, int> listingFailures;  // folder without trailing "/" -> failure number
+    QMap<QString, int> addedAttributes;  // path -> bits added to its attribute word
+    QStringList listed;                  // every folder listed, in order
+};
+
+// Prompts that also record the preset answer of every input box.
+class PresetRecordingPrompts : public FakePrompts {
+  public:
+    QString input(const QString& prompt, const QString& title, const QString& defaultText) override;
+    QStringList inputDefaults;
+};
+
 }  // namespace slidevane::testing

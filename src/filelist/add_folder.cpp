@@ -1,0 +1,159 @@
+#include "filelist/add_folder.h"
+
+#include "common/failure.h"
+#include "common/location_tags.h"
+#include "common/paths.h"
+#include "common/procedure.h"
+#include "platform/dialogs.h"
+#include "platform/event_loop.h"
+#include "platform/file_system.h"
+
+#include <optional>
+#include <vector>
+
+namespace slidevane {
+
+namespace {
+
+const QChar kSeparator = QLatin1Char('/');
+constexpr int kHiddenSystemFolder = attr::Hidden | attr::System | attr::Directory;  // 22
+constexpr int kHiddenSystemLink = kHiddenSystemFolder | attr::ReparsePoint;         // 1046
+
+// A folder path without its trailing separators; the root keeps its one.
+QString withoutTrailingSeparators(const QString& folder) {
+    qsizetype end = folder.size();
+    while (end > 0 && folder.at(end - 1) == kSeparator) --end;
+    return end == 0 && !folder.isEmpty() ? QString(kSeparator) : folder.left(end);
+}
+
+bool isRootFolder(const QString& folder) {
+    return !folder.isEmpty() && withoutTrailingSeparators(folder) == kSeparator;
+}
+
+// What the walk needs of a folder: whether it is the root and its attribute word.
+struct FolderObject {
+    bool root = false;
+    int attributes = 0;
+};
+
+FolderObject getFolder(FileSystem& fs, const QString& folder) {
+    return FolderObject{isRootFolder(folder), fs.attributes(withoutTrailingSeparators(folder))};
+}
+
+// Hidden system folders are walked only when they are a root.
+bool mayWalk(const std::optional<FolderObject>& folder) {
+    if (!folder) throw Failure(fail::ObjectNotSet);
+    return folder->root ||
+           (folder->attributes != kHiddenSystemLink && folder->attributes != kHiddenSystemFolder);
+}
+
+}  // namespace
+
+QString PickFolder(Dialogs& dialogs, const QString& prompt, const QString& initialFolder) {
+    const QString chosen = dialogs.pickFolder(prompt, initialFolder);
+    // The path comes through a buffer of 260 characters with its terminating NUL.
+    return chosen.size() < kMaxPathLength ? chosen : QString();
+}
+
+void GetSubDirectories2016(const FolderServices& services, QStringList& folderList, bool recurse) {
+    Procedure p(services.prompts, tags::AddFolder_GetSubDirectories2016);
+    QStringList newFolders;
+    p.run(104, [&] { newFolders.clear(); });
+
+    // Once a folder has passed the attribute test, a failing folder no longer shows a
+    // message: its walk ends there, and a folder that cannot be read is dropped.
+    bool recovering = false;
+    const auto step = [&](int line, auto&& statement) {
+        if (recovering)
+            statement();
+        else
+            p.run(line, statement);
+    };
+    const auto test = [&](int line, auto&& condition) -> bool {
+        return recovering ? static_cast<bool>(condition()) : p.test(line, condition);
+    };
+
+    for (qsizetype i = 0; i < folderList.size(); ++i) {
+        const QString folder = folderList.at(i);
+        try {
+            if (FolderExists(services.fs, folder) != true) continue;  // 108
+            if (folder.size() >= kMaxPathLength) continue;            // 110
+            std::optional<FolderObject> object;
+            step(112, [&] { object = getFolder(services.fs, folder); });
+            step(114, [&] { services.events.yield(); });
+            if (!test(116, [&] { return mayWalk(object); })) continue;
+            recovering = true;
+
+            QStringList subFolders;
+            step(118, [&] { subFolders = services.fs.subFolderNames(folder); });
+            for (const QString& name : subFolders) {
+                step(120, [&] { services.events.yield(); });
+                if (name.size() < kMaxPathLength && !HasUnusualCharacters(name) &&
+                    !name.contains(QLatin1Char('?')) && name != QStringLiteral(".") &&
+                    name != QStringLiteral(".."))
+                    step(132, [&] { newFolders << folder + name + kSeparator; });
+            }
+        } catch (...) {
+            const Failure failure = currentFailure();
+            if (failure.number() == fail::PermissionDenied ||
+                failure.number() == fail::PathNotFound) {
+                // Its files are not searched either.
+                const qsizetype at = folderList.indexOf(folder);
+                if (at >= 0) {
+                    folderList.removeAt(at);
+                    if (at <= i) --i;
+                }
+            }
+        }
+    }
+
+    if (recurse && !newFolders.isEmpty())
+        p.run(150, [&] { GetSubDirectories2016(services, newFolders, true); });
+
+    for (const QString& folder : newFolders) {
+        if (FolderExists(services.fs, folder) != true) continue;  // 154
+        p.run(156, [&] { services.events.yield(); });
+        std::optional<FolderObject> object;
+        if (p.test(158, [&] {
+                object = getFolder(services.fs, folder);
+                return mayWalk(object);
+            }))
+            p.run(160, [&] { folderList << folder; });
+    }
+}
+
+bool HasUnusualCharacters(const QString& name) {
+    for (const QChar c : name) {
+        const char16_t code = c.unicode();
+        if (code < 32 || (code >= 127 && code <= 159) || code == u'?') return true;
+    }
+    return false;
+}
+
+QStringList ListFolderFiles(FileSystem& fs, const QString& folder, const QString& pattern) {
+    const QString prefix = folder.endsWith(kSeparator) ? folder : folder + kSeparator;
+    // The original platform cannot list a folder whose path reaches 260 characters, so such
+    // folders give nothing, as the walk skips them too.
+    if (prefix.size() >= kMaxPathLength) return {};
+    const QStringList listed = fs.fileNames(prefix, pattern);
+    // 100 slots to start with, 50 more whenever they are full; cut to what was kept.
+    std::vector<QString> nameSlots(100);
+    std::size_t kept = 0;
+    for (const QString& name : listed) {
+        if (!IsExistingFile(fs, prefix + name)) continue;
+        if (kept == nameSlots.size()) nameSlots.resize(nameSlots.size() + 50);
+        nameSlots[kept++] = name;
+    }
+    QStringList names;
+    names.reserve(static_cast<qsizetype>(kept));
+    for (std::size_t k = 0; k < kept; ++k) names << std::move(nameSlots[k]);
+    return names;
+}
+
+bool IsExistingFile(FileSystem& fs, const QString& path) {
+    bool exists = false;
+    skipSilently([&] { exists = (fs.attributes(path) & attr::Archive) != 0; });
+    return exists;
+}
+
+}  // namespace slidevane

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace slidevane {
+
+class Dialogs;
+class EventLoop;
+class FileSystem;
+class Prompts;
+
+// What the folder routines work with.
+struct FolderServices {
+    FileSystem& fs;
+    EventLoop& events;
+    Prompts& prompts;  // failure reports of the walk
+};
+
+// A folder path in the walk's folder list ends with a separator; a folder path (with it) must
+// be shorter than this to be walked, a sub-folder name shorter than this to be taken.
+constexpr qsizetype kMaxPathLength = 260;
+
+// Shows the folder picker, opened at `initialFolder` when that exists; the chosen folder's
+// path, or "" when the user cancelled or the path does not fit the picker's 260 characters.
+QString PickFolder(Dialogs& dialogs, const QString& prompt, const QString& initialFolder);
+
+// Extends `folderList` (paths ending in "/") by the sub-folders of its entries, breadth-first,
+// at every depth when `recurse` is true. Hidden system folders (attributes 22 or 1046) are
+// neither walked nor added unless they are the root folder; folders that cannot be listed
+// because access is refused or they vanished are dropped from the list without a message.
+// Other failures are reported with the walk's location tag.
+void GetSubDirectories2016(const FolderServices& services, QStringList& folderList, bool recurse);
+
+// Whether a folder name holds a control character (codes below 32 or 127 to 159) or "?".
+bool HasUnusualCharacters(const QString& name);
+
+// The names of the files standing directly in `folder` that match the wildcard `pattern` and
+// pass IsExistingFile, in the listing's order; none for a folder path (with its separator) of
+// 260 characters or more. Failures pass to the caller.
+QStringList ListFolderFiles(FileSystem& fs, const QString& folder, const QString& pattern);
+
+// True for a regular file, or a link to one, that exists. Never fails.
+bool IsExistingFile(FileSystem& fs, const QString& path);
+
+}  // namespace slidevane

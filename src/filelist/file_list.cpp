@@ -1,0 +1,154 @@
+// The file list's buttons and removal: add through the file dialog, move up and down, clear,
+// remove by double-click or Delete.
+#include "common/failure.h"
+#include "common/location_tags.h"
+#include "common/paths.h"
+#include "common/procedure.h"
+#include "filelist/file_list_view.h"
+#include "mainwindow/form1.h"
+#include "platform/dialogs.h"
+#include "platform/prompts.h"
+
+#include <QPushButton>
+
+namespace slidevane {
+
+namespace {
+
+constexpr int kDeleteKey = 46;
+
+// Explorer-style dialog, several files, long names, the read-only box ticked.
+constexpr qint32 kOpenFlags = 0x280201;
+
+const QString kTooManyFiles = QStringLiteral(
+    "You've selected too many files to add.\r\rPlease try adding via the \"Add "
+    "All\" button.");
+
+}  // namespace
+
+void Form1::setUpFileList() {
+    connect(PushButton1, &QPushButton::clicked, this, [this] { PushButton1_Click(); });
+    connect(PushButton3, &QPushButton::clicked, this, [this] { PushButton3_Click(); });
+    connect(PushButton5, &QPushButton::clicked, this, [this] { PushButton5_Click(); });
+    connect(PushButton6, &QPushButton::clicked, this, [this] { PushButton6_Click(); });
+    connect(PushButton7, &QPushButton::clicked, this, [this] { PushButton7_Click(); });
+    ListView1->onDblClick = [this] { ListView1_DblClick(); };
+    ListView1->onKeyDown = [this](int key, int shift) { ListView1_KeyDown(key, shift); };
+    ListView1->onOLEDragOver = [this](const QMimeData* data, int& effect) {
+        ListView1_OLEDragOver(data, effect);
+    };
+    ListView1->onOLEDragDrop = [this](const QMimeData* data) { ListView1_OLEDragDrop(data); };
+    ListView1->onItemClick = [this](const FileListView::Entry& item) { ListView1_ItemClick(item); };
+    ListView1->onMouseDown = [this](int button, int shift, int x, int y) {
+        ListView1_MouseDown(button, shift, x, y);
+    };
+    ListView1->onMouseMove = [this](int button, int shift, int x, int y) {
+        ListView1_MouseMove(button, shift, x, y);
+    };
+    ListView1->onMouseUp = [this](int button, int shift, int x, int y) {
+        ListView1_MouseUp(button, shift, x, y);
+    };
+}
+
+void Form1::PushButton1_Click() {
+    Procedure p(services_.prompts, tags::Form1_PushButton1_Click);
+    Dialogs::OpenRequest request;
+    QString chosen;
+    p.run(100, [&] { request.fileName.clear(); });
+    p.run(102, [&] { request.flags = kOpenFlags; });
+    p.run(104, [&] {
+        request.title = QStringLiteral("Add File(s) - Hold Ctrl to select multiple files");
+    });
+    p.run(106, [&] { request.filter = QStringLiteral("PowerPoint Files (*.ppt*)|*.ppt*|"); });
+    try {
+        chosen = services_.dialogs.openFiles(request);  // 108
+    } catch (...) {
+        const Failure failure = currentFailure();
+        if (failure.number() == fail::FileDialogBufferTooSmall) {
+            skipSilently([&] { services_.prompts.message(kTooManyFiles); });
+            return;
+        }
+        showFailureReport(services_.prompts, failure, p.tag(), 108);
+    }
+    if (p.test(110, [&] { return chosen.isEmpty(); })) return;
+    QStringList parts;
+    p.run(112, [&] { parts = chosen.split(QChar(0)); });
+    if (p.test(114, [&] { return parts.size() == 1; })) {
+        p.run(116, [&] { ListView1->append(parts.value(0)); });
+        return;
+    }
+    // The folder first, then the names in the dialog's order.
+    for (qsizetype i = 1; i < parts.size(); ++i) {
+        QString path;
+        p.run(128, [&] { path = parts.at(0) + QLatin1Char('/') + parts.at(i); });
+        p.run(130, [&] { path = NormalizePath(path); });
+        p.run(132, [&] { ListView1->append(path); });
+    }
+}
+
+void Form1::PushButton3_Click() {
+    Procedure p(services_.prompts, tags::Form1_PushButton3_Click);
+    if (p.test(100, [&] { return mousePointer() == pointer::Busy; })) return;
+    if (p.test(102, [&] { return ListView1->count() == 0; })) return;
+    int position = 0;
+    p.run(104, [&] { position = ListView1->selectedPosition(); });
+    // The first entry, or none selected: nothing to move.
+    if (p.test(106, [&] { return position < 2; })) {
+        p.run(118, [&] { ListView1->focusList(); });
+        return;
+    }
+    p.run(108, [&] { ListView1->insertAt(position - 1, ListView1->textAt(position)); });
+    p.run(110, [&] { ListView1->removeAt(position + 1); });
+    p.run(112, [&] { ListView1->selectAt(position - 1); });
+    p.run(114, [&] { ListView1->scrollIntoView(position - 1); });
+    p.run(116, [&] { ListView1->focusList(); });
+}
+
+void Form1::PushButton6_Click() {
+    Procedure p(services_.prompts, tags::Form1_PushButton6_Click);
+    if (p.test(100, [&] { return mousePointer() == pointer::Busy; })) return;
+    if (p.test(102, [&] { return ListView1->count() == 0; })) return;
+    int position = 0;
+    p.run(104, [&] { position = ListView1->selectedPosition(); });
+    // The last entry, or none selected: nothing to move.
+    if (p.test(106, [&] { return position == 0 || position >= ListView1->count(); })) {
+        p.run(118, [&] { ListView1->focusList(); });
+        return;
+    }
+    p.run(108, [&] { ListView1->insertAt(position + 2, ListView1->textAt(position)); });
+    p.run(110, [&] { ListView1->removeAt(position); });
+    p.run(112, [&] { ListView1->selectAt(position + 1); });
+    p.run(114, [&] { ListView1->scrollIntoView(position + 1); });
+    p.run(116, [&] { ListView1->focusList(); });
+}
+
+void Form1::PushButton7_Click() {
+    Procedure p(services_.prompts, tags::Form1_PushButton7_Click);
+    p.run(100, [&] {
+        if (mousePointer() != pointer::Busy) ListView1->removeAll();
+    });
+}
+
+namespace {
+
+// Removal has no report of its own; a failure just leaves the list as it is.
+void removeSelected(Form1& form) {
+    skipSilently([&] {
+        if (form.mousePointer() == pointer::Busy) return;
+        if (form.ListView1->count() == 0) return;
+        if (const int position = form.ListView1->selectedPosition())
+            form.ListView1->removeAt(position);
+    });
+}
+
+}  // namespace
+
+void Form1::ListView1_DblClick() {
+    removeSelected(*this);
+}
+
+void Form1::ListView1_KeyDown(int keyCode, int /*shift*/) {
+    if (keyCode == kDeleteKey) removeSelected(*this);
+}
+
+}  // namespace slidevane

@@ -1,0 +1,111 @@
+// Files and folders dropped on the list, through the list's own drag events.
+#include "file_list_fixture.h"
+
+#include "platform/file_system.h"
+
+#include <QCoreApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QTest>
+#include <QUrl>
+
+using namespace slidevane;
+using namespace slidevane::testing;
+
+namespace {
+
+class FileDrop : public FileListWindow {
+  protected:
+    FileDrop() {
+        root = tmp.path();
+        for (const char* f :
+             {"one.txt", "~two.pptx", "A/a1.pptx", "A/notes.txt", "A/~lock.pptx", "A/.hidden",
+              "A/.kept", "A/sub/a2.bin", "A/.dot/secret.pptx", "B/b1.pptx", "B/sub/b2.pptx"})
+            makeFile(root, QString::fromUtf8(f));
+        fs.addedAttributes[root + QStringLiteral("/A/.kept")] = attr::ReadOnly;
+        form->show();
+    }
+
+    QString at(const char* relative) const { return root + QLatin1Char('/') + relative; }
+
+    static std::unique_ptr<QMimeData> files(const QStringList& paths) {
+        auto data = std::make_unique<QMimeData>();
+        QList<QUrl> urls;
+        for (const QString& p : paths) urls << QUrl::fromLocalFile(p);
+        data->setUrls(urls);
+        return data;
+    }
+
+    // Drags the data over the list; whether the list offers to take it.
+    bool dragOver(const QMimeData& data) {
+        const QPoint middle = list().viewport()->rect().center();
+        QDragEnterEvent enter(middle, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton,
+                              Qt::NoModifier);
+        QCoreApplication::sendEvent(list().viewport(), &enter);
+        return enter.isAccepted() && enter.dropAction() != Qt::IgnoreAction;
+    }
+
+    void drop(const QMimeData& data) {
+        const QPoint middle = list().viewport()->rect().center();
+        QDropEvent event(middle, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(list().viewport(), &event);
+    }
+
+    QTemporaryDir tmp;
+    QString root;
+};
+
+}  // namespace
+
+TEST_F(FileDrop, FilesAndFoldersKeepTheOrderOfTheDropData) {
+    fill({at("one.txt")});
+    const auto data = files({at("one.txt"), at("A"), at("~two.pptx"), at("B")});
+    ASSERT_TRUE(dragOver(*data));
+    drop(*data);
+    EXPECT_EQ(entries(), (QStringList{at("one.txt"), at("one.txt"), at("A/.kept"), at("A/a1.pptx"),
+                                      at("A/notes.txt"), at("A/sub/a2.bin"), at("~two.pptx"),
+                                      at("B/b1.pptx"), at("B/sub/b2.pptx")}));
+    EXPECT_TRUE(prompts.messages.empty());
+}
+
+TEST_F(FileDrop, DroppedFilesAreTakenUnchangedAndUnchecked) {
+    const QString odd = root + QStringLiteral("//gone//x.doc");
+    auto data = std::make_unique<QMimeData>();
+    data->setUrls({QUrl::fromLocalFile(odd)});
+    ASSERT_TRUE(dragOver(*data));
+    drop(*data);
+    EXPECT_EQ(entries(), QStringList{QUrl::fromLocalFile(odd).toLocalFile()});
+}
+
+TEST_F(FileDrop, AnythingButLocalFilesIsRefused) {
+    QMimeData text;
+    text.setText(at("one.txt"));
+    QMimeData web;
+    web.setUrls({QUrl(QStringLiteral("https://example.com/a.pptx"))});
+    QMimeData mixed;
+    mixed.setUrls({QUrl::fromLocalFile(at("one.txt")), QUrl(QStringLiteral("https://x.org/b"))});
+    for (const QMimeData* data : {&text, &web, &mixed}) {
+        EXPECT_FALSE(dragOver(*data));
+        drop(*data);
+        EXPECT_EQ(form->fileCount(), 0);
+    }
+    int effect = int(Qt::CopyAction);
+    form->ListView1_OLEDragOver(&text, effect);
+    EXPECT_EQ(effect, 0);
+    const auto good = files({at("one.txt")});
+    effect = int(Qt::CopyAction | Qt::MoveAction);
+    form->ListView1_OLEDragOver(good.get(), effect);
+    EXPECT_EQ(effect, int(Qt::CopyAction | Qt::MoveAction));
+}
+
+TEST_F(FileDrop, DropsAreTakenAgainAfterAClickOnAnEntry) {
+    fill({at("one.txt")});
+    const QRect row = list().visualItemRect(list().topLevelItem(0));
+    QTest::mouseClick(list().viewport(), Qt::LeftButton, Qt::NoModifier, row.center());
+    EXPECT_EQ(list().oleDropMode(), FileListView::DropManual);
+    const auto data = files({at("B")});
+    EXPECT_TRUE(dragOver(*data));
+    drop(*data);
+    EXPECT_EQ(entries(), (QStringList{at("one.txt"), at("B/b1.pptx"), at("B/sub/b2.pptx")}));
+}

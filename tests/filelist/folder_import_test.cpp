@@ -1,0 +1,224 @@
+// "Add All Files In Folder" on a folder tree the test builds.
+#include "file_list_fixture.h"
+
+#include "common/failure.h"
+#include "filelist/add_folder.h"
+#include "platform/file_system.h"
+
+using namespace slidevane;
+using namespace slidevane::testing;
+
+namespace {
+
+const QString kExtensionPrompt = QStringLiteral(
+    "Enter file extension to load:\r\r(* for all files, txt for all txt files, doc for all doc "
+    "files, etc.)");
+
+class FolderImport : public FileListWindow {
+  protected:
+    FolderImport() {
+        root = tmp.path() + QStringLiteral("/root");
+        // Folder paths, with their trailing separator, of 259 and 260 characters.
+        long259 = QStringLiteral("L") + QString(259 - root.size() - 3, QLatin1Char('l'));
+        long260 = QStringLiteral("L") + QString(260 - root.size() - 3, QLatin1Char('m'));
+        for (const char* f :
+             {"a.pptx", "old.ppt", "notes.txt", "~lock.pptx", ".hidden.pptx", ".readonly.pptx",
+              "Zeta.PPTX", "b/b1.pptx", "b/~b.pptx", "b/sub/deep.pptx", "C/c1.pptx", ".dot/x.pptx",
+              ".dot/inner/y.pptx", "Ελληνικά/g.pptx", "中文/c.pptx", "what?/q.pptx",
+              "ctl\x01/k.pptx", "c1\xc2\x85/k.pptx"})
+            makeFile(root, QString::fromUtf8(f));
+        makeFile(root, long259 + QStringLiteral("/ok.pptx"));
+        makeFile(root, long260 + QStringLiteral("/no.pptx"));
+        fs.addedAttributes[root + QStringLiteral("/.readonly.pptx")] = attr::ReadOnly;
+    }
+
+    QStringList under(const QStringList& relative) const {
+        QStringList all;
+        for (const QString& r : relative) all << root + QLatin1Char('/') + r;
+        return all;
+    }
+
+    void import(const QString& answer, const QString& folder) {
+        prompts.inputAnswers = {answer};
+        dialogs.folderAnswers = {folder};
+        form->PushButton5_Click();
+    }
+
+    QTemporaryDir tmp;
+    QString root;
+    QString long259;
+    QString long260;
+};
+
+}  // namespace
+
+TEST_F(FolderImport, FilesComeBreadthFirstWithTheUnwantedOnesLeftOut) {
+    import(QStringLiteral("ppt*"), root);
+    EXPECT_EQ(entries(),
+              under({".readonly.pptx", "a.pptx", "old.ppt", "Zeta.PPTX", "b/b1.pptx", "C/c1.pptx",
+                     long259 + "/ok.pptx", "Ελληνικά/g.pptx", "中文/c.pptx", "b/sub/deep.pptx"}));
+    EXPECT_TRUE(prompts.messages.empty());
+    EXPECT_EQ(form->mousePointer(), pointer::Default);
+}
+
+TEST_F(FolderImport, TheAnswerIsUsedVerbatimAfterStarDot) {
+    const struct {
+        const char* answer;
+        QStringList expected;
+    } cases[] = {
+        {"*",
+         {".readonly.pptx", "a.pptx", "notes.txt", "old.ppt", "Zeta.PPTX", "b/b1.pptx", "C/c1.pptx",
+          long259 + "/ok.pptx", "Ελληνικά/g.pptx", "中文/c.pptx", "b/sub/deep.pptx"}},
+        {"txt", {"notes.txt"}},
+        {"p?t", {"old.ppt"}},
+        {"PPTX",
+         {".readonly.pptx", "a.pptx", "Zeta.PPTX", "b/b1.pptx", "C/c1.pptx", long259 + "/ok.pptx",
+          "Ελληνικά/g.pptx", "中文/c.pptx", "b/sub/deep.pptx"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.answer);
+        fill({});
+        import(QString::fromUtf8(c.answer), root);
+        EXPECT_EQ(entries(), under(c.expected));
+    }
+}
+
+TEST_F(FolderImport, AChosenDotFolderGivesItsOwnFilesOnly) {
+    import(QStringLiteral("*"), root + QStringLiteral("/.dot"));
+    EXPECT_EQ(entries(), under({".dot/x.pptx"}));
+}
+
+TEST_F(FolderImport, RefusedAndVanishedFoldersAreDroppedSilently) {
+    fs.listingFailures[root + QStringLiteral("/b")] = fail::PermissionDenied;
+    fs.listingFailures[root + QStringLiteral("/C")] = fail::PathNotFound;
+    fs.listingFailures[root + QStringLiteral("/中文")] = fail::PermissionDenied;
+    import(QStringLiteral("ppt*"), root);
+    EXPECT_EQ(entries(), under({".readonly.pptx", "a.pptx", "old.ppt", "Zeta.PPTX",
+                                long259 + "/ok.pptx", "Ελληνικά/g.pptx"}));
+    EXPECT_TRUE(prompts.messages.empty());
+    EXPECT_EQ(form->mousePointer(), pointer::Default);
+}
+
+TEST_F(FolderImport, OtherFailuresOfAFolderEndItsWalkQuietlyAndItsListingIsReported) {
+    fs.listingFailures[root] = fail::ObjectNotSet;
+    import(QStringLiteral("ppt*"), root);
+    EXPECT_TRUE(entries().isEmpty());
+    ASSERT_EQ(prompts.failureTexts().size(), 1);
+    EXPECT_TRUE(prompts.failureTexts().first().contains(
+        QStringLiteral("in Pelmora2021/08/31.Form1.PushButton5_Click at line 120")));
+    EXPECT_EQ(form->mousePointer(), pointer::Default);
+}
+
+TEST_F(FolderImport, TheHourglassShowsDuringTheWalkAndRefusesRemoval) {
+    fill({QStringLiteral("/listed.pptx")});
+    QList<int> pointers;
+    events.onYield = [&] {
+        pointers << form->mousePointer();
+        form->PushButton7_Click();  // Clear List, pressed while the walk yields
+    };
+    import(QStringLiteral("ppt*"), root);
+    ASSERT_FALSE(pointers.isEmpty());
+    EXPECT_EQ(pointers.count(pointer::Busy), pointers.size());
+    EXPECT_GE(events.yields, 8);  // at least once per folder examined
+    EXPECT_EQ(entries().first(), QStringLiteral("/listed.pptx"));
+    EXPECT_EQ(entries().size(), 11);
+    EXPECT_EQ(form->mousePointer(), pointer::Default);
+}
+
+TEST_F(FolderImport, TheAnswerAndTheFolderAreRemembered) {
+    const QString gone = tmp.path() + QStringLiteral("/gone");
+    const struct {
+        const char* name;
+        QMap<QString, QString> stored;
+        QString answer;
+        std::optional<QString> folder;  // none: the picker is not reached
+        QString expectedPreset;
+        QStringList expectedWrites;
+        QStringList expectedPicker;
+        int expectedFiles;
+    } cases[] = {
+        {"cancel at the prompt stores nothing", {}, QString(), std::nullopt, "ppt*", {}, {}, 0},
+        {"cancel at the picker keeps the answer",
+         {{"Extension", "doc"}, {"LastFolder", gone}},
+         "txt",
+         QString(),
+         "doc",
+         {"Extension=txt"},
+         {"Please select folder:|" + gone},
+         0},
+        {"a completed import stores both",
+         {},
+         "txt",
+         root,
+         "ppt*",
+         {"Extension=txt", "LastFolder=" + root},
+         {"Please select folder:|"},
+         1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fill({});
+        settings.values = c.stored;
+        settings.writes.clear();
+        prompts.inputPrompts.clear();
+        prompts.inputDefaults.clear();
+        dialogs.folderRequests.clear();
+        prompts.inputAnswers = {c.answer};
+        dialogs.folderAnswers.clear();
+        if (c.folder) dialogs.folderAnswers = {*c.folder};
+        form->PushButton5_Click();
+        EXPECT_EQ(prompts.inputPrompts, QStringList{kExtensionPrompt + QLatin1Char('|')});
+        EXPECT_EQ(prompts.inputDefaults, QStringList{c.expectedPreset});
+        EXPECT_EQ(settings.writes, c.expectedWrites);
+        EXPECT_EQ(dialogs.folderRequests, c.expectedPicker);
+        EXPECT_EQ(form->fileCount(), c.expectedFiles);
+        EXPECT_EQ(form->mousePointer(), pointer::Default);
+    }
+}
+
+TEST(FolderNames, ControlCharactersAndQuestionMarksAreUnusual) {
+    const struct {
+        const char* name;
+        bool unusual;
+    } cases[] = {
+        {"Reports 2021", false}, {"Ελληνικά", false}, {"中文", false},    {"café", false},
+        {"what?", true},         {"tab\tname", true}, {"\x7f", true},     {"c1\xc2\x85", true},
+        {"\xc2\x9f", true},      {"\xc2\xa0", false}, {"emoji 😀", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(HasUnusualCharacters(QString::fromUtf8(c.name)), c.unusual);
+    }
+}
+
+TEST(Wildcards, MatchAsTheListingDoes) {
+    const struct {
+        const char* name;
+        const char* pattern;
+        bool matches;
+    } cases[] = {
+        {"a.pptx", "*.ppt*", true},     {"A.PPTX", "*.ppt*", true}, {"a.ppt", "*.ppt*", true},
+        {"a.pptx.bak", "*.ppt*", true}, {"pptx", "*.ppt*", false},  {"a.pdf", "*.ppt*", false},
+        {"noext", "*.*", true},         {".hidden", "*.*", true},   {"a.b.c", "*.*", true},
+        {"old.ppt", "*.p?t", true},     {"old.pt", "*.p?t", false}, {"x.txt", "*.txt", true},
+        {"x.txt", "*.TXT", true},       {"x.txts", "*.txt", false}, {"readme", "readme.*", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " " + c.pattern);
+        EXPECT_EQ(MatchesWildcard(QString::fromUtf8(c.name), QString::fromUtf8(c.pattern)),
+                  c.matches);
+    }
+}
+
+TEST(Listings, ComeInNameOrderIgnoringCaseWithoutFolders) {
+    QTemporaryDir tmp;
+    for (const char* f : {"b.pptx", "A.pptx", "_x.pptx", "c.PPTX", ".h.pptx", "d.txt"})
+        MakeTestFile(tmp.path(), QString::fromUtf8(f));
+    LocalFileSystem fs;
+    QDir(tmp.path()).mkdir(QStringLiteral("folder.pptx"));
+    EXPECT_EQ(fs.fileNames(tmp.path() + QLatin1Char('/'), QStringLiteral("*.ppt*")),
+              (QStringList{".h.pptx", "A.pptx", "b.pptx", "c.PPTX", "_x.pptx"}));
+    EXPECT_EQ(ListFolderFiles(fs, tmp.path(), QStringLiteral("*.txt")), QStringList{"d.txt"});
+    EXPECT_TRUE(ListFolderFiles(fs, tmp.path(), QStringLiteral("*.doc")).isEmpty());
+    EXPECT_EQ(fs.subFolderNames(tmp.path()), QStringList{"folder.pptx"});
+}
