@@ -105,15 +105,15 @@ QString* OfficeExport::wide = nullptr;
 QString* OfficeExport::oneSlide = nullptr;
 QString* OfficeExport::unusual = nullptr;
 
-void expectSlides(const QString& folder, const QString& base, const DeckSpec& spec, QSize size) {
-    for (int k = 1; k <= spec.slides.size(); ++k) {
+void expectSlides(const QString& folder, const QString& base, const DeckSpec& design, QSize size) {
+    for (int k = 1; k <= design.slides.size(); ++k) {
         const QImage image(folder + base + QStringLiteral("_Slide%1.jpg").arg(k));
         ASSERT_EQ(image.size(), size) << base.toStdString() << " slide " << k;
-        const SlideSpec& slide = spec.slides[k - 1];
+        const SlideSpec& slide = design.slides[k - 1];
         EXPECT_TRUE(closeColour(image.pixelColor(boxProbe(slide)), slide.boxColour, 12))
             << base.toStdString() << " slide " << k;
         EXPECT_TRUE(
-            closeColour(image.pixelColor(backgroundProbe(spec, slide)), slide.background, 12))
+            closeColour(image.pixelColor(backgroundProbe(design, slide)), slide.background, 12))
             << base.toStdString() << " slide " << k;
     }
 }

@@ -99,23 +99,23 @@ QByteArray fileHash(const QString& path) {
     return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
 }
 
-// Opens `path` in a new instance, checks every slide's size and colours against `spec`.
+// Opens `path` in a new instance, checks every slide's size and colours against `design`.
 void expectDeckRendersAsSpecified(PresentationEngine& engine, RecordingClipboard& clipboard,
-                                  const QString& path, const DeckSpec& spec, QSize pixels) {
+                                  const QString& path, const DeckSpec& design, QSize pixels) {
     auto app = engine.createInstance();
     auto presentation = app->open(path, false, false, true);
-    ASSERT_EQ(presentation->slideCount(), spec.slides.size());
+    ASSERT_EQ(presentation->slideCount(), design.slides.size());
     for (qint16 k = 1; k <= presentation->slideCount(); ++k) {
         SCOPED_TRACE(QStringLiteral("slide %1").arg(k).toStdString());
         presentation->copySlide(k);
         const QImage& picture = clipboard.picture;
         ASSERT_EQ(picture.size(), pixels);
         EXPECT_FALSE(picture.hasAlphaChannel());
-        const SlideSpec& slide = spec.slides[k - 1];
+        const SlideSpec& slide = design.slides[k - 1];
         const QColor box = picture.pixelColor(boxProbe(slide));
         EXPECT_TRUE(closeColour(box, slide.boxColour))
             << box.name().toStdString() << " instead of " << slide.boxColour.name().toStdString();
-        const QColor background = picture.pixelColor(backgroundProbe(spec, slide));
+        const QColor background = picture.pixelColor(backgroundProbe(design, slide));
         EXPECT_TRUE(closeColour(background, slide.background))
             << background.name().toStdString() << " instead of "
             << slide.background.name().toStdString();
@@ -174,7 +174,7 @@ TEST_F(OfficeWarmEngine, InstancesAnswerTheGenuineNameAndKeepVisibility) {
 TEST_F(OfficeWarmEngine, RendersEverySlideAtScreenResolutionWithItsColours) {
     struct Case {
         const char* file;
-        DeckSpec spec;
+        DeckSpec design;
         QSize pixels;
     };
     const Case cases[] = {
@@ -190,21 +190,21 @@ TEST_F(OfficeWarmEngine, RendersEverySlideAtScreenResolutionWithItsColours) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
         expectDeckRendersAsSpecified(*engine_, *clipboard_, deck(QString::fromLatin1(c.file)),
-                                     c.spec, c.pixels);
+                                     c.design, c.pixels);
     }
 }
 
 TEST_F(OfficeWarmEngine, CopiesInAnyOrderGiveTheSlideAsked) {
     // Slides drawn ahead for an in-order export must never stand in for another slide.
-    const DeckSpec spec = deck16x9Hidden();
+    const DeckSpec design = deck16x9Hidden();
     auto app = engine_->createInstance();
     auto presentation = app->open(deck(QStringLiteral("wide.pptx")), false, false, true);
     for (const qint16 number : {1, 2, 4, 3, 1, 1, 2, 3, 4, 2}) {
         SCOPED_TRACE(number);
         presentation->copySlide(number);
-        const SlideSpec& slide = spec.slides[number - 1];
+        const SlideSpec& slide = design.slides[number - 1];
         EXPECT_TRUE(closeColour(clipboard_->picture.pixelColor(boxProbe(slide)), slide.boxColour));
-        EXPECT_TRUE(closeColour(clipboard_->picture.pixelColor(backgroundProbe(spec, slide)),
+        EXPECT_TRUE(closeColour(clipboard_->picture.pixelColor(backgroundProbe(design, slide)),
                                 slide.background));
     }
     presentation->close();

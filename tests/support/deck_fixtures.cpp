@@ -173,12 +173,12 @@ QString extensionOf(DeckFormat format) {
     return {};
 }
 
-QByteArray flatOdfXml(const DeckSpec& spec) {
+QByteArray flatOdfXml(const DeckSpec& design) {
     QString styles;
     QString pages;
     int shapeStyles = 0;
-    for (qsizetype i = 0; i < spec.slides.size(); ++i) {
-        const SlideSpec& slide = spec.slides[i];
+    for (qsizetype i = 0; i < design.slides.size(); ++i) {
+        const SlideSpec& slide = design.slides[i];
         const QString pageStyle = QStringLiteral("dp%1").arg(i + 1);
         styles +=
             QStringLiteral(R"(<style:style style:name="%1" style:family="drawing-page">)"
@@ -214,11 +214,11 @@ QByteArray flatOdfXml(const DeckSpec& spec) {
                                                            qRound(slide.picture.x() * 10))));
         }
         if (!slide.title.isEmpty())
-            content += textFrame(titleFrame(spec), slide.title, QStringLiteral("P1"),
+            content += textFrame(titleFrame(design), slide.title, QStringLiteral("P1"),
                                  QStringLiteral("T1"));
         if (!slide.body.isEmpty())
             content +=
-                textFrame(bodyFrame(spec), slide.body, QStringLiteral("P2"), QStringLiteral("T2"));
+                textFrame(bodyFrame(design), slide.body, QStringLiteral("P2"), QStringLiteral("T2"));
         if (!slide.emptyTitlePlaceholder.isEmpty()) {
             content +=
                 QStringLiteral(
@@ -282,7 +282,7 @@ QByteArray flatOdfXml(const DeckSpec& spec) {
 <office:body><office:presentation>%4</office:presentation></office:body>
 </office:document>
 )")
-            .arg(inches(spec.inches.width()), inches(spec.inches.height()), styles, pages);
+            .arg(inches(design.inches.width()), inches(design.inches.height()), styles, pages);
     return xml.toUtf8();
 }
 
@@ -292,9 +292,9 @@ DeckBuilder::DeckBuilder(QString cacheFolder) : cacheFolder_(std::move(cacheFold
     QDir().mkpath(cacheFolder_);
 }
 
-QString DeckBuilder::build(const QString& folder, const QString& baseName, const DeckSpec& spec,
+QString DeckBuilder::build(const QString& folder, const QString& baseName, const DeckSpec& design,
                            DeckFormat format) {
-    return buildMany(folder, {{baseName, spec}}, format).first();
+    return buildMany(folder, {{baseName, design}}, format).first();
 }
 
 QStringList DeckBuilder::buildMany(const QString& folder,
@@ -305,9 +305,9 @@ QStringList DeckBuilder::buildMany(const QString& folder,
     QStringList paths;
     QStringList cached;
     QList<QByteArray> xmls;
-    for (const auto& [baseName, spec] : baseNamesAndSpecs) {
+    for (const auto& [baseName, design] : baseNamesAndSpecs) {
         paths << QDir(folder).filePath(baseName + extension);
-        xmls << flatOdfXml(spec);
+        xmls << flatOdfXml(design);
         const QByteArray key =
             QCryptographicHash::hash(xmls.last() + kCacheVersion + extension.toUtf8(),
                                      QCryptographicHash::Sha1)
@@ -359,9 +359,9 @@ QStringList DeckBuilder::buildMany(const QString& folder,
     return paths;
 }
 
-QString buildDeck(const QString& folder, const QString& baseName, const DeckSpec& spec,
+QString buildDeck(const QString& folder, const QString& baseName, const DeckSpec& design,
                   DeckFormat format) {
-    return DeckBuilder().build(folder, baseName, spec, format);
+    return DeckBuilder().build(folder, baseName, design, format);
 }
 
 DeckSpec deck4x3() {

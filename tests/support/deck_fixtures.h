@@ -47,7 +47,7 @@ enum class DeckFormat { Fodp, Odp, Pptx, Ppt };
 QString extensionOf(DeckFormat format);
 
 // The flat ODF XML of a deck.
-QByteArray flatOdfXml(const DeckSpec& spec);
+QByteArray flatOdfXml(const DeckSpec& design);
 
 // Builds decks in `folder` as baseName + extension. Conversions go through the office once per
 // call to buildMany and are cached on disk (keyed by the XML and the format), so repeated runs
@@ -57,7 +57,7 @@ class DeckBuilder {
     // `cacheFolder` empty: a folder under the system's temporary folder.
     explicit DeckBuilder(QString cacheFolder = {});
 
-    QString build(const QString& folder, const QString& baseName, const DeckSpec& spec,
+    QString build(const QString& folder, const QString& baseName, const DeckSpec& design,
                   DeckFormat format);
     // One office run for all decks that are not cached yet; the paths in the order given.
     QStringList buildMany(const QString& folder,
@@ -69,7 +69,7 @@ class DeckBuilder {
 };
 
 // The same with a builder of its own and the shared disk cache.
-QString buildDeck(const QString& folder, const QString& baseName, const DeckSpec& spec,
+QString buildDeck(const QString& folder, const QString& baseName, const DeckSpec& design,
                   DeckFormat format);
 
 // The fixture decks.
