@@ -43,3 +43,8 @@ target_link_directories(slidevane_office PRIVATE ${LIBREOFFICE_SDK_DIR}/lib)
 target_link_libraries(slidevane_office PRIVATE uno_cppuhelpergcc3 uno_cppu uno_salhelpergcc3 uno_sal)
 # The UNO libraries live in the office's program folder.
 target_link_options(slidevane_office PRIVATE "LINKER:-rpath,${LIBREOFFICE_PROGRAM_DIR}")
+if(SLIDEVANE_SANITIZE)
+    # The UNO bridge builds its proxies' virtual tables at run time, which the vptr check
+    # cannot tell from a broken object.
+    target_compile_options(slidevane_office PRIVATE -fno-sanitize=vptr)
+endif()
