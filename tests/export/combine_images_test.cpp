@@ -86,13 +86,9 @@ class CombineImagesTest : public ::testing::Test {
     }
 
     QStringList reportLines() const {
-        QStringList lines;
-        for (const QString& text : prompts.failureTexts()) {
+        for (const QString& text : prompts.failureTexts())
             EXPECT_TRUE(text.contains(tags::Powerpoint_CombineImages)) << text.toStdString();
-            const qsizetype at = text.indexOf(QStringLiteral("at line "));
-            lines << text.mid(at + 8, text.indexOf(QLatin1Char('\r'), at) - at - 8);
-        }
-        return lines;
+        return prompts.reportedLines();
     }
 
     QTemporaryDir dir;

@@ -68,14 +68,6 @@ class OfficeExport : public ::testing::Test {
     QStringList written(const QString& folder) const {
         return QDir(folder).entryList(QDir::Files, QDir::Name);
     }
-    QStringList reportLines() const {
-        QStringList lines;
-        for (const QString& text : fakes.prompts.failureTexts()) {
-            const qsizetype at = text.indexOf(QStringLiteral("at line "));
-            lines << text.mid(at + 8, text.indexOf(QLatin1Char('\r'), at) - at - 8);
-        }
-        return lines;
-    }
     void run(const QString& option, const QStringList& files) {
         form->ListView1->clear();
         for (const QString& f : files) form->addFile(f);
@@ -169,7 +161,7 @@ TEST_F(OfficeExport, BrokenInputIsReportedAndTheJobGoesOn) {
         expectedLines << "122"
                       << "124"
                       << "140";
-    EXPECT_EQ(reportLines(), expectedLines);
+    EXPECT_EQ(fakes.prompts.reportedLines(), expectedLines);
     for (const QString& text : fakes.prompts.failureTexts())
         EXPECT_TRUE(text.contains("in Pelmora2021/08/31.Powerpoint.SaveEachSlideAsImage at line"));
     // The office's own words come first in the report of the failed open.

@@ -3,7 +3,7 @@
 #include "export/picture_box.h"
 #include "export/powerpoint.h"
 #include "platform/file_system.h"
-#include "support/fakes.h"
+#include "support/export_fixture.h"
 
 #include <QDir>
 #include <QImage>
@@ -16,40 +16,12 @@ using namespace slidevane::testing;
 
 namespace {
 
-class SaveAllSlides : public ::testing::Test {
+class SaveAllSlides : public ExportFixture {
   protected:
-    SaveAllSlides()
-        : powerpoint(
-              {engine, clipboard, prompts, fs, events}, [this] { return folder; }, creator, canvas,
-              layout) {
-        folder = out.path() + QLatin1Char('/');
-        creator.setAutoSize(true);
-    }
-
-    QString deck(const QString& name, int slides) {
-        const QString path = QStringLiteral("/decks/") + name;
-        engine.decks[path] = FakeDeck{slides, QSize(96, 54), std::nullopt};
-        return path;
-    }
-    QStringList written() const {
-        return QDir(out.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
-    }
     static bool near(QColor got, QColor want) {
         return std::abs(got.red() - want.red()) <= 6 && std::abs(got.green() - want.green()) <= 6 &&
                std::abs(got.blue() - want.blue()) <= 6;
     }
-
-    QTemporaryDir out;
-    QString folder;
-    MemoryClipboard clipboard;
-    FakeEngine engine{clipboard};
-    FakePrompts prompts;
-    LocalFileSystem fs;
-    FakeEventLoop events;
-    PictureBox creator;
-    PictureBox canvas;
-    qint16 layout = 1;
-    Powerpoint powerpoint;
 };
 
 TEST_F(SaveAllSlides, LayoutValueDecidesTheDirection) {

@@ -3,7 +3,7 @@
 #include "export/picture_box.h"
 #include "export/powerpoint.h"
 #include "platform/file_system.h"
-#include "support/fakes.h"
+#include "support/export_fixture.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,45 +17,7 @@ using namespace slidevane::testing;
 
 namespace {
 
-class SlideExport : public ::testing::Test {
-  protected:
-    SlideExport()
-        : powerpoint(
-              {engine, clipboard, prompts, fs, events}, [this] { return folder; }, creator, canvas,
-              layout) {
-        folder = out.path() + QLatin1Char('/');
-        creator.setAutoSize(true);
-    }
-
-    QString deck(const QString& name, int slides) {
-        const QString path = QStringLiteral("/decks/") + name;
-        engine.decks[path] = FakeDeck{slides, QSize(96, 54), std::nullopt};
-        return path;
-    }
-    QStringList written() const {
-        return QDir(out.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
-    }
-    QStringList reportLines() const {
-        QStringList lines;
-        for (const QString& text : prompts.failureTexts()) {
-            const qsizetype at = text.indexOf(QStringLiteral("at line "));
-            lines << text.mid(at + 8, text.indexOf(QLatin1Char('\r'), at) - at - 8);
-        }
-        return lines;
-    }
-
-    QTemporaryDir out;
-    QString folder;
-    MemoryClipboard clipboard;
-    FakeEngine engine{clipboard};
-    FakePrompts prompts;
-    LocalFileSystem fs;
-    FakeEventLoop events;
-    PictureBox creator;
-    PictureBox canvas;
-    qint16 layout = 1;
-    Powerpoint powerpoint;
-};
+class SlideExport : public ExportFixture {};
 
 }  // namespace
 
@@ -125,13 +87,13 @@ TEST_F(SlideExport, AFailedOpenIsReportedWithItsCascadeAndTheInstanceStillQuits)
     clipboard.setImage(QImage(8, 8, QImage::Format_RGB32));  // an older picture is at hand
 
     powerpoint.SaveEachSlideAsImage(path);
-    EXPECT_EQ(reportLines(), (QStringList{"122", "124", "140"}));
+    EXPECT_EQ(prompts.reportedLines(), (QStringList{"122", "124", "140"}));
     EXPECT_TRUE(prompts.failureTexts().at(0).startsWith(
         "The file is damaged\r\nin Pelmora2021/08/31.Powerpoint.SaveEachSlideAsImage at line 122"));
 
     prompts.messages.clear();
     powerpoint.SaveXSlideAsImage(path, 1);
-    EXPECT_EQ(reportLines(), (QStringList{"122", "124", "126", "138"}));
+    EXPECT_EQ(prompts.reportedLines(), (QStringList{"122", "124", "126", "138"}));
     EXPECT_TRUE(prompts.failureTexts().at(0).contains(tags::Powerpoint_SaveXSlideAsImage));
 
     EXPECT_TRUE(written().isEmpty());  // no image from the older picture
@@ -142,7 +104,7 @@ TEST_F(SlideExport, AFailedOpenIsReportedWithItsCascadeAndTheInstanceStillQuits)
 TEST_F(SlideExport, AnInstanceThatCannotBeCreatedGivesOneReportPerStep) {
     engine.createFails = true;
     powerpoint.SaveEachSlideAsImage(deck(QStringLiteral("A.pptx"), 2));
-    EXPECT_EQ(reportLines(), (QStringList{"118", "120", "122", "124", "140", "142"}));
+    EXPECT_EQ(prompts.reportedLines(), (QStringList{"118", "120", "122", "124", "140", "142"}));
     EXPECT_TRUE(prompts.failureTexts().at(0).startsWith("The office cannot be started\r\n"));
 }
 
@@ -150,14 +112,14 @@ TEST_F(SlideExport, AnEmptyClipboardIsReportedAndWritesNothing) {
     engine.copyLeavesClipboardEmpty = true;
     creator.setPicture(QImage(8, 8, QImage::Format_RGB32));  // Creator holds an older picture
     powerpoint.SaveEachSlideAsImage(deck(QStringLiteral("A.pptx"), 2));
-    EXPECT_EQ(reportLines(), (QStringList{"128", "130", "128", "130"}));
+    EXPECT_EQ(prompts.reportedLines(), (QStringList{"128", "130", "128", "130"}));
     EXPECT_EQ(clipboard.reads, 2 * kClipboardAttempts);  // 1000 tries for each slide
     EXPECT_TRUE(written().isEmpty());
 }
 
 TEST_F(SlideExport, ASlideNumberBelowOneIsReportedAtTheCopy) {
     powerpoint.SaveXSlideAsImage(deck(QStringLiteral("A.pptx"), 2), 0);
-    EXPECT_EQ(reportLines(), QStringList{"126"});
+    EXPECT_EQ(prompts.reportedLines(), QStringList{"126"});
     EXPECT_TRUE(prompts.failureTexts().at(0).startsWith("Subscript out of range\r\n"));
     EXPECT_TRUE(written().isEmpty());
 }
@@ -165,7 +127,7 @@ TEST_F(SlideExport, ASlideNumberBelowOneIsReportedAtTheCopy) {
 TEST_F(SlideExport, AWriterFailureIsReportedAtItsLineAndTheBitmapStillGoes) {
     QDir(out.path()).mkdir("A_Slide1.jpg");  // a folder where the image should go
     powerpoint.SaveEachSlideAsImage(deck(QStringLiteral("A.pptx"), 1));
-    EXPECT_EQ(reportLines(), QStringList{"132"});
+    EXPECT_EQ(prompts.reportedLines(), QStringList{"132"});
     EXPECT_TRUE(prompts.failureTexts().at(0).startsWith("Cannot save the image. GDI+ Error:"));
     EXPECT_FALSE(QFile::exists(out.filePath("A_Slide1.bmp")));
 }
@@ -184,6 +146,6 @@ TEST_F(SlideExport, ASecondRunReplacesTheImages) {
 TEST_F(SlideExport, MissingOutputFolderIsReportedPerStep) {
     folder = out.filePath("missing") + QLatin1Char('/');
     powerpoint.SaveEachSlideAsImage(deck(QStringLiteral("A.pptx"), 1));
-    EXPECT_EQ(reportLines(), (QStringList{"128", "130"}));
+    EXPECT_EQ(prompts.reportedLines(), (QStringList{"128", "130"}));
     EXPECT_TRUE(prompts.failureTexts().at(0).startsWith("Path not found\r\n"));
 }

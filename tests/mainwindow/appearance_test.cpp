@@ -4,6 +4,7 @@
 #include "mainwindow/form1.h"
 #include "mainwindow/progress_bar.h"
 #include "support/fakes.h"
+#include "support/window_fixture.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -41,21 +42,7 @@ void moveOver(QWidget* widget) {
     QApplication::sendEvent(widget, &move);
 }
 
-class Appearance : public ::testing::Test {
-  protected:
-    Appearance() { fakes.programFolder = programFolder.path(); }
-
-    Form1& load() {
-        form = std::make_unique<Form1>(fakes.services(), imageLayout);
-        form->Form_Load();
-        return *form;
-    }
-
-    QTemporaryDir programFolder;
-    FakeServices fakes;
-    qint16 imageLayout = 1;
-    std::unique_ptr<Form1> form;
-};
+class Appearance : public WindowFixture {};
 
 }  // namespace
 

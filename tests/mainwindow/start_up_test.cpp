@@ -5,6 +5,7 @@
 #include "export/save_options.h"
 #include "mainwindow/form1.h"
 #include "support/fakes.h"
+#include "support/window_fixture.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -43,21 +44,7 @@ QList<int> reportLines(const FakePrompts& prompts) {
     return lines;
 }
 
-class StartUp : public ::testing::Test {
-  protected:
-    StartUp() { fakes.programFolder = programFolder.path(); }
-
-    Form1& load() {
-        form = std::make_unique<Form1>(fakes.services(), imageLayout);
-        form->Form_Load();
-        return *form;
-    }
-
-    QTemporaryDir programFolder;
-    FakeServices fakes;
-    qint16 imageLayout = 1;
-    std::unique_ptr<Form1> form;
-};
+class StartUp : public WindowFixture {};
 
 }  // namespace
 

@@ -60,6 +60,15 @@ QStringList FakePrompts::failureTexts() const {
     return all;
 }
 
+QStringList FakePrompts::reportedLines() const {
+    QStringList lines;
+    for (const QString& text : failureTexts()) {
+        const qsizetype at = text.indexOf(QStringLiteral("at line ")) + 8;
+        lines << text.mid(at, text.indexOf(QLatin1Char('\r'), at) - at);
+    }
+    return lines;
+}
+
 void FakeEventLoop::yield() {
     ++yields;
     if (onYield) onYield();

@@ -44,6 +44,8 @@ class FakePrompts : public Prompts {
     // Only the failure reports ("Application Error" boxes).
     std::vector<ShownMessage> failureReports() const;
     QStringList failureTexts() const;
+    // The line number each failure report names, in order.
+    QStringList reportedLines() const;
 
     std::vector<ShownMessage> messages;
     QStringList inputPrompts;               // "prompt|title" of every input box
