@@ -504,6 +504,22 @@ TEST_F(OfficeEngineLifecycle, AnOfficeThatStopsWhileDrawingAheadIsEndedToo) {
     exportOnce(engine, deck_);
 }
 
+TEST_F(OfficeEngineLifecycle, TwoEnginesWithOneKeptProfileBothWork) {
+    QTemporaryDir cache;
+    OfficeSettings settings;
+    settings.keptProfile = cache.filePath(QStringLiteral("office-profile"));
+    // The first engine takes the kept profile; the second, finding it in use, a temporary one.
+    slidevane::OfficeEngine first(clipboard_, settings);
+    slidevane::OfficeEngine second(clipboard_, settings);
+    exportOnce(first, deck_);
+    exportOnce(second, deck_);
+    EXPECT_NE(first.officeProcessId(), second.officeProcessId());
+    first.shutdownOffice();
+    // Kept: the next start finds it set up.
+    EXPECT_TRUE(QFileInfo(settings.keptProfile).isDir());
+    exportOnce(first, deck_);
+}
+
 TEST_F(OfficeEngineLifecycle, AnOfficeKilledBetweenFilesIsReplaced) {
     slidevane::OfficeEngine engine(clipboard_);
     exportOnce(engine, deck_);
@@ -624,7 +640,15 @@ TEST(OfficeAttach, FailsWhenOnlyTheProgramsOwnOfficeRuns) {
     RecordingClipboard clipboard;
     slidevane::OfficeEngine engine(clipboard);
     auto own = engine.createInstance();
-    const Failure failure = failureOf([&] { engine.attachRunning(); });
+    Failure failure(0, QString());
+    try {
+        engine.attachRunning();
+        // Another test may start an office of "the user" meanwhile; only then may one be found.
+        if (!findForeignOffices(QStringLiteral("/proc"), ::getuid(), ::getpid()).isEmpty())
+            GTEST_SKIP() << "an office of this user started meanwhile";
+    } catch (const Failure& f) {
+        failure = f;
+    }
     EXPECT_EQ(failure.number(), fail::CannotCreateObject);
     EXPECT_FALSE(failure.description().isEmpty());
     own->quit();

@@ -25,14 +25,19 @@ struct OfficeSettings {
     std::chrono::milliseconds idleShutdown{std::chrono::seconds(15)};
     // Slide pictures have the slide's size in inches times this many pixels.
     double dotsPerInch = 96.0;
+    // The office's private profile, kept between runs so that a start skips the profile's
+    // set-up and the restart that follows it; empty: "office-profile" in the user's cache
+    // folder. Another copy of the program using it already means a temporary profile instead.
+    QString keptProfile;
     // Where running processes are listed (attaching to a running office).
     QString processRoot = QStringLiteral("/proc");
 };
 
 // The presentation application played by LibreOffice Impress, driven headless over UNO.
 // One warm office process serves the instances one after another; each instance is a session
-// on it. The office runs with a private profile in a temporary folder, so the user's own
-// LibreOffice is neither touched nor in the way, and it never outlives the engine.
+// on it. The office runs with a private profile of its own (kept in the user's cache folder),
+// so the user's own LibreOffice is neither touched nor in the way, and it never outlives the
+// engine.
 // Use from one thread (the UI thread); a watchdog thread ends an office that stops answering.
 class OfficeEngine : public PresentationEngine {
   public:

@@ -72,15 +72,44 @@ std::shared_ptr<OfficeConnection> OfficeHost::connection() {
                           QStringLiteral("Cannot start UNO: %1").arg(toQString(e.Message)));
         }
     }
-    const QString officeFolder =
-        folder_->filePath(QStringLiteral("office-%1").arg(++officesStarted_));
-    auto office = std::make_shared<OfficeConnection>(
-        local_, watchdog_,
-        OfficeConnection::Options{settings_.program, folder_->filePath(QStringLiteral("profile")),
-                                  officeFolder, settings_.startTimeout, settings_.callTimeout});
-    office->start();
-    office_ = std::move(office);
+    if (profile_.isEmpty()) profile_ = chooseProfile();
+    const auto startOffice = [this] {
+        auto office = std::make_shared<OfficeConnection>(
+            local_, watchdog_,
+            OfficeConnection::Options{
+                settings_.program, profile_,
+                folder_->filePath(QStringLiteral("office-%1").arg(++officesStarted_)),
+                settings_.startTimeout, settings_.callTimeout});
+        office->start();
+        return office;
+    };
+    try {
+        office_ = startOffice();
+    } catch (const Failure&) {
+        if (!profileLock_) throw;
+        // A kept profile the office cannot start with (damaged, say) is set up anew.
+        QDir(profile_).removeRecursively();
+        office_ = startOffice();
+    }
     return office_;
+}
+
+QString OfficeHost::chooseProfile() {
+    QString kept = settings_.keptProfile;
+    if (kept.isEmpty()) {
+        const QString cache = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+        if (!cache.isEmpty()) kept = cache + QStringLiteral("/office-profile");
+    }
+    if (!kept.isEmpty() && QDir().mkpath(QFileInfo(kept).absolutePath())) {
+        auto lock = std::make_unique<QLockFile>(kept + QStringLiteral(".lock"));
+        // Only a lock whose program has ended is stale, however long the other copy runs.
+        lock->setStaleLockTime(0);
+        if (lock->tryLock(0)) {
+            profileLock_ = std::move(lock);
+            return kept;
+        }
+    }
+    return folder_->filePath(QStringLiteral("profile"));
 }
 
 void OfficeHost::shutdownOffice() {
@@ -94,6 +123,8 @@ void OfficeHost::shutdownOffice() {
 void OfficeHost::close() {
     closed_ = true;
     shutdownOffice();
+    // The office has ended; the kept profile is free for the next copy of the program.
+    profileLock_.reset();
 }
 
 void OfficeHost::sessionStarted() {

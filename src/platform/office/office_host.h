@@ -3,6 +3,7 @@
 #include "platform/office/office_engine.h"
 #include "platform/office/office_watchdog.h"
 
+#include <QLockFile>
 #include <QString>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -45,10 +46,15 @@ class OfficeHost {
     QString renderFile();
 
   private:
+    // The kept profile when no other copy of the program uses it, else a temporary one.
+    QString chooseProfile();
+
     Clipboard& clipboard_;
     OfficeSettings settings_;
     OfficeWatchdog watchdog_;
     std::optional<QTemporaryDir> folder_;
+    QString profile_;
+    std::unique_ptr<QLockFile> profileLock_;  // held while the kept profile is this engine's
     css::uno::Reference<css::uno::XComponentContext> local_;
     std::shared_ptr<OfficeConnection> office_;
     int officesStarted_ = 0;

@@ -10,6 +10,7 @@
 #include <QImageReader>
 #include <QPainter>
 #include <QUrl>
+#include <QtEndian>
 
 #include <com/sun/star/beans/PropertyValue.hpp>
 #include <com/sun/star/beans/XPropertySet.hpp>
@@ -25,6 +26,7 @@
 #include <com/sun/star/util/XCloseable.hpp>
 
 #include <cmath>
+#include <limits>
 
 namespace slidevane {
 
@@ -192,15 +194,61 @@ QSize exportPage(OfficeConnection& office, const Reference<css::drawing::XDrawPa
     return {width, height};
 }
 
-// The drawn file as an opaque picture of `size`; null when it cannot be read. The file goes.
-QImage readRender(const QString& file, QSize size, QString* error) {
+// The office's uncompressed 24-bit bitmap as an RGB32 picture, read as the image reader
+// would; null for any other kind of file.
+QImage decodeBitmap(const uchar* data, qint64 size) {
+    constexpr qint64 headers = 14 + 40;
+    if (size < headers || data[0] != 'B' || data[1] != 'M') return {};
+    const quint32 offset = qFromLittleEndian<quint32>(data + 10);
+    const quint32 headerSize = qFromLittleEndian<quint32>(data + 14);
+    const qint32 width = qFromLittleEndian<qint32>(data + 18);
+    const qint32 height = qFromLittleEndian<qint32>(data + 22);
+    if (headerSize < 40 || qFromLittleEndian<quint16>(data + 26) != 1 ||
+        qFromLittleEndian<quint16>(data + 28) != 24 || qFromLittleEndian<quint32>(data + 30) != 0)
+        return {};
+    if (width <= 0 || height == 0 || height == std::numeric_limits<qint32>::min()) return {};
+    const qint64 rows = height < 0 ? -qint64(height) : height;
+    const qint64 stride = (qint64(width) * 3 + 3) & ~qint64(3);
+    if (offset < 14 + headerSize || offset > size || (size - offset) / stride < rows) return {};
+    QImage picture(width, static_cast<int>(rows), QImage::Format_RGB32);
+    if (picture.isNull()) return {};
+    for (qint64 y = 0; y < rows; ++y) {
+        // Positive heights store the bottom row first.
+        const uchar* in = data + offset + stride * (height > 0 ? rows - 1 - y : y);
+        auto* out = reinterpret_cast<QRgb*>(picture.scanLine(static_cast<int>(y)));
+        for (qint32 x = 0; x < width; ++x, in += 3) out[x] = qRgb(in[2], in[1], in[0]);
+    }
+    if (const qint32 dpm = qFromLittleEndian<qint32>(data + 38); dpm > 0)
+        picture.setDotsPerMeterX(dpm);
+    if (const qint32 dpm = qFromLittleEndian<qint32>(data + 42); dpm > 0)
+        picture.setDotsPerMeterY(dpm);
+    return picture;
+}
+
+QImage readPicture(const QString& file, QString* error) {
+    {
+        // Straight from the mapped file: the image reader's per-pixel path costs more than
+        // the office spends drawing.
+        QFile bitmap(file);
+        if (bitmap.open(QIODevice::ReadOnly) && bitmap.size() > 0) {
+            if (const uchar* data = bitmap.map(0, bitmap.size())) {
+                QImage picture = decodeBitmap(data, bitmap.size());
+                bitmap.unmap(const_cast<uchar*>(data));
+                if (!picture.isNull()) return picture;
+            }
+        }
+    }
     QImageReader reader(file);
     QImage picture = reader.read();
+    if (picture.isNull() && error) *error = reader.errorString();
+    return picture;
+}
+
+// The drawn file as an opaque picture of `size`; null when it cannot be read. The file goes.
+QImage readRender(const QString& file, QSize size, QString* error) {
+    QImage picture = readPicture(file, error);
     QFile::remove(file);
-    if (picture.isNull()) {
-        if (error) *error = reader.errorString();
-        return {};
-    }
+    if (picture.isNull()) return {};
     if (picture.size() != size)
         picture = picture.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     if (picture.hasAlphaChannel()) {
@@ -259,9 +307,8 @@ std::future<QImage> renderSlideAhead(const OfficeDocument& document, qint32 inde
 }
 
 void OfficeDocument::dropAhead() {
-    if (!ahead) return;
-    ahead->picture.wait();
-    ahead.reset();
+    for (Ahead& slide : ahead) slide.picture.wait();
+    ahead.clear();
 }
 
 OfficePresentation::OfficePresentation(std::shared_ptr<OfficeHost> host,
@@ -291,22 +338,30 @@ void OfficePresentation::copySlide(qint16 number) {
     }
     const double dotsPerInch = host_->settings().dotsPerInch;
     QImage picture;
-    if (doc.ahead) {
-        const bool wanted = doc.ahead->index == number - 1;
-        QImage drawn = doc.ahead->picture.get();
-        doc.ahead.reset();
-        if (wanted) picture = std::move(drawn);
+    if (!doc.ahead.empty()) {
+        if (doc.ahead.front().index == number - 1) {
+            picture = doc.ahead.front().picture.get();
+            doc.ahead.pop_front();
+        } else {
+            doc.dropAhead();
+        }
     }
     // Drawn now when it was not drawn ahead, or drawing ahead failed: a failure then comes
     // with its own description.
     if (picture.isNull()) picture = renderSlide(doc, number - 1, dotsPerInch, host_->renderFile());
-    // Going through the slides in order: the office draws the next one while the program
+    // Going through the slides in order: the office draws the next ones while the program
     // handles this one.
     const bool inOrder = number == 1 || doc.lastCopied == number - 1;
     doc.lastCopied = number;
-    if (inOrder && number < doc.slideCount)
-        doc.ahead = OfficeDocument::Ahead{
-            number, renderSlideAhead(doc, number, dotsPerInch, host_->renderFile())};
+    if (inOrder) {
+        qint32 next = doc.ahead.empty() ? number : doc.ahead.back().index + 1;
+        for (; doc.ahead.size() < OfficeDocument::kSlidesAhead && next < doc.slideCount; ++next) {
+            doc.ahead.push_back(
+                {next, renderSlideAhead(doc, next, dotsPerInch, host_->renderFile())});
+        }
+    } else {
+        doc.dropAhead();
+    }
     host_->clipboard().setImage(picture);
 }
 

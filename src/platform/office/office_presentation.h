@@ -8,9 +8,9 @@
 #include <com/sun/star/drawing/XDrawPages.hpp>
 #include <com/sun/star/lang/XComponent.hpp>
 
+#include <deque>
 #include <future>
 #include <memory>
-#include <optional>
 
 namespace slidevane {
 
@@ -25,15 +25,17 @@ struct OfficeDocument {
     qint32 slideCount = 0;
     QString fileName;
     bool open = false;
-    // The next slide, drawn on a helper thread while the program handles the current one.
+    // The next slides, in order, drawn on helper threads while the program handles the
+    // current one: with two under way the office never waits for the program to read one.
     struct Ahead {
         qint32 index;
         std::future<QImage> picture;  // null when drawing failed
     };
-    std::optional<Ahead> ahead;
+    static constexpr std::size_t kSlidesAhead = 2;
+    std::deque<Ahead> ahead;
     qint32 lastCopied = 0;
 
-    // Waits for a slide drawn ahead and drops it.
+    // Waits for the slides drawn ahead and drops them.
     void dropAhead();
 };
 
