@@ -1,3 +1,4 @@
+#include "common/bitmap_file.h"
 #include "common/failure.h"
 #include "common/location_tags.h"
 #include "common/paths.h"
@@ -13,22 +14,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
-#include <QtEndian>
 
-#include <limits>
 #include <memory>
 
 namespace slidevane {
 
 namespace {
-
-// File header and BITMAPINFOHEADER.
-constexpr qsizetype kBitmapHeaderSize = 14 + 40;
-
-template <class T>
-void putLittleEndian(uchar* at, T value) {
-    qToLittleEndian(value, at);
-}
 
 [[noreturn]] void raiseForFile(const QString& fileName, int fallback) {
     const QFileInfo info(fileName);
@@ -36,69 +27,6 @@ void putLittleEndian(uchar* at, T value) {
     if (fallback == fail::FileNotFound && !info.exists()) throw Failure(fail::FileNotFound);
     if (info.exists() && !info.isWritable()) throw Failure(fail::PermissionDenied);
     throw Failure(fallback);
-}
-
-// An uncompressed, bottom-up 24-bit BMP of an RGB32 picture: the layout the image writer gives
-// such pictures, without its per-pixel detours.
-QByteArray encodeBitmap(const QImage& picture) {
-    const int width = picture.width();
-    const int height = picture.height();
-    const qsizetype stride = (static_cast<qsizetype>(width) * 3 + 3) & ~qsizetype(3);
-    const qsizetype pixels = stride * height;
-    QByteArray bitmap(kBitmapHeaderSize + pixels, '\0');
-    auto* out = reinterpret_cast<uchar*>(bitmap.data());
-    out[0] = 'B';
-    out[1] = 'M';
-    putLittleEndian(out + 2, static_cast<quint32>(bitmap.size()));
-    putLittleEndian(out + 10, static_cast<quint32>(kBitmapHeaderSize));
-    putLittleEndian(out + 14, quint32(40));
-    putLittleEndian(out + 18, static_cast<quint32>(width));
-    putLittleEndian(out + 22, static_cast<quint32>(height));
-    putLittleEndian(out + 26, quint16(1));
-    putLittleEndian(out + 28, quint16(24));
-    putLittleEndian(out + 34, static_cast<quint32>(pixels));
-    putLittleEndian(out + 38, static_cast<quint32>(picture.dotsPerMeterX()));
-    putLittleEndian(out + 42, static_cast<quint32>(picture.dotsPerMeterY()));
-    for (int y = 0; y < height; ++y) {
-        const auto* in = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
-        uchar* row = out + kBitmapHeaderSize + stride * (height - 1 - y);
-        for (int x = 0; x < width; ++x, row += 3) {
-            row[0] = static_cast<uchar>(qBlue(in[x]));
-            row[1] = static_cast<uchar>(qGreen(in[x]));
-            row[2] = static_cast<uchar>(qRed(in[x]));
-        }
-    }
-    return bitmap;
-}
-
-// An uncompressed 24-bit BMP as an RGB32 picture, as the image reader would read it; null for
-// any other kind of file.
-QImage decodeBitmap(const uchar* data, qint64 size) {
-    if (size < kBitmapHeaderSize || data[0] != 'B' || data[1] != 'M') return {};
-    const quint32 offset = qFromLittleEndian<quint32>(data + 10);
-    const quint32 headerSize = qFromLittleEndian<quint32>(data + 14);
-    const qint32 width = qFromLittleEndian<qint32>(data + 18);
-    const qint32 height = qFromLittleEndian<qint32>(data + 22);
-    if (headerSize < 40 || qFromLittleEndian<quint16>(data + 26) != 1 ||
-        qFromLittleEndian<quint16>(data + 28) != 24 || qFromLittleEndian<quint32>(data + 30) != 0)
-        return {};
-    if (width <= 0 || height == 0 || height == std::numeric_limits<qint32>::min()) return {};
-    const qint64 rows = height < 0 ? -qint64(height) : height;
-    const qint64 stride = (qint64(width) * 3 + 3) & ~qint64(3);
-    if (offset < 14 + headerSize || offset > size || (size - offset) / stride < rows) return {};
-    QImage picture(width, static_cast<int>(rows), QImage::Format_RGB32);
-    if (picture.isNull()) return {};
-    for (qint64 y = 0; y < rows; ++y) {
-        // Positive heights store the bottom row first.
-        const uchar* in = data + offset + stride * (height > 0 ? rows - 1 - y : y);
-        auto* out = reinterpret_cast<QRgb*>(picture.scanLine(static_cast<int>(y)));
-        for (qint32 x = 0; x < width; ++x, in += 3) out[x] = qRgb(in[2], in[1], in[0]);
-    }
-    if (const qint32 dpm = qFromLittleEndian<qint32>(data + 38); dpm > 0)
-        picture.setDotsPerMeterX(dpm);
-    if (const qint32 dpm = qFromLittleEndian<qint32>(data + 42); dpm > 0)
-        picture.setDotsPerMeterY(dpm);
-    return picture;
 }
 
 }  // namespace
@@ -120,7 +48,7 @@ void SavePicture(const QImage& picture, const QString& fileName) {
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         raiseForFile(fileName, fail::PathFileAccessError);
     // Slides are opaque; a 24-bit bitmap carries them without loss.
-    const QByteArray bitmap = encodeBitmap(picture.convertToFormat(QImage::Format_RGB32));
+    const QByteArray bitmap = EncodeBitmap(picture.convertToFormat(QImage::Format_RGB32));
     if (file.write(bitmap) != bitmap.size() || !file.flush())
         throw Failure(fail::PathFileAccessError);
 }
@@ -128,18 +56,7 @@ void SavePicture(const QImage& picture, const QString& fileName) {
 QImage LoadPicture(const QString& fileName) {
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly)) raiseForFile(fileName, fail::FileNotFound);
-    // The program's own bitmaps are read straight from the mapped file; anything else goes
-    // through the image reader.
-    if (const qint64 size = file.size(); size > 0) {
-        if (const uchar* data = file.map(0, size)) {
-            QImage picture = decodeBitmap(data, size);
-            file.unmap(const_cast<uchar*>(data));
-            if (!picture.isNull()) return picture;
-        }
-    }
-    file.seek(0);
-    QImageReader reader(&file);
-    QImage picture = reader.read();
+    QImage picture = ReadPictureFile(fileName);
     if (picture.isNull()) throw Failure(fail::InvalidPicture);
     return picture;
 }

@@ -1,5 +1,6 @@
 #include "platform/office/office_presentation.h"
 
+#include "common/bitmap_file.h"
 #include "common/failure.h"
 #include "platform/clipboard.h"
 #include "platform/office/office_connection.h"
@@ -7,10 +8,8 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QImageReader>
 #include <QPainter>
 #include <QUrl>
-#include <QtEndian>
 
 #include <com/sun/star/beans/PropertyValue.hpp>
 #include <com/sun/star/beans/XPropertySet.hpp>
@@ -26,7 +25,6 @@
 #include <com/sun/star/util/XCloseable.hpp>
 
 #include <cmath>
-#include <limits>
 
 namespace slidevane {
 
@@ -194,59 +192,9 @@ QSize exportPage(OfficeConnection& office, const Reference<css::drawing::XDrawPa
     return {width, height};
 }
 
-// The office's uncompressed 24-bit bitmap as an RGB32 picture, read as the image reader
-// would; null for any other kind of file.
-QImage decodeBitmap(const uchar* data, qint64 size) {
-    constexpr qint64 headers = 14 + 40;
-    if (size < headers || data[0] != 'B' || data[1] != 'M') return {};
-    const quint32 offset = qFromLittleEndian<quint32>(data + 10);
-    const quint32 headerSize = qFromLittleEndian<quint32>(data + 14);
-    const qint32 width = qFromLittleEndian<qint32>(data + 18);
-    const qint32 height = qFromLittleEndian<qint32>(data + 22);
-    if (headerSize < 40 || qFromLittleEndian<quint16>(data + 26) != 1 ||
-        qFromLittleEndian<quint16>(data + 28) != 24 || qFromLittleEndian<quint32>(data + 30) != 0)
-        return {};
-    if (width <= 0 || height == 0 || height == std::numeric_limits<qint32>::min()) return {};
-    const qint64 rows = height < 0 ? -qint64(height) : height;
-    const qint64 stride = (qint64(width) * 3 + 3) & ~qint64(3);
-    if (offset < 14 + headerSize || offset > size || (size - offset) / stride < rows) return {};
-    QImage picture(width, static_cast<int>(rows), QImage::Format_RGB32);
-    if (picture.isNull()) return {};
-    for (qint64 y = 0; y < rows; ++y) {
-        // Positive heights store the bottom row first.
-        const uchar* in = data + offset + stride * (height > 0 ? rows - 1 - y : y);
-        auto* out = reinterpret_cast<QRgb*>(picture.scanLine(static_cast<int>(y)));
-        for (qint32 x = 0; x < width; ++x, in += 3) out[x] = qRgb(in[2], in[1], in[0]);
-    }
-    if (const qint32 dpm = qFromLittleEndian<qint32>(data + 38); dpm > 0)
-        picture.setDotsPerMeterX(dpm);
-    if (const qint32 dpm = qFromLittleEndian<qint32>(data + 42); dpm > 0)
-        picture.setDotsPerMeterY(dpm);
-    return picture;
-}
-
-QImage readPicture(const QString& file, QString* error) {
-    {
-        // Straight from the mapped file: the image reader's per-pixel path costs more than
-        // the office spends drawing.
-        QFile bitmap(file);
-        if (bitmap.open(QIODevice::ReadOnly) && bitmap.size() > 0) {
-            if (const uchar* data = bitmap.map(0, bitmap.size())) {
-                QImage picture = decodeBitmap(data, bitmap.size());
-                bitmap.unmap(const_cast<uchar*>(data));
-                if (!picture.isNull()) return picture;
-            }
-        }
-    }
-    QImageReader reader(file);
-    QImage picture = reader.read();
-    if (picture.isNull() && error) *error = reader.errorString();
-    return picture;
-}
-
 // The drawn file as an opaque picture of `size`; null when it cannot be read. The file goes.
 QImage readRender(const QString& file, QSize size, QString* error) {
-    QImage picture = readPicture(file, error);
+    QImage picture = ReadPictureFile(file, error);
     QFile::remove(file);
     if (picture.isNull()) return {};
     if (picture.size() != size)
