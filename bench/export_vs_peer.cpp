@@ -8,6 +8,7 @@
 #include "platform/event_loop.h"
 #include "platform/file_system.h"
 #include "platform/office/office_engine.h"
+#include "platform/office_loader.h"
 #include "platform/prompts.h"
 
 #include <QApplication>
@@ -87,7 +88,10 @@ double runSlidevane(const QList<Deck>& decks, const QString& output) {
 
     QElapsedTimer total;
     total.start();
-    std::unique_ptr<slidevane::PresentationEngine> engine = slidevane::makeOfficeEngine(clipboard);
+    // The engine module as the program loads it; it sits in the build folder above this one.
+    std::unique_ptr<slidevane::PresentationEngine> engine = slidevane::LoadOfficeEngine(
+        clipboard, QCoreApplication::applicationDirPath() + QStringLiteral("/../") +
+                       slidevane::kOfficeModuleName);
     slidevane::Powerpoint powerpoint(
         {*engine, clipboard, prompts, fs, events}, [&folder] { return folder; }, creator, canvas,
         imageLayout);

@@ -20,12 +20,6 @@ namespace slidevane {
 
 namespace {
 
-// Geometry in twips, as the dialog was designed; one pixel is 15 twips.
-QRect twipsRect(int left, int top, int width, int height) {
-    return QRect(TwipsToPixels(left), TwipsToPixels(top), TwipsToPixels(width),
-                 TwipsToPixels(height));
-}
-
 // A .cur file keeps the hot spot of its first image where an icon keeps planes and bit count:
 // bytes 10 to 13, after the 6-byte directory header and 4 bytes of the first entry.
 QPoint hotSpotOf(const QString& fileName) {
@@ -68,14 +62,14 @@ Form2::Form2(qint16& imageLayout, Prompts& prompts, FileSystem& fs, QString prog
 
     Option1 = new QRadioButton(QStringLiteral("Top to Bottom "), this);
     Option1->setObjectName(QStringLiteral("Option1"));
-    Option1->setGeometry(twipsRect(135, 180, 1635, 420));
+    Option1->setGeometry(TwipsRect(135, 180, 1635, 420));
     Option1->setChecked(true);
     Option2 = new QRadioButton(QStringLiteral("Left to Right"), this);
     Option2->setObjectName(QStringLiteral("Option2"));
-    Option2->setGeometry(twipsRect(1935, 180, 1635, 420));
+    Option2->setGeometry(TwipsRect(1935, 180, 1635, 420));
     PushButton1 = new QPushButton(QStringLiteral("OK"), this);
     PushButton1->setObjectName(QStringLiteral("PushButton1"));
-    PushButton1->setGeometry(twipsRect(135, 675, 3465, 400));
+    PushButton1->setGeometry(TwipsRect(135, 675, 3465, 400));
     PushButton1->setAutoDefault(false);
     setTabOrder(Option1, Option2);
     setTabOrder(Option2, PushButton1);

@@ -32,6 +32,11 @@ int TwipsToPixels(qint64 twips) {
     return static_cast<int>(std::llround(static_cast<double>(twips) / kTwipsPerPixel));
 }
 
+QRect TwipsRect(int left, int top, int width, int height) {
+    return QRect(TwipsToPixels(left), TwipsToPixels(top), TwipsToPixels(width),
+                 TwipsToPixels(height));
+}
+
 qint64 PixelsToTwips(int pixels) {
     return static_cast<qint64>(pixels) * kTwipsPerPixel;
 }

@@ -15,6 +15,8 @@ inline constexpr int kScreenDpi = 96;
 // (24,350 twips, 1623.33 pixels) is 1623 pixels high.
 int TwipsToPixels(qint64 twips);
 qint64 PixelsToTwips(int pixels);
+// A window geometry given in twips, in whole pixels.
+QRect TwipsRect(int left, int top, int width, int height);
 
 // A picture's size as the platform reports it, in HIMETRIC (hundredths of a millimetre), and
 // back to pixels with halves rounded to the even neighbour. Both at kScreenDpi.

@@ -24,8 +24,7 @@ namespace slidevane {
 namespace {
 
 void place(QWidget* widget, int left, int top, int width, int height) {
-    widget->setGeometry(TwipsToPixels(left), TwipsToPixels(top), TwipsToPixels(width),
-                        TwipsToPixels(height));
+    widget->setGeometry(TwipsRect(left, top, width, height));
 }
 
 QFont arialBold(qreal points) {
@@ -75,7 +74,8 @@ Form1::Form1(AppServices services, qint16& imageLayout, QWidget* parent)
     PushButton3 = pushButton(this, QStringLiteral("Move Up"), 7065, 120, 855, 1200);
     PushButton6 = pushButton(this, QStringLiteral("Move Down"), 7065, 1440, 855, 1200);
     PushButton1 = pushButton(this, QStringLiteral("Add PowerPoint Files"), 120, 2745, 3840, 405);
-    PushButton5 = pushButton(this, QStringLiteral("Add All Files In Folder"), 4080, 2745, 3840, 405);
+    PushButton5 =
+        pushButton(this, QStringLiteral("Add All Files In Folder"), 4080, 2745, 3840, 405);
     PushButton7 = pushButton(this, QStringLiteral("Clear List"), 120, 3240, 3840, 405);
     PushButton8 =
         pushButton(this, QStringLiteral("Load Sample/Example Files"), 4080, 3240, 3840, 405);
@@ -132,14 +132,17 @@ Form1::Form1(AppServices services, qint16& imageLayout, QWidget* parent)
 
 Form1::~Form1() = default;
 
-int Form1::fileCount() const { return ListView1->topLevelItemCount(); }
-
-QString Form1::fileAt(int position) const {
-    if (position < 1 || position > fileCount()) throw Failure(fail::SubscriptOutOfRange);
-    return ListView1->topLevelItem(position - 1)->text(0);
+int Form1::fileCount() const {
+    return ListView1->count();
 }
 
-void Form1::addFile(const QString& path) { new QTreeWidgetItem(ListView1, QStringList{path}); }
+QString Form1::fileAt(int position) const {
+    return ListView1->textAt(position);
+}
+
+void Form1::addFile(const QString& path) {
+    ListView1->append(path);
+}
 
 void Form1::setMousePointer(int code) {
     if (code != pointer::Default && code != pointer::Arrow && code != pointer::Busy &&
@@ -147,9 +150,15 @@ void Form1::setMousePointer(int code) {
         throw Failure(fail::InvalidPropertyValue);
     mousePointer_ = code;
     switch (code) {
-        case pointer::Default: unsetCursor(); break;
-        case pointer::Arrow: setCursor(Qt::ArrowCursor); break;
-        case pointer::Busy: setCursor(Qt::WaitCursor); break;
+        case pointer::Default:
+            unsetCursor();
+            break;
+        case pointer::Arrow:
+            setCursor(Qt::ArrowCursor);
+            break;
+        case pointer::Busy:
+            setCursor(Qt::WaitCursor);
+            break;
         case pointer::Custom:
             setCursor(customPointer_ ? *customPointer_ : QCursor(Qt::ArrowCursor));
             break;

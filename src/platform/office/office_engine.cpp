@@ -5,9 +5,6 @@
 #include "platform/office/office_host.h"
 #include "platform/office/running_offices.h"
 
-#include <QGuiApplication>
-#include <QScreen>
-
 #include <unistd.h>
 
 namespace slidevane {
@@ -39,16 +36,6 @@ qint64 OfficeEngine::officeProcessId() const {
 
 void OfficeEngine::shutdownOffice() {
     host_->shutdownOffice();
-}
-
-std::unique_ptr<PresentationEngine> makeOfficeEngine(Clipboard& clipboard) {
-    OfficeSettings settings;
-    // Slide pictures follow the screen's logical resolution, as a screenshot of the show would.
-    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
-        if (const QScreen* screen = QGuiApplication::primaryScreen())
-            settings.dotsPerInch = screen->logicalDotsPerInchX();
-    }
-    return std::make_unique<OfficeEngine>(clipboard, std::move(settings));
 }
 
 }  // namespace slidevane

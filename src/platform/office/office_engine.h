@@ -58,9 +58,6 @@ class OfficeEngine : public PresentationEngine {
     std::shared_ptr<OfficeHost> host_;
 };
 
-// The engine the program uses for "PowerPoint.Application".
-std::unique_ptr<PresentationEngine> makeOfficeEngine(Clipboard& clipboard);
-
 // The office program to start when the settings name none; empty when none is installed.
 QString findOfficeProgram();
 
