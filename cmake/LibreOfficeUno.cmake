@@ -41,6 +41,9 @@ target_include_directories(slidevane_office SYSTEM PRIVATE ${UNO_GENERATED_DIR}
     ${LIBREOFFICE_INCLUDE_DIR})
 target_link_directories(slidevane_office PRIVATE ${LIBREOFFICE_SDK_DIR}/lib)
 target_link_libraries(slidevane_office PRIVATE uno_cppuhelpergcc3 uno_cppu uno_salhelpergcc3 uno_sal)
+# The office draws slides as TIFF (see office_presentation.cpp); libtiff reads them.
+find_package(TIFF REQUIRED)
+target_link_libraries(slidevane_office PRIVATE TIFF::TIFF)
 # The UNO libraries live in the office's program folder.
 target_link_options(slidevane_office PRIVATE "LINKER:-rpath,${LIBREOFFICE_PROGRAM_DIR}")
 if(SLIDEVANE_SANITIZE)
