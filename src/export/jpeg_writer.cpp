@@ -17,6 +17,7 @@ namespace {
 
 static_assert(jpeg_error::EmptyPicture == JERR_EMPTY_IMAGE);
 static_assert(jpeg_error::FileWrite == JERR_FILE_WRITE);
+static_assert(kJpegLargestSide == JPEG_MAX_DIMENSION);
 
 constexpr size_t kOutputBufferSize = 64 * 1024;
 
