@@ -23,6 +23,8 @@ QString Failure::standardDescription(int number) {
             return QStringLiteral("Type mismatch");
         case fail::InternalError:
             return QStringLiteral("Internal error");
+        case fail::BadFileName:
+            return QStringLiteral("Bad file name or number");
         case fail::FileNotFound:
             return QStringLiteral("File not found");
         case fail::PermissionDenied:

@@ -23,6 +23,12 @@ struct ExportSession {
 // Lines 100 to 122 of every export: base name, new instance, made visible, presentation opened.
 void beginExport(Procedure& p, PresentationEngine& engine, const QString& path, ExportSession& s);
 
+// Failure 52 when the longest image name of a file, base + "_Slide" + `lastSlide` + ".jpg" (and
+// its ".bmp" twin), is longer than the file system of `folder` allows in one name. Checked once
+// per file, so that such a file gets one report that says why instead of failures per slide.
+void CheckImageNameLength(const QString& folder, const QString& base, qint32 lastSlide,
+                          const QString& fileName);
+
 // Close, quit and release; `firstLine` is the first of the four line numbers.
 void endExport(Procedure& p, ExportSession& s, int firstLine);
 

@@ -1,5 +1,6 @@
 #include "common/failure.h"
 #include "common/location_tags.h"
+#include "common/paths.h"
 #include "common/procedure.h"
 #include "export/export_steps.h"
 #include "export/powerpoint.h"
@@ -15,6 +16,17 @@ void Powerpoint::SaveAllSlidesAsOneImage(const QString& path) {
     beginExport(p, services_.engine, path, s);
 
     QStringList names;
+    // Names too long to write get their one report here; nothing is exported or joined then.
+    const bool namesFit = !s.presentation || p.run(124, [&] {
+        qint32 slides = 0;
+        // A count that fails is reported by the steps below.
+        skipSilently([&] { slides = s.presentation->slideCount(); });
+        CheckImageNameLength(outputFolder_(), s.base, slides, FileNameFromPath(path));
+    });
+    if (!namesFit) {
+        endExport(p, s, 144);
+        return;
+    }
     const auto count = p.value<qint32>(124, [&] { return require(s.presentation).slideCount(); });
     if (count) p.run(124, [&] { names.resize(*count); });
     // A failed count runs no pass: there is no slide to export.

@@ -15,7 +15,10 @@
 #include <QFileInfo>
 #include <QImageReader>
 
+#include <algorithm>
 #include <memory>
+
+#include <unistd.h>
 
 namespace slidevane {
 
@@ -92,6 +95,25 @@ void beginExport(Procedure& p, PresentationEngine& engine, const QString& path, 
     p.run(122, [&] { s.presentation = require(s.app).open(path, false, false, true); });
 }
 
+void CheckImageNameLength(const QString& folder, const QString& base, qint32 lastSlide,
+                          const QString& fileName) {
+    const QString longest =
+        FileNameFromPath(SlideFileName(folder, base, std::max(lastSlide, 1), ".jpg"));
+    const qsizetype bytes = QFile::encodeName(longest).size();
+    // The folder's own limit where it can be asked, else the usual one.
+    long most =
+        ::pathconf(QFile::encodeName(folder.isEmpty() ? "." : folder).constData(), _PC_NAME_MAX);
+    if (most <= 0) most = 255;
+    if (bytes > most) {
+        throw Failure(fail::BadFileName,
+                      QStringLiteral("The image names for \"%1\" would be %2 bytes long; the "
+                                     "output folder allows at most %3. Rename the presentation.")
+                          .arg(fileName)
+                          .arg(bytes)
+                          .arg(most));
+    }
+}
+
 void endExport(Procedure& p, ExportSession& s, int firstLine) {
     p.run(firstLine, [&] { require(s.presentation).close(); });
     p.run(firstLine + 2, [&] { require(s.app).quit(); });
@@ -131,9 +153,12 @@ void Powerpoint::SaveEachSlideAsImage(const QString& path) {
     Procedure p(services_.prompts, tags::Powerpoint_SaveEachSlideAsImage);
     ExportSession s;
     beginExport(p, services_.engine, path, s);
-    // A failed count runs no pass: there is no slide to export.
-    if (const auto count =
-            p.value<qint32>(124, [&] { return require(s.presentation).slideCount(); })) {
+    // A failed count runs no pass: there is no slide to export; nor do names too long to write.
+    if (const auto count = p.value<qint32>(124, [&] {
+            const qint32 slides = require(s.presentation).slideCount();
+            CheckImageNameLength(outputFolder_(), s.base, slides, FileNameFromPath(path));
+            return slides;
+        })) {
         for (qint32 k = 1; k <= *count; ++k) {
             // The slide counter is 16-bit.
             if (k > 32767 && !p.run(138, [] { throw Failure(fail::Overflow); })) break;
@@ -147,7 +172,12 @@ void Powerpoint::SaveXSlideAsImage(const QString& path, qint16 slideNumber) {
     Procedure p(services_.prompts, tags::Powerpoint_SaveXSlideAsImage);
     ExportSession s;
     beginExport(p, services_.engine, path, s);
-    if (p.test(124, [&] { return require(s.presentation).slideCount() >= slideNumber; }))
+    // Names too long to write get their one report here instead of one per step.
+    const bool namesFit = !s.presentation || p.run(124, [&] {
+        CheckImageNameLength(outputFolder_(), s.base, slideNumber, FileNameFromPath(path));
+    });
+    if (namesFit &&
+        p.test(124, [&] { return require(s.presentation).slideCount() >= slideNumber; }))
         exportSlide(p, s.presentation.get(), slideNumber, s.base, 126);
     endExport(p, s, 138);
 }

@@ -10,6 +10,8 @@
 #include <QImage>
 #include <QTemporaryDir>
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 using namespace slidevane;
@@ -148,4 +150,36 @@ TEST_F(SlideExport, MissingOutputFolderIsReportedPerStep) {
     powerpoint.SaveEachSlideAsImage(deck(QStringLiteral("A.pptx"), 1));
     EXPECT_EQ(prompts.reportedLines(), (QStringList{"128", "130"}));
     EXPECT_TRUE(prompts.failureTexts().at(0).startsWith("Path not found\r\n"));
+}
+
+TEST_F(SlideExport, ImageNamesTooLongForTheFileSystemAreReportedOncePerFile) {
+    // "<base>_Slide10.jpg" of a 244-byte base is 256 bytes: one more than a name may have.
+    const QString base(244, QLatin1Char('n'));
+    const struct {
+        const char* name;
+        std::function<void(const QString&)> run;
+    } exports[] = {
+        {"each", [&](const QString& p) { powerpoint.SaveEachSlideAsImage(p); }},
+        {"tenth", [&](const QString& p) { powerpoint.SaveXSlideAsImage(p, 10); }},
+        {"joined", [&](const QString& p) { powerpoint.SaveAllSlidesAsOneImage(p); }},
+    };
+    for (const auto& e : exports) {
+        SCOPED_TRACE(e.name);
+        prompts.messages.clear();
+        e.run(deck(base + ".pptx", 10));
+        ASSERT_EQ(prompts.failureTexts().size(), 1);
+        EXPECT_TRUE(prompts.failureTexts()[0].startsWith(
+            "The image names for \"" + base +
+            ".pptx\" would be 256 bytes long; the output folder allows at most 255. Rename the "
+            "presentation.\r\n"))
+            << prompts.failureTexts()[0].toStdString();
+        EXPECT_EQ(prompts.reportedLines(), QStringList{"124"});
+        EXPECT_TRUE(written().isEmpty());
+        EXPECT_EQ(engine.liveApplications, 0);
+    }
+    // Nine slides stay within the limit: "_Slide9.jpg" makes 255 bytes.
+    prompts.messages.clear();
+    powerpoint.SaveEachSlideAsImage(deck(base + ".pptx", 9));
+    EXPECT_TRUE(prompts.messages.empty());
+    EXPECT_EQ(written().size(), 9);
 }

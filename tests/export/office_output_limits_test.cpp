@@ -1,4 +1,5 @@
-// A joined image larger than JPEG allows, through the real office: the slide images stay.
+// Output that cannot be written as asked, through the real office: a joined image larger than
+// JPEG allows keeps its slide images; names longer than the file system allows get one report.
 #include "export/picture_box.h"
 #include "export/powerpoint.h"
 #include "platform/file_system.h"
@@ -18,7 +19,7 @@ using namespace slidevane::testing;
 
 namespace {
 
-TEST(OfficeJoinLimit, SixtyNineWideSlidesSideBySideAreReportedAndKept) {
+TEST(OfficeOutputLimits, SixtyNineWideSlidesSideBySideAreReportedAndKept) {
     QTemporaryDir decks;
     DeckSpec design;
     design.inches = {10.0, 5.625};
@@ -58,6 +59,38 @@ TEST(OfficeJoinLimit, SixtyNineWideSlidesSideBySideAreReportedAndKept) {
     EXPECT_EQ(written.size(), 69);
     EXPECT_FALSE(written.contains("Long talk.jpg"));
     EXPECT_EQ(QImageReader(folder + "Long talk_Slide69.jpg").size(), QSize(960, 540));
+}
+
+TEST(OfficeOutputLimits, NamesTooLongGetOneReportAndTheNextFileIsSaved) {
+    QTemporaryDir decks;
+    const QString longBase(246, QLatin1Char('q'));
+    const QString tooLong = buildDeck(decks.path(), longBase, deck4x3(), DeckFormat::Pptx);
+    const QString fine =
+        buildDeck(decks.path(), QStringLiteral("fine"), deck4x3(), DeckFormat::Pptx);
+
+    QTemporaryDir out;
+    const QString folder = out.path() + QLatin1Char('/');
+    MemoryClipboard clipboard;
+    OfficeEngine engine(clipboard);
+    FakePrompts prompts;
+    LocalFileSystem fs;
+    FakeEventLoop events;
+    PictureBox creator;
+    PictureBox canvas;
+    creator.setAutoSize(true);
+    const qint16 topToBottom = 1;
+    Powerpoint powerpoint(
+        {engine, clipboard, prompts, fs, events}, [&] { return folder; }, creator, canvas,
+        topToBottom);
+    powerpoint.SaveEachSlideAsImage(tooLong);
+    powerpoint.SaveEachSlideAsImage(fine);
+
+    ASSERT_EQ(prompts.failureTexts().size(), 1);
+    EXPECT_TRUE(prompts.failureTexts()[0].contains("would be 257 bytes long"))
+        << prompts.failureTexts()[0].toStdString();
+    EXPECT_EQ(prompts.reportedLines(), QStringList{"124"});
+    EXPECT_EQ(QDir(out.path()).entryList(QDir::Files, QDir::Name),
+              (QStringList{"fine_Slide1.jpg", "fine_Slide2.jpg", "fine_Slide3.jpg"}));
 }
 
 }  // namespace
