@@ -1,5 +1,6 @@
 // The save job through the real office engine, on decks the tests write themselves.
 #include "export/powerpoint.h"
+#include "export/save_job_driver.h"
 #include "export/save_options.h"
 #include "mainwindow/form1.h"
 #include "platform/clipboard.h"
@@ -58,7 +59,7 @@ class OfficeExport : public ::testing::Test {
     OfficeExport() : engine(clipboard) {
         form = std::make_unique<Form1>(
             AppServices{engine, clipboard, fakes.prompts, fakes.fs, events, fakes.settings,
-                        fakes.dialogs, fakes.shell, [] {}, QString()},
+                        fakes.dialogs, fakes.shell, fakes.skin, [] {}, QString()},
             imageLayout);
         form->Form_Load();
         setFolder(out.path() + QLatin1Char('/'));
@@ -73,7 +74,7 @@ class OfficeExport : public ::testing::Test {
         for (const QString& f : files) form->addFile(f);
         form->Combo1->setCurrentText(option);
         fakes.prompts.messages.clear();
-        form->PushButton2_Click();
+        form->saveJob().PushButton2_Click();
     }
 
     static QTemporaryDir* decks;

@@ -217,8 +217,8 @@ QByteArray flatOdfXml(const DeckSpec& design) {
             content += textFrame(titleFrame(design), slide.title, QStringLiteral("P1"),
                                  QStringLiteral("T1"));
         if (!slide.body.isEmpty())
-            content +=
-                textFrame(bodyFrame(design), slide.body, QStringLiteral("P2"), QStringLiteral("T2"));
+            content += textFrame(bodyFrame(design), slide.body, QStringLiteral("P2"),
+                                 QStringLiteral("T2"));
         if (!slide.emptyTitlePlaceholder.isEmpty()) {
             content +=
                 QStringLiteral(
