@@ -16,6 +16,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -183,13 +184,19 @@ TEST_F(OfficeExport, UnusualCharactersInTheDeckAndTheFolder) {
 }
 
 TEST_F(OfficeExport, NoOfficeProcessOutlivesTheEngine) {
+    // The job yields to the event loop while the office works; the probe sees its process then.
+    qint64 pid = 0;
+    QTimer probe;
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+        if (const qint64 running = engine.officeProcessId()) pid = running;
+    });
+    probe.start(0);
     run(option::FirstSlide, {*oneSlide});
-    const qint64 pid = engine.officeProcessId();
+    probe.stop();
+    ASSERT_GT(pid, 0);
     form.reset();
     engine.shutdownOffice();
-    if (pid > 0) {
-        EXPECT_NE(::kill(static_cast<pid_t>(pid), 0), 0);
-    }
+    EXPECT_NE(::kill(static_cast<pid_t>(pid), 0), 0);
     EXPECT_EQ(engine.officeProcessId(), 0);
 }
 
