@@ -26,11 +26,13 @@ add_custom_command(
 add_custom_target(uno_headers DEPENDS ${UNO_GENERATED_STAMP})
 
 set(SLIDEVANE_OFFICE_SOURCES
+    drawn_slide.cpp drawn_slide.h
     office_application.cpp office_application.h
     office_connection.cpp office_connection.h
     office_engine.cpp office_engine.h
     office_host.cpp office_host.h
     office_module.cpp
+    office_pipes.cpp office_pipes.h
     office_presentation.cpp office_presentation.h
     office_watchdog.cpp office_watchdog.h
     running_offices.cpp running_offices.h)
@@ -50,6 +52,9 @@ target_include_directories(slidevane_office SYSTEM PRIVATE ${UNO_GENERATED_DIR}
     ${LIBREOFFICE_INCLUDE_DIR})
 target_link_directories(slidevane_office PRIVATE ${LIBREOFFICE_SDK_DIR}/lib)
 target_link_libraries(slidevane_office PRIVATE uno_cppuhelpergcc3 uno_cppu uno_salhelpergcc3 uno_sal)
+# The office draws slides as TIFF (see office_presentation.cpp); libtiff reads them.
+find_package(TIFF REQUIRED)
+target_link_libraries(slidevane_office PRIVATE TIFF::TIFF)
 # The UNO libraries live in the office's program folder.
 target_link_options(slidevane_office PRIVATE "LINKER:-rpath,${LIBREOFFICE_PROGRAM_DIR}")
 if(SLIDEVANE_SANITIZE)

@@ -8,10 +8,10 @@ shift || true
 
 packages=(
     build-essential cmake ninja-build pkg-config clang-format
-    qt6-base-dev libgl-dev libjpeg62-turbo-dev libgtest-dev googletest
+    qt6-base-dev libgl-dev libjpeg62-turbo-dev libtiff-dev libgtest-dev googletest
     libreoffice-impress libreoffice-dev libreoffice-dev-common
     fonts-crosextra-carlito fonts-crosextra-caladea fonts-liberation2 fonts-dejavu
-    locales xvfb xauth xdotool poppler-utils imagemagick
+    locales xvfb xauth xdotool poppler-utils imagemagick python3-uno
 )
 missing=()
 for p in "${packages[@]}"; do

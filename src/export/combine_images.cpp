@@ -11,6 +11,7 @@
 
 #include <QImage>
 #include <QImageReader>
+#include <QLocale>
 
 #include <algorithm>
 #include <limits>
@@ -68,6 +69,24 @@ void loadSlidePicture(const QString& name, QImage& into) {
                                                                         : fail::InvalidPicture);
 }
 
+// A join larger than JPEG allows, said in a user's words before the encoder refuses it.
+void refuseBeyondJpeg(QSize size) {
+    const QLocale numbers(QLocale::English);
+    const QString most = numbers.toString(kJpegLargestSide);
+    if (size.width() > kJpegLargestSide) {
+        throw Failure(fail::InvalidProcedureCall,
+                      QStringLiteral("The joined image would be %1 pixels wide; JPEG allows at "
+                                     "most %2. The slide images were kept.")
+                          .arg(numbers.toString(size.width()), most));
+    }
+    if (size.height() > kJpegLargestSide) {
+        throw Failure(fail::InvalidProcedureCall,
+                      QStringLiteral("The joined image would be %1 pixels high; JPEG allows at "
+                                     "most %2. The slide images were kept.")
+                          .arg(numbers.toString(size.height()), most));
+    }
+}
+
 const QImage& require(const QImage& picture) {
     if (picture.isNull()) throw Failure(fail::ObjectNotSet);
     return picture;
@@ -121,17 +140,23 @@ void CombineImages(Prompts& prompts, FileSystem& fs, EventLoop& events, PictureB
             });
             p.run(142, [&] { canvas.paintPicture(require(picture), 0, totalHeight - h, w, h); });
         }
-        p.run(146, [&] { DeleteFileQuietly(fs, events, name); });
     }
     picture = QImage();
     spare = QImage();
 
     // With nothing to join there is nothing worth writing: the canvas holds no slide.
+    bool written = false;
     if (!names.isEmpty()) {
-        p.run(150, [&] {
+        written = p.run(150, [&] {
             if (canvas.size() != reached) canvas.resizeInPixels(reached.width(), reached.height());
+            refuseBeyondJpeg(reached);
             SavePictureAsJpg(canvas.image(), outFile, kJpegQuality);
         });
+    }
+    // The slide images go only once the joined one is safely written; a join that cannot be
+    // written leaves them, so the presentation's slides are not lost.
+    if (written) {
+        for (const QString& name : names) p.run(146, [&] { DeleteFileQuietly(fs, events, name); });
     }
     p.run(152, [&] { canvas.setAutoRedraw(false); });
     p.run(154, [&] { canvas.clear(); });

@@ -17,8 +17,14 @@ namespace {
 
 static_assert(jpeg_error::EmptyPicture == JERR_EMPTY_IMAGE);
 static_assert(jpeg_error::FileWrite == JERR_FILE_WRITE);
+static_assert(kJpegLargestSide == JPEG_MAX_DIMENSION);
 
 constexpr size_t kOutputBufferSize = 64 * 1024;
+
+// From this quality up, colour is kept at full resolution (4:4:4): halving it, libjpeg's
+// default, blurs coloured text and thin coloured lines, which a user asking for a high quality
+// does not expect. Below it, the smaller files of the default are the point.
+constexpr int kFullColourQuality = 90;
 
 [[noreturn]] void raise(int number) {
     throw Failure(fail::InvalidProcedureCall,
@@ -128,6 +134,12 @@ int encode(const QImage& picture, QIODevice& device, int quality) {
     cinfo.in_color_space = direct == JCS_UNKNOWN ? JCS_RGB : direct;
     jpeg_set_defaults(&cinfo);
     jpeg_set_quality(&cinfo, quality, TRUE);
+    if (quality >= kFullColourQuality) {
+        for (int c = 0; c < cinfo.num_components; ++c) {
+            cinfo.comp_info[c].h_samp_factor = 1;
+            cinfo.comp_info[c].v_samp_factor = 1;
+        }
+    }
     jpeg_start_compress(&cinfo, TRUE);
 
     JSAMPARRAY converted = nullptr;

@@ -16,7 +16,11 @@ constexpr int EmptyPicture = 32;
 constexpr int FileWrite = 37;
 }  // namespace jpeg_error
 
+// The longest side a JPEG file can have (libjpeg's JPEG_MAX_DIMENSION).
+inline constexpr int kJpegLargestSide = 65500;
+
 // Writes the picture as a baseline JPEG at the given quality (0 to 100; libjpeg clamps 0 to 1).
+// From quality 90 up the colour is stored at full resolution (4:4:4); below, halved both ways.
 // The file name is used unchanged: no extension is added and no folder is created. The file is
 // written under a temporary name in the same folder and renamed over the target only once it
 // is complete, so a failed write leaves an existing file as it was.

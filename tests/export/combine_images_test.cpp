@@ -247,14 +247,15 @@ TEST_F(CombineImagesTest, SameResultAsGrowingTheCanvasAtEverySlide) {
     }
 }
 
-TEST_F(CombineImagesTest, EachSlideFileIsDeletedRightAfterItIsPainted) {
+TEST_F(CombineImagesTest, SlideFilesAreDeletedOnceTheJoinedImageIsWritten) {
     const QStringList names = writeSlides({{40, 30, 0}, {40, 30, 96}, {40, 30, 176}});
     QList<QStringList> seen;  // the folder at each yield, which comes just before a deletion
     events.onYield = [&] { seen << folderEntries(); };
     combine(kLeftToRight, names);
-    EXPECT_EQ(seen, (QList<QStringList>{{"s_Slide1.jpg", "s_Slide2.jpg", "s_Slide3.jpg"},
-                                        {"s_Slide2.jpg", "s_Slide3.jpg"},
-                                        {"s_Slide3.jpg"}}));
+    EXPECT_EQ(seen,
+              (QList<QStringList>{{"joined.jpg", "s_Slide1.jpg", "s_Slide2.jpg", "s_Slide3.jpg"},
+                                  {"joined.jpg", "s_Slide2.jpg", "s_Slide3.jpg"},
+                                  {"joined.jpg", "s_Slide3.jpg"}}));
     EXPECT_EQ(folderEntries(), QStringList{"joined.jpg"});
 }
 
@@ -290,16 +291,42 @@ TEST_F(CombineImagesTest, UnloadableFirstSlideFailsEveryPictureStep) {
     EXPECT_EQ(strayPixels(joined, {0, 0, 30, 20}, QColor(96, 96, 96)), 0);
 }
 
-TEST_F(CombineImagesTest, JoinBeyondTheEncodersLimitIsReportedAt150) {
-    // Three slides 21,900 pixels wide make 65,700: more than the 65,500 libjpeg accepts.
-    const QStringList names = writeSlides({{21900, 2, 0}, {21900, 2, 96}, {21900, 2, 176}});
-    combine(kLeftToRight, names);
-    ASSERT_EQ(prompts.failureTexts().size(), 1);
-    EXPECT_EQ(prompts.failureTexts()[0], failureReportText("Cannot save the image. GDI+ Error:" +
-                                                               QString::number(JERR_IMAGE_TOO_BIG),
-                                                           tags::Powerpoint_CombineImages, 150));
-    // The slide files went as they were painted; nothing of the presentation remains.
-    EXPECT_TRUE(folderEntries().isEmpty()) << folderEntries().join(",").toStdString();
+TEST_F(CombineImagesTest, AJoinBeyondJpegsLimitIsReportedAt150InWordsAndKeepsTheSlides) {
+    const struct {
+        qint16 direction;
+        QList<Slide> slides;
+        const char* why;
+    } cases[] = {
+        // Three slides 21,900 pixels wide make 65,700: more than the 65,500 JPEG allows.
+        {kLeftToRight,
+         {{21900, 2, 0}, {21900, 2, 96}, {21900, 2, 176}},
+         "The joined image would be 65,700 pixels wide; JPEG allows at most 65,500."},
+        // 65,520 pixels of slides and the strip of 3 below them.
+        {kTopToBottom,
+         {{2, 32760, 0}, {2, 32760, 96}},
+         "The joined image would be 65,523 pixels high; JPEG allows at most 65,500."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        const QStringList names = writeSlides(c.slides);
+        const QStringList before = folderEntries();
+        prompts.messages.clear();
+        combine(c.direction, names);
+        ASSERT_EQ(prompts.failureTexts().size(), 1);
+        EXPECT_EQ(prompts.failureTexts()[0],
+                  failureReportText(QString::fromLatin1(c.why) + " The slide images were kept.",
+                                    tags::Powerpoint_CombineImages, 150));
+        EXPECT_EQ(folderEntries(), before);
+        for (const QString& name : names) QFile::remove(name);
+    }
+}
+
+TEST_F(CombineImagesTest, AJoinedImageThatCannotBeWrittenKeepsTheSlides) {
+    const QStringList names = writeSlides({{40, 30, 0}, {40, 30, 96}});
+    out = dir.filePath("no such folder/joined.jpg");
+    combine(kTopToBottom, names);
+    EXPECT_EQ(reportLines(), QStringList{"150"});
+    EXPECT_EQ(folderEntries(), (QStringList{"s_Slide1.jpg", "s_Slide2.jpg"}));
 }
 
 TEST_F(CombineImagesTest, EmptyListWritesNothingAndReportsNothing) {

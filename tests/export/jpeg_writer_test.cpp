@@ -157,6 +157,55 @@ TEST_F(JpegWriterTest, QualityReachingTheEncoderIsExactlyTheValuePassed) {
     }
 }
 
+// The luma component's sampling factors stored in a JPEG file (chroma is always 1 x 1).
+QSize lumaSampling(const QString& fileName) {
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    const QByteArray data = file.readAll();
+    jpeg_decompress_struct cinfo{};
+    JpegErrors errors;
+    cinfo.err = jpeg_std_error(&errors.pub);
+    errors.pub.error_exit = onError;
+    if (setjmp(errors.jump)) {
+        jpeg_destroy_decompress(&cinfo);
+        return {};
+    }
+    jpeg_create_decompress(&cinfo);
+    jpeg_mem_src(&cinfo, reinterpret_cast<const unsigned char*>(data.constData()),
+                 static_cast<unsigned long>(data.size()));
+    jpeg_read_header(&cinfo, TRUE);
+    const QSize sampling(cinfo.comp_info[0].h_samp_factor, cinfo.comp_info[0].v_samp_factor);
+    jpeg_destroy_decompress(&cinfo);
+    return sampling;
+}
+
+TEST_F(JpegWriterTest, HighQualitiesKeepColourAtFullResolution) {
+    const struct {
+        int quality;
+        QSize sampling;
+    } cases[] = {{100, {1, 1}}, {95, {1, 1}}, {90, {1, 1}},
+                 {89, {2, 2}},  {75, {2, 2}}, {1, {2, 2}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.quality);
+        const QString file = path(QString("s%1.jpg").arg(c.quality));
+        SavePictureAsJpg(gradient(40, 24), file, static_cast<quint8>(c.quality));
+        EXPECT_EQ(lumaSampling(file), c.sampling);
+    }
+}
+
+TEST_F(JpegWriterTest, OnePixelColouredLinesStayTheirColourAtQuality100) {
+    // Red and blue lines one pixel apart: with colour halved they would blend into purple.
+    QImage picture(64, 64, QImage::Format_RGB32);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            picture.setPixel(x, y, x % 2 == 0 ? qRgb(220, 20, 20) : qRgb(20, 40, 220));
+    const QString file = path("lines.jpg");
+    SavePictureAsJpg(picture, file, 100);
+    const QImage back(file);
+    ASSERT_EQ(back.size(), picture.size());
+    EXPECT_LE(largestDifference(back, picture), 12);
+}
+
 TEST_F(JpegWriterTest, FailuresCarryNumberFiveAndTheWritersOwnErrorNumber) {
     const struct {
         const char* name;

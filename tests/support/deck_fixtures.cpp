@@ -68,6 +68,86 @@ QByteArray pictureBase64(int seed) {
     return png.toBase64();
 }
 
+// The master's logo: a 4 x 4 checkerboard, crisp at any size the office scales it to.
+QByteArray logoBase64() {
+    const auto [first, second] = logoColours();
+    QImage image(64, 64, QImage::Format_RGB32);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            image.setPixel(x, y, ((x / 16 + y / 16) % 2 == 0 ? first : second).rgb());
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return png.toBase64();
+}
+
+QString lineStyle(const QString& name, const QColor& colour, double points) {
+    return QStringLiteral(
+               R"(<style:style style:name="%1" style:family="graphic"><style:graphic-properties )"
+               R"(draw:stroke="solid" svg:stroke-width="%2pt" svg:stroke-color="%3" )"
+               R"(draw:fill="none" draw:shadow="hidden"/></style:style>)")
+        .arg(name, QString::number(points, 'f', 2), colour.name());
+}
+
+QString lineElement(const QString& style, const QString& layer, const QLineF& inchesLine) {
+    return QStringLiteral(R"(<draw:line draw:style-name="%1" draw:layer="%2" svg:x1="%3" )"
+                          R"(svg:y1="%4" svg:x2="%5" svg:y2="%6"/>)")
+        .arg(style, layer, inches(inchesLine.x1()), inches(inchesLine.y1()),
+             inches(inchesLine.x2()), inches(inchesLine.y2()));
+}
+
+QRectF dateRect(const DeckSpec& deck) {
+    return {0.5, deck.inches.height() - 0.7, 2.5, 0.5};
+}
+QRectF footerRect(const DeckSpec& deck) {
+    return {3.5, deck.inches.height() - 0.7, 3.0, 0.5};
+}
+
+QString masterFrame(const QString& placeholderClass, const QRectF& where, const QString& inner) {
+    const QString kind = placeholderClass.isEmpty()
+                             ? QString()
+                             : QStringLiteral(R"(presentation:class="%1" )").arg(placeholderClass);
+    return QStringLiteral(R"(<draw:frame %1draw:style-name="grText" )"
+                          R"(draw:layer="backgroundobjects" %2><draw:text-box><text:p>)"
+                          R"(<text:span text:style-name="TM">%3</text:span></text:p>)"
+                          R"(</draw:text-box></draw:frame>)")
+        .arg(kind, geometry(where), inner);
+}
+
+// The master page's objects.
+QString masterContent(const DeckSpec& deck) {
+    const MasterSpec& master = deck.master;
+    QString content;
+    if (master.logo) {
+        content += QStringLiteral(R"(<draw:frame draw:style-name="grPicture" )"
+                                  R"(draw:layer="backgroundobjects" %1><draw:image>)"
+                                  R"(<office:binary-data>%2</office:binary-data></draw:image>)"
+                                  R"(</draw:frame>)")
+                       .arg(geometry(logoRect(deck)), QString::fromLatin1(logoBase64()));
+    }
+    if (master.rule) {
+        const double y = deck.inches.height() - 0.9;
+        content += lineElement(QStringLiteral("grRule"), QStringLiteral("backgroundobjects"),
+                               QLineF(0.5, y, deck.inches.width() - 0.5, y));
+    }
+    if (!master.date.isEmpty())
+        content += masterFrame(QStringLiteral("date-time"), dateRect(deck),
+                               QStringLiteral("<presentation:date-time/>"));
+    if (!master.footer.isEmpty())
+        content += masterFrame(QStringLiteral("footer"), footerRect(deck),
+                               QStringLiteral("<presentation:footer/>"));
+    if (!master.slideNumberAsText.isEmpty()) {
+        content +=
+            masterFrame(QString(), slideNumberRect(deck), master.slideNumberAsText.toHtmlEscaped());
+    } else if (master.slideNumber) {
+        content +=
+            masterFrame(QStringLiteral("page-number"), slideNumberRect(deck),
+                        QStringLiteral("<text:page-number>&lt;number&gt;</text:page-number>"));
+    }
+    return content;
+}
+
 QRectF titleFrame(const DeckSpec& deck) {
     return {0.5, 0.25, deck.inches.width() - 1.0, 0.9};
 }
@@ -110,15 +190,15 @@ QString filterFor(DeckFormat format) {
     return QStringLiteral("fodp");
 }
 
-// Converts the flat ODF files in `work` with one office run; the results land beside them.
-void convertWithOffice(const QString& work, const QStringList& inputs, DeckFormat format) {
+// Converts `inputs` with one office run to `filter`; the results land in `work`.
+void runOfficeConversion(const QString& work, const QStringList& inputs, const QString& filter) {
     const QString program = findOfficeProgram();
     if (program.isEmpty()) throw std::runtime_error("LibreOffice (soffice.bin) was not found");
     QDir(work).mkpath(QStringLiteral("tmp"));
     QStringList arguments = OfficeCommandLine(work + QStringLiteral("/profile"));
     arguments += QStringList{
         QStringLiteral("--convert-to"),
-        filterFor(format),
+        filter,
         QStringLiteral("--outdir"),
         work,
     };
@@ -142,6 +222,11 @@ void convertWithOffice(const QString& work, const QStringList& inputs, DeckForma
         return;
     }
     throw std::runtime_error("the office kept asking to be restarted");
+}
+
+// Converts the flat ODF files in `work` with one office run; the results land beside them.
+void convertWithOffice(const QString& work, const QStringList& inputs, DeckFormat format) {
+    runOfficeConversion(work, inputs, filterFor(format));
 }
 
 void copyReplacing(const QString& from, const QString& to) {
@@ -172,6 +257,27 @@ QByteArray flatOdfXml(const DeckSpec& design) {
     QString styles;
     QString pages;
     int shapeStyles = 0;
+    const MasterSpec& master = design.master;
+    QString declarations;
+    QString pageDeclarations;
+    QString headerFooterFlags;
+    if (!master.footer.isEmpty()) {
+        declarations += QStringLiteral(R"(<presentation:footer-decl presentation:name="ftr1">%1)"
+                                       R"(</presentation:footer-decl>)")
+                            .arg(master.footer.toHtmlEscaped());
+        pageDeclarations += QStringLiteral(R"( presentation:use-footer-name="ftr1")");
+        headerFooterFlags += QStringLiteral(R"( presentation:display-footer="true")");
+    }
+    if (!master.date.isEmpty()) {
+        declarations +=
+            QStringLiteral(R"(<presentation:date-time-decl presentation:name="dtd1" )"
+                           R"(presentation:source="fixed">%1</presentation:date-time-decl>)")
+                .arg(master.date.toHtmlEscaped());
+        pageDeclarations += QStringLiteral(R"( presentation:use-date-time-name="dtd1")");
+        headerFooterFlags += QStringLiteral(R"( presentation:display-date-time="true")");
+    }
+    if (master.slideNumber)
+        headerFooterFlags += QStringLiteral(R"( presentation:display-page-number="true")");
     for (qsizetype i = 0; i < design.slides.size(); ++i) {
         const SlideSpec& slide = design.slides[i];
         const QString pageStyle = QStringLiteral("dp%1").arg(i + 1);
@@ -180,9 +286,28 @@ QByteArray flatOdfXml(const DeckSpec& design) {
                            R"(<style:drawing-page-properties draw:background-size="full" )"
                            R"(draw:fill="solid" draw:fill-color="%2" presentation:visibility="%3" )"
                            R"(presentation:background-visible="true" )"
-                           R"(presentation:background-objects-visible="true"/></style:style>)")
+                           R"(presentation:background-objects-visible="true"%4/></style:style>)")
                 .arg(pageStyle, slide.background.name(),
-                     slide.hidden ? QStringLiteral("hidden") : QStringLiteral("visible"));
+                     slide.hidden ? QStringLiteral("hidden") : QStringLiteral("visible"),
+                     headerFooterFlags);
+        // Text of its own colour or size gets styles of its own; the rest share T1 and T2.
+        QString titleStyle = QStringLiteral("T1");
+        QString bodyStyle = QStringLiteral("T2");
+        if (slide.textColour.isValid() || slide.bodyPoints != 18.0) {
+            const QString colour =
+                slide.textColour.isValid() ? slide.textColour.name() : QStringLiteral("#202020");
+            titleStyle = QStringLiteral("T1s%1").arg(i + 1);
+            bodyStyle = QStringLiteral("T2s%1").arg(i + 1);
+            styles +=
+                QStringLiteral(
+                    R"(<style:style style:name="%1" style:family="text"><style:text-properties )"
+                    R"(fo:font-size="32pt" fo:font-weight="bold" fo:color="%3" )"
+                    R"(style:font-name="Liberation Sans"/></style:style>)"
+                    R"(<style:style style:name="%2" style:family="text"><style:text-properties )"
+                    R"(fo:font-size="%4pt" fo:color="%3" )"
+                    R"(style:font-name="Liberation Sans"/></style:style>)")
+                    .arg(titleStyle, bodyStyle, colour, QString::number(slide.bodyPoints, 'f', 1));
+        }
         QString content;
         for (const ShapeSpec& shape : slide.shapes) {
             const QString style = QStringLiteral("gs%1").arg(++shapeStyles);
@@ -192,6 +317,11 @@ QByteArray flatOdfXml(const DeckSpec& design) {
                                         : QStringLiteral("draw:rect");
             content += QStringLiteral(R"(<%1 draw:style-name="%2" draw:layer="layout" %3/>)")
                            .arg(element, style, geometry(shape.inches));
+        }
+        for (const LineSpec& line : slide.lines) {
+            const QString style = QStringLiteral("gs%1").arg(++shapeStyles);
+            styles += lineStyle(style, line.colour, line.points);
+            content += lineElement(style, QStringLiteral("layout"), line.inches);
         }
         if (!slide.box.isEmpty()) {
             const QString style = QStringLiteral("gs%1").arg(++shapeStyles);
@@ -205,15 +335,16 @@ QByteArray flatOdfXml(const DeckSpec& design) {
                                R"(<draw:image><office:binary-data>%2</office:binary-data>)"
                                R"(</draw:image></draw:frame>)")
                     .arg(geometry(slide.picture),
-                         QString::fromLatin1(pictureBase64(static_cast<int>(i) + 1 +
-                                                           qRound(slide.picture.x() * 10))));
+                         // Seeded by what the slide shows, not by its place, so that a slide
+                         // keeps its picture in a deck of its own.
+                         QString::fromLatin1(
+                             pictureBase64(static_cast<int>(slide.background.rgb() & 0xffffff) +
+                                           qRound(slide.picture.x() * 10))));
         }
         if (!slide.title.isEmpty())
-            content += textFrame(titleFrame(design), slide.title, QStringLiteral("P1"),
-                                 QStringLiteral("T1"));
+            content += textFrame(titleFrame(design), slide.title, QStringLiteral("P1"), titleStyle);
         if (!slide.body.isEmpty())
-            content += textFrame(bodyFrame(design), slide.body, QStringLiteral("P2"),
-                                 QStringLiteral("T2"));
+            content += textFrame(bodyFrame(design), slide.body, QStringLiteral("P2"), bodyStyle);
         if (!slide.emptyTitlePlaceholder.isEmpty()) {
             content +=
                 QStringLiteral(
@@ -223,8 +354,8 @@ QByteArray flatOdfXml(const DeckSpec& design) {
                     .arg(geometry(slide.emptyTitlePlaceholder));
         }
         pages += QStringLiteral(R"(<draw:page draw:name="Slide %1" draw:style-name="%2" )"
-                                R"(draw:master-page-name="Default">%3</draw:page>)")
-                     .arg(QString::number(i + 1), pageStyle, content);
+                                R"(draw:master-page-name="Default"%4>%3</draw:page>)")
+                     .arg(QString::number(i + 1), pageStyle, content, pageDeclarations);
     }
 
     const QString xml =
@@ -270,14 +401,20 @@ QByteArray flatOdfXml(const DeckSpec& design) {
             R"(fo:font-weight="bold" fo:color="#1a1a1a" style:font-name="Liberation Sans"/></style:style>
 <style:style style:name="T2" style:family="text"><style:text-properties fo:font-size="18pt" )"
             R"(fo:color="#202020" style:font-name="Liberation Sans"/></style:style>
+<style:style style:name="TM" style:family="text"><style:text-properties fo:font-size="14pt" )"
+            R"(fo:color="#303030" style:font-name="Liberation Sans"/></style:style>
+<style:style style:name="grRule" style:family="graphic"><style:graphic-properties )"
+            R"(draw:stroke="solid" svg:stroke-width="2.00pt" svg:stroke-color="#204080" )"
+            R"(draw:fill="none"/></style:style>
 %3
 </office:automatic-styles>
 <office:master-styles><style:master-page style:name="Default" style:page-layout-name="PM1" )"
-            R"(draw:style-name="dpMaster"/></office:master-styles>
-<office:body><office:presentation>%4</office:presentation></office:body>
+            R"(draw:style-name="dpMaster">%5</style:master-page></office:master-styles>
+<office:body><office:presentation>%6%4</office:presentation></office:body>
 </office:document>
 )")
-            .arg(inches(design.inches.width()), inches(design.inches.height()), styles, pages);
+            .arg(inches(design.inches.width()), inches(design.inches.height()), styles, pages,
+                 masterContent(design), declarations);
     return xml.toUtf8();
 }
 
@@ -414,6 +551,130 @@ DeckSpec oneSlideDeck() {
 
 DeckSpec deckWithoutSlides() {
     return DeckSpec{};
+}
+
+DeckSpec deckWithMaster() {
+    DeckSpec deck;
+    deck.inches = {10.0, 7.5};
+    deck.master.logo = true;
+    deck.master.rule = true;
+    deck.master.date = QStringLiteral("1 March 2026");
+    deck.master.footer = QStringLiteral("Harbour Lights Ltd");
+    deck.master.slideNumber = true;
+    const QColor backgrounds[] = {QColor(0xf0, 0xf4, 0xff), QColor(0xff, 0xff, 0xff),
+                                  QColor(0xfd, 0xf3, 0xe0)};
+    for (int i = 0; i < 3; ++i) {
+        SlideSpec slide;
+        slide.background = backgrounds[i];
+        slide.title = QStringLiteral("Harbour report, part %1").arg(i + 1);
+        slide.body =
+            QStringLiteral("Arrivals up by %1 per cent\nDredging finished on time").arg(4 + 3 * i);
+        if (i == 1) slide.picture = {0.7, 3.9, 2.4, 1.8};
+        deck.slides << slide;
+    }
+    return deck;
+}
+
+DeckSpec deckColouredText() {
+    DeckSpec deck;
+    deck.inches = {10.0, 5.625};
+    const struct {
+        QColor background, text, box;
+    } pairs[] = {
+        {QColor(0x10, 0x30, 0xa0), QColor(0xff, 0xe0, 0x20), QColor(0xe0, 0x20, 0x40)},
+        {QColor(0x20, 0x90, 0x40), QColor(0xe8, 0x10, 0x60), QColor(0x30, 0x20, 0xd0)},
+        {QColor(0xc0, 0x10, 0x20), QColor(0x30, 0xf0, 0xf0), QColor(0xff, 0xd0, 0x00)},
+    };
+    for (const auto& pair : pairs) {
+        SlideSpec slide;
+        slide.background = pair.background;
+        slide.textColour = pair.text;
+        slide.title = QStringLiteral("Colour on colour");
+        slide.body = QStringLiteral("Small coloured words on a coloured ground\nmust stay crisp");
+        slide.bodyPoints = 14.0;
+        slide.box = {6.5, 3.2, 2.0, 1.2};
+        slide.boxColour = pair.box;
+        deck.slides << slide;
+    }
+    return deck;
+}
+
+DeckSpec deckThinLinesSmallText() {
+    DeckSpec deck;
+    deck.inches = {10.0, 7.5};
+    SlideSpec slide;
+    slide.background = Qt::white;
+    slide.title = QStringLiteral("Fine print");
+    slide.body = QStringLiteral(
+        "Terms apply to every sailing listed in the timetable\nFares include harbour dues "
+        "and the passenger levy\nChildren under five travel free with an adult");
+    slide.bodyPoints = 7.0;
+    const QColor colours[] = {Qt::black, QColor(0xc0, 0x00, 0x00), QColor(0x00, 0x60, 0xc0),
+                              QColor(0x00, 0x90, 0x20)};
+    for (int i = 0; i < 12; ++i) {
+        const double y = 3.2 + 0.25 * i;
+        slide.lines << LineSpec{QLineF(0.5, y, 9.5, y + 0.1 * (i % 3)), colours[i % 4],
+                                i < 4 ? 0.0 : 0.25 * (i % 4 + 1)};
+    }
+    for (int i = 0; i < 8; ++i) {
+        const double x = 1.0 + 1.0 * i;
+        slide.lines << LineSpec{QLineF(x, 6.3, x + 0.6, 7.2), colours[(i + 1) % 4], 0.5};
+    }
+    deck.slides << slide;
+    return deck;
+}
+
+DeckSpec referenceDeck(const DeckSpec& design, int index) {
+    DeckSpec reference = design;
+    SlideSpec slide = design.slides.at(index);
+    slide.hidden = false;
+    reference.slides = {slide};
+    if (design.master.slideNumber) reference.master.slideNumberAsText = QString::number(index + 1);
+    return reference;
+}
+
+QRectF logoRect(const DeckSpec& design) {
+    return {design.inches.width() - 1.4, 0.2, 1.2, 1.2};
+}
+
+QRectF slideNumberRect(const DeckSpec& design) {
+    return {design.inches.width() - 2.0, design.inches.height() - 0.7, 1.5, 0.5};
+}
+
+std::pair<QColor, QColor> logoColours() {
+    return {QColor(0xc8, 0x1e, 0x1e), QColor(0x1e, 0x3c, 0xc8)};
+}
+
+QStringList drawFirstPages(const QStringList& decks, QSize pixels, const QString& outFolder) {
+    QDir().mkpath(outFolder);
+    QTemporaryDir work(QDir::tempPath() + QStringLiteral("/slidevane-office-reference-XXXXXX"));
+    if (!work.isValid()) throw std::runtime_error("cannot make a drawing folder");
+    // Copies under plain numbered names: the office names its output after the input.
+    QStringList inputs;
+    for (qsizetype i = 0; i < decks.size(); ++i) {
+        const QString input =
+            work.filePath(QStringLiteral("deck%1.").arg(i) + QFileInfo(decks[i]).suffix());
+        if (!QFile::copy(decks[i], input))
+            throw std::runtime_error("cannot copy " + decks[i].toStdString());
+        inputs << input;
+    }
+    const QString filter =
+        QStringLiteral(R"(png:impress_png_Export:{"PixelWidth":{"type":"long","value":"%1"},)"
+                       R"("PixelHeight":{"type":"long","value":"%2"}})")
+            .arg(pixels.width())
+            .arg(pixels.height());
+    runOfficeConversion(work.path(), inputs, filter);
+    QStringList pictures;
+    for (qsizetype i = 0; i < decks.size(); ++i) {
+        const QString produced = work.filePath(QStringLiteral("deck%1.png").arg(i));
+        const QString kept = QDir(outFolder).filePath(QFileInfo(decks[i]).completeBaseName() +
+                                                      QStringLiteral(".png"));
+        QFile::remove(kept);
+        if (!QFile::rename(produced, kept) && !QFile::copy(produced, kept))
+            throw std::runtime_error("the office drew no " + produced.toStdString());
+        pictures << kept;
+    }
+    return pictures;
 }
 
 DeckSpec benchmarkDeck(int slideCount, int seed) {

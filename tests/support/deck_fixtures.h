@@ -1,9 +1,11 @@
 #pragma once
 
 #include <QColor>
+#include <QLineF>
 #include <QList>
 #include <QPoint>
 #include <QRectF>
+#include <QSize>
 #include <QSizeF>
 #include <QString>
 #include <QStringList>
@@ -22,6 +24,13 @@ struct ShapeSpec {
     QColor colour;
 };
 
+// A straight line; `points` 0 draws the thinnest line the office can.
+struct LineSpec {
+    QLineF inches;
+    QColor colour;
+    double points = 0.0;
+};
+
 struct SlideSpec {
     QColor background = Qt::white;
     // The known solid rectangle, no outline; an empty rectangle means none.
@@ -35,11 +44,28 @@ struct SlideSpec {
     // An empty title placeholder here, whose "click to add" prompt must not be drawn.
     QRectF emptyTitlePlaceholder;
     QList<ShapeSpec> shapes;
+    QList<LineSpec> lines;
+    // Title and body text; an invalid colour keeps the dark default.
+    QColor textColour;
+    double bodyPoints = 18.0;
+};
+
+// What the master page carries onto every slide: a checkered logo at the top right, a rule
+// above the footer line, and the date, footer and slide-number fields along the bottom.
+struct MasterSpec {
+    bool logo = false;
+    bool rule = false;
+    QString date;    // a fixed date; empty: none
+    QString footer;  // empty: none
+    bool slideNumber = false;
+    // Reference drawings only: this text stands where the slide-number field would.
+    QString slideNumberAsText;
 };
 
 struct DeckSpec {
     QSizeF inches{10.0, 7.5};
     QList<SlideSpec> slides;
+    MasterSpec master;
 };
 
 enum class DeckFormat { Fodp, Odp, Pptx, Ppt };
@@ -77,6 +103,21 @@ DeckSpec deck4x3();            // 10 x 7.5 in, three slides, distinct colours an
 DeckSpec deck16x9Hidden();     // 10 x 5.625 in, four slides, the third hidden
 DeckSpec oneSlideDeck();       // 10 x 7.5 in, one slide
 DeckSpec deckWithoutSlides();  // no slide at all (the office may add one when it loads it)
+// Decks that show how faithfully a slide is drawn.
+DeckSpec deckWithMaster();          // 10 x 7.5 in, three slides over a master with logo, rule,
+                                    // date, footer and slide number
+DeckSpec deckColouredText();        // 10 x 5.625 in, coloured text on coloured backgrounds
+DeckSpec deckThinLinesSmallText();  // 10 x 7.5 in, hairlines, thin coloured lines, 7 pt text
+// The deck reduced to its slide `index` (from 0), shown, with the slide-number field written
+// out as that slide's number: the office's drawing of its first page is what slide `index` of
+// the whole deck must look like.
+DeckSpec referenceDeck(const DeckSpec& design, int index);
+// Where the master's logo and slide number are, in inches; the logo's cells alternate
+// logoColours() in a 4 x 4 checkerboard, the top-left cell the first colour.
+QRectF logoRect(const DeckSpec& design);
+QRectF slideNumberRect(const DeckSpec& design);
+std::pair<QColor, QColor> logoColours();
+
 // A deck for measurements: text, shapes and pictures on every slide, varied by `seed`.
 DeckSpec benchmarkDeck(int slideCount, int seed);
 
@@ -93,6 +134,10 @@ QString writeRandomBytes(const QString& folder, const QString& fileName, int siz
 QString writeTruncatedCopy(const QString& source, const QString& folder, const QString& fileName,
                            double fraction);
 QString writeTextFile(const QString& folder, const QString& fileName, const QString& text);
+
+// The office's own drawing of the first page of each deck, as PNG at `pixels`, through its
+// command-line conversion (one office run for all); the paths in the order of `decks`.
+QStringList drawFirstPages(const QStringList& decks, QSize pixels, const QString& outFolder);
 
 // Whether two colours differ by at most `tolerance` in every channel.
 bool closeColour(QColor actual, QColor expected, int tolerance = 8);

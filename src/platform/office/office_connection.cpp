@@ -1,9 +1,11 @@
 #include "platform/office/office_connection.h"
 
+#include "platform/office/office_pipes.h"
 #include "platform/office/running_offices.h"
 #include "platform/office_command_line.h"
 
 #include <QDir>
+#include <QFile>
 #include <QProcessEnvironment>
 #include <QRandomGenerator>
 #include <QUrl>
@@ -213,6 +215,9 @@ void OfficeConnection::kill() {
 void OfficeConnection::reap() {
     if (process_.state() != QProcess::NotRunning)
         process_.waitForFinished(static_cast<int>(kShutdownWait.count()));
+    // An office that was killed cannot remove its pipe's socket itself.
+    if (pid_ != 0 && !pipeName_.isEmpty() && process_.state() == QProcess::NotRunning)
+        QFile::remove(OfficePipePath(pipeName_));
     pid_ = 0;
 }
 

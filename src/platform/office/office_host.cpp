@@ -2,6 +2,7 @@
 
 #include "common/failure.h"
 #include "platform/office/office_connection.h"
+#include "platform/office/office_pipes.h"
 #include "platform/office/running_offices.h"
 
 #include <QCoreApplication>
@@ -17,6 +18,8 @@ namespace slidevane {
 OfficeHost::OfficeHost(Clipboard& clipboard, OfficeSettings settings)
     : clipboard_(clipboard), settings_(std::move(settings)) {
     if (settings_.program.isEmpty()) settings_.program = findOfficeProgram();
+    // Offices of earlier runs that were killed left their pipes behind.
+    RemoveStaleOfficePipes(::getuid());
     // Without an event loop there is no idle shutdown; the office then ends with the engine.
     if (QCoreApplication::instance()) {
         idleTimer_ = std::make_unique<QTimer>();
@@ -123,6 +126,9 @@ void OfficeHost::shutdownOffice() {
 void OfficeHost::close() {
     closed_ = true;
     shutdownOffice();
+    // Instances still held (a job cut short by the end of the program) need none of it: the
+    // drawn slides and the office's own temporary files go now, not when the last one goes.
+    folder_.reset();
     // The office has ended; the kept profile is free for the next copy of the program.
     profileLock_.reset();
 }

@@ -1,14 +1,13 @@
 #include "platform/office/office_presentation.h"
 
-#include "common/bitmap_file.h"
 #include "common/failure.h"
 #include "platform/clipboard.h"
+#include "platform/office/drawn_slide.h"
 #include "platform/office/office_connection.h"
 #include "platform/office/office_host.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QPainter>
 #include <QUrl>
 
 #include <com/sun/star/beans/PropertyValue.hpp>
@@ -36,9 +35,11 @@ using css::uno::Sequence;
 using css::uno::UNO_QUERY;
 using css::uno::UNO_QUERY_THROW;
 
-// BMP carries the picture losslessly and costs the office no compression.
-constexpr char kRenderMediaType[] = "image/bmp";
-constexpr char kRenderExtension[] = "bmp";
+// The office honours the pixel size, and draws the page with its master objects and fields,
+// only for some formats; BMP is not one of them. Of those, TIFF costs it the least time: about
+// half of what PNG costs at any compression.
+constexpr char kRenderMediaType[] = "image/tiff";
+constexpr char kRenderExtension[] = "tif";
 
 css::beans::PropertyValue property(const char* name, const Any& value) {
     css::beans::PropertyValue p;
@@ -192,23 +193,9 @@ QSize exportPage(OfficeConnection& office, const Reference<css::drawing::XDrawPa
     return {width, height};
 }
 
-// The drawn file as an opaque picture of `size`; null when it cannot be read. The file goes.
-QImage readRender(const QString& file, QSize size, QString* error) {
-    QImage picture = ReadPictureFile(file, error);
-    QFile::remove(file);
-    if (picture.isNull()) return {};
-    if (picture.size() != size)
-        picture = picture.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    if (picture.hasAlphaChannel()) {
-        // A slide is opaque; what the office left transparent is white paper.
-        QImage opaque(picture.size(), QImage::Format_RGB32);
-        opaque.fill(Qt::white);
-        QPainter painter(&opaque);
-        painter.drawImage(0, 0, picture);
-        return opaque;
-    }
-    return picture.convertToFormat(QImage::Format_RGB32);
-}
+}  // namespace
+
+namespace {
 
 QString renderPath(const QString& renderFile) {
     return renderFile + QLatin1Char('.') + QLatin1String(kRenderExtension);
@@ -231,7 +218,7 @@ QImage renderSlide(OfficeDocument& document, qint32 index, double dotsPerInch,
             QStringLiteral("Cannot draw slide %1: %2").arg(index + 1).arg(toQString(e.Message)));
     }
     QString error;
-    QImage picture = readRender(file, size, &error);
+    QImage picture = ReadDrawnSlide(file, size, &error);
     if (picture.isNull()) {
         throw Failure(fail::AutomationError,
                       QStringLiteral("Cannot draw slide %1: %2").arg(index + 1).arg(error));
@@ -250,7 +237,7 @@ std::future<QImage> renderSlideAhead(const OfficeDocument& document, qint32 inde
             QFile::remove(file);
             return QImage();
         }
-        return readRender(file, size, nullptr);
+        return ReadDrawnSlide(file, size, nullptr);
     });
 }
 

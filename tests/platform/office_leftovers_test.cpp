@@ -1,0 +1,152 @@
+// What the office engine leaves in the temporary folder: nothing of its own once it ends, and
+// no pipe of an office that was killed.
+#include "common/failure.h"
+#include "platform/office/office_engine.h"
+#include "platform/office/office_pipes.h"
+#include "platform/presentation_application.h"
+#include "support/deck_fixtures.h"
+#include "support/fakes.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+using namespace slidevane;
+using namespace slidevane::fixtures;
+using namespace slidevane::testing;
+
+namespace {
+
+// A listening-socket file at `path`, as an office leaves one; the socket itself is closed.
+bool makeSocketFile(const QString& path) {
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    if (fd < 0) return false;
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray name = QFile::encodeName(path);
+    if (static_cast<size_t>(name.size()) >= sizeof(address.sun_path)) return false;
+    std::copy(name.begin(), name.end(), address.sun_path);
+    const bool bound = ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0;
+    ::close(fd);
+    return bound;
+}
+
+// The id of a process that has ended.
+qint64 endedProcess() {
+    QProcess process;
+    process.start(QStringLiteral("true"), {});
+    process.waitForFinished();
+    return process.processId() ? process.processId() : 999999;
+}
+
+// This program's office pipes.
+QStringList ownPipes() {
+    return QDir(QStringLiteral("/tmp"))
+        .entryList(
+            {QStringLiteral("OSL_PIPE_%1_slidevane-office-%2-*").arg(::getuid()).arg(::getpid())},
+            QDir::System | QDir::Files);
+}
+
+TEST(OfficePipes, OnlyPipesOfEndedCopiesOfTheProgramAreRemoved) {
+    QTemporaryDir folder;
+    QProcess ended;
+    ended.start(QStringLiteral("true"), {});
+    ASSERT_TRUE(ended.waitForFinished());
+    const qint64 gone = ended.processId() > 0 ? ended.processId() : endedProcess();
+    const uid_t me = ::getuid();
+    const struct {
+        QString name;
+        bool socket;
+        bool stays;
+    } cases[] = {
+        {QStringLiteral("OSL_PIPE_%1_slidevane-office-%2-00ff").arg(me).arg(gone), true, false},
+        {QStringLiteral("OSL_PIPE_%1_slidevane-office-%2-00ff").arg(me).arg(::getpid()), true,
+         true},
+        {QStringLiteral("OSL_PIPE_%1_slidevane-office-%2-0a").arg(me).arg(gone), false, true},
+        {QStringLiteral("OSL_PIPE_%1_slidevane-office-x-0a").arg(me), true, true},
+        {QStringLiteral("OSL_PIPE_%1_SingleOfficeIPC_0123").arg(me), true, true},
+        {QStringLiteral("OSL_PIPE_%1_slidevane-office-%2-00ff").arg(me + 1).arg(gone), true, true},
+    };
+    for (const auto& c : cases) {
+        const QString path = folder.filePath(c.name);
+        if (c.socket) {
+            ASSERT_TRUE(makeSocketFile(path)) << c.name.toStdString();
+        } else {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        }
+    }
+    EXPECT_EQ(RemoveStaleOfficePipes(me, folder.path()), 1);
+    for (const auto& c : cases)
+        EXPECT_EQ(QFile::exists(folder.filePath(c.name)), c.stays) << c.name.toStdString();
+}
+
+class OfficeLeftovers : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        decks = new QTemporaryDir;
+        deck = new QString(
+            buildDeck(decks->path(), QStringLiteral("four"), deck4x3(), DeckFormat::Pptx));
+    }
+    static void TearDownTestSuite() {
+        delete deck;
+        delete decks;
+    }
+    // A temporary folder of the test's own, so that other tests' offices do not count.
+    OfficeLeftovers() : saved(qgetenv("TMPDIR")) { qputenv("TMPDIR", tmp.path().toLocal8Bit()); }
+    ~OfficeLeftovers() override { qputenv("TMPDIR", saved); }
+    QStringList leftovers() const {
+        return QDir(tmp.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    }
+
+    static QTemporaryDir* decks;
+    static QString* deck;
+    QTemporaryDir tmp;
+    QByteArray saved;
+    MemoryClipboard clipboard;
+};
+
+QTemporaryDir* OfficeLeftovers::decks = nullptr;
+QString* OfficeLeftovers::deck = nullptr;
+
+TEST_F(OfficeLeftovers, AnEngineEndedInTheMiddleOfAFileLeavesNoTemporaryFolder) {
+    auto engine = std::make_unique<OfficeEngine>(clipboard);
+    auto app = engine->createInstance();
+    auto presentation = app->open(*deck, false, false, true);
+    // Slides 2 and 3 are being drawn ahead into the engine's folder.
+    presentation->copySlide(1);
+    EXPECT_FALSE(leftovers().isEmpty());
+    // The program ends with the instance still in its hands.
+    engine.reset();
+    EXPECT_EQ(leftovers(), QStringList());
+    EXPECT_THROW(presentation->copySlide(2), Failure);
+}
+
+TEST_F(OfficeLeftovers, AKilledOfficeLeavesNoPipe) {
+    OfficeEngine engine(clipboard);
+    auto app = engine.createInstance();
+    auto presentation = app->open(*deck, false, false, true);
+    const QStringList before = ownPipes();
+    ASSERT_EQ(before.size(), 1);
+    ::kill(static_cast<pid_t>(engine.officeProcessId()), SIGKILL);
+    EXPECT_THROW(presentation->copySlide(1), Failure);
+    presentation.reset();
+    app.reset();
+    // The next file gets a fresh office with a pipe of its own; the killed one's is gone.
+    auto next = engine.createInstance();
+    auto again = next->open(*deck, false, false, true);
+    const QStringList after = ownPipes();
+    ASSERT_EQ(after.size(), 1);
+    EXPECT_NE(after, before);
+}
+
+}  // namespace
