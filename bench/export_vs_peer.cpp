@@ -2,6 +2,7 @@
 // decks of a folder, then the peer pipeline over the same decks: one office run converting all
 // of them to PDF, then pdftoppm writing one JPEG per page at 96 dpi.
 
+#include "common/prompts.h"
 #include "export/picture_box.h"
 #include "export/powerpoint.h"
 #include "platform/clipboard.h"
@@ -9,7 +10,6 @@
 #include "platform/file_system.h"
 #include "platform/office/office_engine.h"
 #include "platform/office_loader.h"
-#include "platform/prompts.h"
 
 #include <QApplication>
 #include <QDir>

@@ -49,9 +49,10 @@ int main(int argc, char** argv) {
     MemorySettings settings;
     FakeDialogs dialogs;
     FakeShell shell;
+    RecordingSkin skin;
     qint16 imageLayout = 1;
-    Form1 form(AppServices{engine, clipboard, prompts, fs, events, settings, dialogs, shell, [] {},
-                           QString()},
+    Form1 form(AppServices{engine, clipboard, prompts, fs, events, settings, dialogs, shell, skin,
+                           [] {}, QString()},
                imageLayout);
     form.show();
     QCoreApplication::processEvents();
@@ -60,7 +61,7 @@ int main(int argc, char** argv) {
     dialogs.folderAnswers = {tree};
     QElapsedTimer timer;
     timer.start();
-    form.PushButton5_Click();
+    form.fileList().PushButton5_Click();
     out << "import: " << form.fileCount() << " files in " << seconds(timer) << " s\n";
     if (!prompts.messages.empty()) out << "messages: " << prompts.messages.size() << "\n";
 
@@ -74,16 +75,16 @@ int main(int argc, char** argv) {
         out << "fill " << listEntries << ": " << seconds(timer) << " s\n";
         const struct {
             const char* name;
-            void (Form1::*action)();
-        } actions[] = {{"move up", &Form1::PushButton3_Click},
-                       {"move down", &Form1::PushButton6_Click},
-                       {"remove (Delete)", &Form1::ListView1_DblClick},
-                       {"clear", &Form1::PushButton7_Click}};
+            void (FileListPart::*action)();
+        } actions[] = {{"move up", &FileListPart::PushButton3_Click},
+                       {"move down", &FileListPart::PushButton6_Click},
+                       {"remove (Delete)", &FileListPart::ListView1_DblClick},
+                       {"clear", &FileListPart::PushButton7_Click}};
         for (const auto& a : actions) {
             list.selectAt(list.count() / 2);
             QCoreApplication::processEvents();
             timer.restart();
-            (form.*a.action)();
+            (form.fileList().*a.action)();
             QCoreApplication::processEvents();  // includes the relayout and repaint
             out << a.name << " on " << listEntries << ": " << seconds(timer) * 1000 << " ms\n";
         }

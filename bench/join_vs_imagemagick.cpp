@@ -7,12 +7,12 @@
 // The last line is "ratio: R", Slidevane's wall time over ImageMagick's, both directions
 // together (medians of R runs).
 #include "common/failure.h"
+#include "common/prompts.h"
 #include "export/combine_images.h"
 #include "export/jpeg_writer.h"
 #include "export/picture_box.h"
 #include "platform/event_loop.h"
 #include "platform/file_system.h"
-#include "platform/prompts.h"
 
 #include <QApplication>
 #include <QDir>

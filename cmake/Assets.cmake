@@ -38,21 +38,20 @@ foreach(source ${SLIDEVANE_SAMPLE_SOURCES})
     list(APPEND SLIDEVANE_SAMPLE_OUTPUTS ${SLIDEVANE_SAMPLES_DIR}/${name}.pptx)
 endforeach()
 
-# The profile is addressed by URL.
+# The office command line is the program's own (office_convert); the build's profile is its own.
+add_executable(office_convert ${CMAKE_SOURCE_DIR}/tools/office_convert.cpp)
+target_link_libraries(office_convert PRIVATE slidevane_platform)
 set(SLIDEVANE_ASSET_PROFILE ${CMAKE_BINARY_DIR}/asset-office-profile)
-string(REPLACE "%" "%25" profile_url "${SLIDEVANE_ASSET_PROFILE}")
-string(REPLACE " " "%20" profile_url "${profile_url}")
 add_custom_command(
     OUTPUT ${SLIDEVANE_SAMPLE_OUTPUTS}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${SLIDEVANE_SAMPLES_DIR}
-    COMMAND ${CMAKE_COMMAND} -E env SAL_USE_VCLPLUGIN=svp
-            ${SLIDEVANE_SOFFICE} -env:UserInstallation=file://${profile_url} --headless
-            --invisible --nologo --norestore --nolockcheck
-            --convert-to "pptx:Impress MS PowerPoint 2007 XML" --outdir ${SLIDEVANE_SAMPLES_DIR}
-            ${SLIDEVANE_SAMPLE_SOURCES}
+    # A sanitizer build instruments the converter too; what Qt keeps until exit is no leak of ours.
+    COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0 $<TARGET_FILE:office_convert>
+            ${SLIDEVANE_SOFFICE} ${SLIDEVANE_ASSET_PROFILE} "pptx:Impress MS PowerPoint 2007 XML"
+            ${SLIDEVANE_SAMPLES_DIR} ${SLIDEVANE_SAMPLE_SOURCES}
     # The office reports success even for a file it could not read; a missing deck fails here.
     COMMAND ${CMAKE_COMMAND} -E md5sum ${SLIDEVANE_SAMPLE_OUTPUTS}
-    DEPENDS ${SLIDEVANE_SAMPLE_SOURCES}
+    DEPENDS ${SLIDEVANE_SAMPLE_SOURCES} office_convert
     COMMENT "Converting the sample decks with the office"
     VERBATIM)
 list(APPEND SLIDEVANE_ASSET_OUTPUTS ${SLIDEVANE_SAMPLE_OUTPUTS})

@@ -25,13 +25,24 @@ add_custom_command(
     VERBATIM)
 add_custom_target(uno_headers DEPENDS ${UNO_GENERATED_STAMP})
 
-file(GLOB SLIDEVANE_OFFICE_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/platform/office/*.cpp
-     ${CMAKE_SOURCE_DIR}/src/platform/office/*.h)
+set(SLIDEVANE_OFFICE_SOURCES
+    drawn_slide.cpp drawn_slide.h
+    office_application.cpp office_application.h
+    office_connection.cpp office_connection.h
+    office_engine.cpp office_engine.h
+    office_host.cpp office_host.h
+    office_module.cpp
+    office_pipes.cpp office_pipes.h
+    office_presentation.cpp office_presentation.h
+    office_watchdog.cpp office_watchdog.h
+    running_offices.cpp running_offices.h)
+list(TRANSFORM SLIDEVANE_OFFICE_SOURCES PREPEND ${CMAKE_SOURCE_DIR}/src/platform/office/)
 # A shared library: the program loads it at run time (so a machine without LibreOffice gets the
-# program's own message instead of a loader error), the tests link it.
+# program's own message instead of a loader error), the tests link it. It sits in the platform
+# layer and sees only common and platform.
 add_library(slidevane_office SHARED ${SLIDEVANE_OFFICE_SOURCES})
 add_dependencies(slidevane_office uno_headers)
-target_link_libraries(slidevane_office PUBLIC slidevane_core)
+target_link_libraries(slidevane_office PUBLIC slidevane_platform)
 
 # The UNO settings apply to the office sources only; the rest of the program never sees them.
 # The generated and SDK headers are not ours to fix, hence -isystem.

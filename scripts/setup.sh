@@ -7,7 +7,7 @@ build="${1:-$here/build}"
 shift || true
 
 packages=(
-    build-essential cmake ninja-build pkg-config
+    build-essential cmake ninja-build pkg-config clang-format
     qt6-base-dev libgl-dev libjpeg62-turbo-dev libtiff-dev libgtest-dev googletest
     libreoffice-impress libreoffice-dev libreoffice-dev-common
     fonts-crosextra-carlito fonts-crosextra-caladea fonts-liberation2 fonts-dejavu

@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds Slidevane and runs the whole test suite, then runs it once
-# more under AddressSanitizer and UndefinedBehaviorSanitizer.
+# Installs what is missing, builds Slidevane, checks the formatting and runs the whole test suite,
+# then runs it once more under AddressSanitizer and UndefinedBehaviorSanitizer.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 export QT_QPA_PLATFORM=offscreen
 jobs="$(nproc)"
 
 "$here/scripts/setup.sh" "$here/build"
+"$here/scripts/check-format.sh"
 ctest --test-dir "$here/build" --output-on-failure -j "$jobs"
 
 if [ "${SLIDEVANE_SKIP_SANITIZERS:-0}" != 1 ]; then

@@ -1,14 +1,15 @@
 #include "mainwindow/form1.h"
-#include "mainwindow/program_icon.h"
+#include "mainwindow/inert_skin.h"
 #include "mainwindow/start_up.h"
 #include "platform/clipboard.h"
 #include "platform/dialogs.h"
 #include "platform/event_loop.h"
 #include "platform/file_system.h"
 #include "platform/office_loader.h"
-#include "platform/prompts.h"
+#include "platform/program_icon.h"
 #include "platform/settings.h"
 #include "platform/shell.h"
+#include "platform/widget_prompts.h"
 
 #include <QApplication>
 
@@ -29,8 +30,10 @@ int main(int argc, char* argv[]) {
     slidevane::NativeSettings settings;
     slidevane::WidgetDialogs dialogs;
     slidevane::DesktopShell shell;
-    std::unique_ptr<slidevane::PresentationEngine> engine = slidevane::LoadOfficeEngine(
-        clipboard, QCoreApplication::applicationDirPath() + QLatin1Char('/') + slidevane::kOfficeModuleName);
+    slidevane::InertSkin skin;
+    std::unique_ptr<slidevane::PresentationEngine> engine =
+        slidevane::LoadOfficeEngine(clipboard, QCoreApplication::applicationDirPath() +
+                                                   QLatin1Char('/') + slidevane::kOfficeModuleName);
 
     // Lives as long as the program: the joined-image layout.
     qint16 imageLayout = 1;
@@ -43,6 +46,7 @@ int main(int argc, char* argv[]) {
                                     settings,
                                     dialogs,
                                     shell,
+                                    skin,
                                     [&engine] {
                                         engine.reset();  // the office processes end first
                                         std::_Exit(EXIT_SUCCESS);

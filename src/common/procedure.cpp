@@ -1,6 +1,6 @@
 #include "common/procedure.h"
 
-#include "platform/prompts.h"
+#include "common/prompts.h"
 
 namespace slidevane {
 

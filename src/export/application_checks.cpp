@@ -1,7 +1,7 @@
 #include "common/failure.h"
+#include "common/prompts.h"
 #include "export/powerpoint.h"
 #include "platform/presentation_application.h"
-#include "platform/prompts.h"
 
 namespace slidevane {
 

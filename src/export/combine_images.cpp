@@ -7,6 +7,7 @@
 #include "export/jpeg_writer.h"
 #include "export/picture_box.h"
 #include "export/powerpoint.h"
+#include "platform/file_helpers.h"
 
 #include <QImage>
 #include <QImageReader>

@@ -29,8 +29,25 @@ void beginExport(Procedure& p, PresentationEngine& engine, const QString& path, 
 void CheckImageNameLength(const QString& folder, const QString& base, qint32 lastSlide,
                           const QString& fileName);
 
-// Close, quit and release; `firstLine` is the first of the four line numbers.
-void endExport(Procedure& p, ExportSession& s, int firstLine);
+// The line numbers of an export's closing statements.
+struct EndLines {
+    int close;
+    int quit;
+    int releaseApplication;
+    int releasePresentation;
+};
+
+// Close, quit and release.
+void endExport(Procedure& p, ExportSession& s, const EndLines& lines);
+
+// The line numbers of one slide's way out.
+struct SlideLines {
+    int copy;
+    int save;
+    int load;
+    int write;
+    int remove;
+};
 
 // The object, or Failure 91 when it is not set.
 template <class T>

@@ -14,13 +14,6 @@ namespace slidevane {
 class FileSystem;
 class Prompts;
 
-// The pointer file in the program folder that gives buttons a hand pointer.
-inline const QString kHandPointerFile = QStringLiteral("HAND-M.CUR");
-
-// Loads a pointer image (.cur or .ico) with the hot spot the file names; throws Failure when
-// the file cannot be read as a picture.
-QCursor LoadPointerFile(const QString& fileName);
-
 // "Image Option": the modal choice between joining slides top to bottom (ImageLayout 1) and
 // left to right (2) before a joined-image job. Each showing is a fresh dialog with
 // "Top to Bottom " selected; OK stores the choice, closing the window leaves ImageLayout as it

@@ -1,27 +1,12 @@
 #pragma once
 
+#include "common/units.h"
+
 #include <QColor>
 #include <QImage>
 #include <QWidget>
 
 namespace slidevane {
-
-// Window units of the picture-box operations: twips at the screen's 96 dots per inch, so one
-// pixel is 15 twips.
-inline constexpr int kTwipsPerPixel = 15;
-inline constexpr int kScreenDpi = 96;
-
-// Twips to whole pixels, rounded to the nearest pixel. A box sized 1620 pixels plus 50 twips
-// (24,350 twips, 1623.33 pixels) is 1623 pixels high.
-int TwipsToPixels(qint64 twips);
-qint64 PixelsToTwips(int pixels);
-// A window geometry given in twips, in whole pixels.
-QRect TwipsRect(int left, int top, int width, int height);
-
-// A picture's size as the platform reports it, in HIMETRIC (hundredths of a millimetre), and
-// back to pixels with halves rounded to the even neighbour. Both at kScreenDpi.
-qint32 PixelsToHimetric(int pixels);
-int HimetricToPixels(qint32 himetric);
 
 // A picture box: a widget that shows a picture and keeps what is drawn on it.
 //

@@ -16,6 +16,7 @@ class PictureBox;
 class Presentation;
 class PresentationEngine;
 class Procedure;
+struct SlideLines;
 class Prompts;
 
 // What the exports need from the rest of the program.
@@ -64,10 +65,9 @@ class Powerpoint {
 
   private:
     // One slide's way out: copy, clipboard picture to the temporary bitmap, the bitmap into
-    // Creator, Creator's image to the JPEG, deletion of the bitmap. The steps carry the lines
-    // firstLine, +2, +4, +6 and +10.
+    // Creator, Creator's image to the JPEG, deletion of the bitmap.
     void exportSlide(Procedure& p, Presentation* presentation, qint16 k, const QString& base,
-                     int firstLine);
+                     const SlideLines& lines);
 
     ExportServices services_;
     std::function<QString()> outputFolder_;

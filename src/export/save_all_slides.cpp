@@ -24,7 +24,9 @@ void Powerpoint::SaveAllSlidesAsOneImage(const QString& path) {
         CheckImageNameLength(outputFolder_(), s.base, slides, FileNameFromPath(path));
     });
     if (!namesFit) {
-        endExport(p, s, 144);
+        endExport(
+            p, s,
+            {.close = 144, .quit = 146, .releaseApplication = 148, .releasePresentation = 150});
         return;
     }
     const auto count = p.value<qint32>(124, [&] { return require(s.presentation).slideCount(); });
@@ -36,14 +38,16 @@ void Powerpoint::SaveAllSlidesAsOneImage(const QString& path) {
             // The slide counter is 16-bit.
             if (n > 32767 && !p.run(126, [] { throw Failure(fail::Overflow); })) break;
             const auto k = static_cast<qint16>(n);
-            exportSlide(p, s.presentation.get(), k, s.base, 128);
+            exportSlide(p, s.presentation.get(), k, s.base,
+                        {.copy = 128, .save = 130, .load = 132, .write = 134, .remove = 138});
             p.run(140, [&] {
                 if (k > names.size()) throw Failure(fail::SubscriptOutOfRange);
                 names[k - 1] = SlideFileName(outputFolder_(), s.base, k, QStringLiteral(".jpg"));
             });
         }
     }
-    endExport(p, s, 144);
+    endExport(p, s,
+              {.close = 144, .quit = 146, .releaseApplication = 148, .releasePresentation = 150});
 
     // A presentation without slides has nothing to join; it is passed over without a report.
     if (count && *count == 0) return;

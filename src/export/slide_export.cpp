@@ -3,13 +3,14 @@
 #include "common/location_tags.h"
 #include "common/paths.h"
 #include "common/procedure.h"
+#include "common/prompts.h"
 #include "export/export_steps.h"
 #include "export/jpeg_writer.h"
 #include "export/picture_box.h"
 #include "export/powerpoint.h"
 #include "platform/clipboard.h"
+#include "platform/file_helpers.h"
 #include "platform/presentation_application.h"
-#include "platform/prompts.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -114,39 +115,39 @@ void CheckImageNameLength(const QString& folder, const QString& base, qint32 las
     }
 }
 
-void endExport(Procedure& p, ExportSession& s, int firstLine) {
-    p.run(firstLine, [&] { require(s.presentation).close(); });
-    p.run(firstLine + 2, [&] { require(s.app).quit(); });
-    p.run(firstLine + 4, [&] { s.app.reset(); });
-    p.run(firstLine + 6, [&] { s.presentation.reset(); });
+void endExport(Procedure& p, ExportSession& s, const EndLines& lines) {
+    p.run(lines.close, [&] { require(s.presentation).close(); });
+    p.run(lines.quit, [&] { require(s.app).quit(); });
+    p.run(lines.releaseApplication, [&] { s.app.reset(); });
+    p.run(lines.releasePresentation, [&] { s.presentation.reset(); });
 }
 
 void Powerpoint::exportSlide(Procedure& p, Presentation* presentation, qint16 k,
-                             const QString& base, int firstLine) {
+                             const QString& base, const SlideLines& lines) {
     const auto bitmap = [&] { return SlideFileName(outputFolder_(), base, k, ".bmp"); };
     // A slide that could not be copied leaves only older pictures at hand (on the clipboard or
     // in Creator); nothing is written for it rather than an image of another slide.
-    if (p.run(firstLine, [&] {
+    if (p.run(lines.copy, [&] {
             if (!presentation) throw Failure(fail::ObjectNotSet);
             presentation->copySlide(k);
         })) {
-        bool saved = p.run(firstLine + 2, [&] {
+        bool saved = p.run(lines.save, [&] {
             qint32 format = 0;
             const std::optional<QImage> picture = ClipboardPicture(format);
             if (!picture) throw Failure(fail::ObjectNotSet);
             SavePicture(*picture, bitmap());
         });
-        const bool loaded = p.run(firstLine + 4, [&] {
+        const bool loaded = p.run(lines.load, [&] {
             if (!saved) throw Failure(fail::FileNotFound);
             creator_.setPicture(LoadPicture(bitmap()));
         });
         if (loaded)
-            p.run(firstLine + 6, [&] {
+            p.run(lines.write, [&] {
                 SavePictureAsJpg(creator_.image(), SlideFileName(outputFolder_(), base, k, ".jpg"),
                                  kJpegQuality);
             });
     }
-    p.run(firstLine + 10, [&] { DeleteFileQuietly(services_.fs, services_.events, bitmap()); });
+    p.run(lines.remove, [&] { DeleteFileQuietly(services_.fs, services_.events, bitmap()); });
 }
 
 void Powerpoint::SaveEachSlideAsImage(const QString& path) {
@@ -162,10 +163,12 @@ void Powerpoint::SaveEachSlideAsImage(const QString& path) {
         for (qint32 k = 1; k <= *count; ++k) {
             // The slide counter is 16-bit.
             if (k > 32767 && !p.run(138, [] { throw Failure(fail::Overflow); })) break;
-            exportSlide(p, s.presentation.get(), static_cast<qint16>(k), s.base, 126);
+            exportSlide(p, s.presentation.get(), static_cast<qint16>(k), s.base,
+                        {.copy = 126, .save = 128, .load = 130, .write = 132, .remove = 136});
         }
     }
-    endExport(p, s, 140);
+    endExport(p, s,
+              {.close = 140, .quit = 142, .releaseApplication = 144, .releasePresentation = 146});
 }
 
 void Powerpoint::SaveXSlideAsImage(const QString& path, qint16 slideNumber) {
@@ -178,8 +181,10 @@ void Powerpoint::SaveXSlideAsImage(const QString& path, qint16 slideNumber) {
     });
     if (namesFit &&
         p.test(124, [&] { return require(s.presentation).slideCount() >= slideNumber; }))
-        exportSlide(p, s.presentation.get(), slideNumber, s.base, 126);
-    endExport(p, s, 138);
+        exportSlide(p, s.presentation.get(), slideNumber, s.base,
+                    {.copy = 126, .save = 128, .load = 130, .write = 132, .remove = 136});
+    endExport(p, s,
+              {.close = 138, .quit = 140, .releaseApplication = 142, .releasePresentation = 144});
 }
 
 }  // namespace slidevane

@@ -6,6 +6,7 @@
 #include "common/procedure.h"
 #include "platform/dialogs.h"
 #include "platform/event_loop.h"
+#include "platform/file_helpers.h"
 #include "platform/file_system.h"
 
 #include <optional>
@@ -18,16 +19,11 @@ namespace {
 const QChar kSeparator = QLatin1Char('/');
 constexpr int kHiddenSystemFolder = attr::Hidden | attr::System | attr::Directory;  // 22
 constexpr int kHiddenSystemLink = kHiddenSystemFolder | attr::ReparsePoint;         // 1046
-
-// A folder path without its trailing separators; the root keeps its one.
-QString withoutTrailingSeparators(const QString& folder) {
-    qsizetype end = folder.size();
-    while (end > 0 && folder.at(end - 1) == kSeparator) --end;
-    return end == 0 && !folder.isEmpty() ? QString(kSeparator) : folder.left(end);
-}
+// A writable hidden file: archive and hidden, nothing else.
+constexpr int kHiddenArchive = attr::Archive | attr::Hidden;
 
 bool isRootFolder(const QString& folder) {
-    return !folder.isEmpty() && withoutTrailingSeparators(folder) == kSeparator;
+    return !folder.isEmpty() && WithoutTrailingSeparators(folder) == kSeparator;
 }
 
 // What the walk needs of a folder: whether it is the root and its attribute word.
@@ -37,7 +33,7 @@ struct FolderObject {
 };
 
 FolderObject getFolder(FileSystem& fs, const QString& folder) {
-    return FolderObject{isRootFolder(folder), fs.attributes(withoutTrailingSeparators(folder))};
+    return FolderObject{isRootFolder(folder), fs.attributes(WithoutTrailingSeparators(folder))};
 }
 
 // Hidden system folders are walked only when they are a root.
@@ -45,6 +41,14 @@ bool mayWalk(const std::optional<FolderObject>& folder) {
     if (!folder) throw Failure(fail::ObjectNotSet);
     return folder->root ||
            (folder->attributes != kHiddenSystemLink && folder->attributes != kHiddenSystemFolder);
+}
+
+// An existing file that is not a writable hidden one; its attribute word is read once for
+// both tests.
+bool isWantedFile(FileSystem& fs, const QString& path) {
+    int attributes = 0;
+    if (!skipSilently([&] { attributes = fs.attributes(path); })) return false;
+    return (attributes & attr::Archive) != 0 && attributes != kHiddenArchive;
 }
 
 }  // namespace
@@ -154,6 +158,26 @@ bool IsExistingFile(FileSystem& fs, const QString& path) {
     bool exists = false;
     skipSilently([&] { exists = (fs.attributes(path) & attr::Archive) != 0; });
     return exists;
+}
+
+void ImportFolderTree(const FolderServices& services, const QString& root, const QString& pattern,
+                      const ImportStep& step, const std::function<void(const QString&)>& add) {
+    QStringList folders;
+    step(112, [&] { folders = QStringList{root + kSeparator}; });
+    step(114, [&] { GetSubDirectories2016(services, folders, true); });
+    for (QString folder : folders) {
+        step(118, [&] { folder.chop(1); });
+        QStringList names;
+        if (!step(120, [&] { names = ListFolderFiles(services.fs, folder, pattern); })) continue;
+        for (const QString& name : names) {
+            bool hidden = false;
+            step(124, [&] { hidden = name.startsWith(QLatin1Char('~')); });
+            if (hidden) continue;
+            QString path;
+            step(126, [&] { path = folder + kSeparator + name; });
+            if (isWantedFile(services.fs, path)) step(128, [&] { add(NormalizePath(path)); });
+        }
+    }
 }
 
 }  // namespace slidevane

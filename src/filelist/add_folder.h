@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace slidevane {
 
 class Dialogs;
@@ -42,5 +44,16 @@ QStringList ListFolderFiles(FileSystem& fs, const QString& folder, const QString
 
 // True for a regular file, or a link to one, that exists. Never fails.
 bool IsExistingFile(FileSystem& fs, const QString& path);
+
+// Runs one numbered statement of a folder import and says whether it succeeded: "Add All Files
+// In Folder" reports a failure with its own tag and line, a drop skips it silently.
+using ImportStep = std::function<bool(int line, const std::function<void()>& statement)>;
+
+// Adds every file of the folder tree at `root` (without its trailing separator) whose name
+// matches the wildcard `pattern`, normalised, through `add`: the sub-folders come from
+// GetSubDirectories2016, files beginning with "~" and writable hidden files are left out, and a
+// folder that cannot be listed adds nothing.
+void ImportFolderTree(const FolderServices& services, const QString& root, const QString& pattern,
+                      const ImportStep& step, const std::function<void(const QString&)>& add);
 
 }  // namespace slidevane

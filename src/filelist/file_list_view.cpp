@@ -1,6 +1,7 @@
 #include "filelist/file_list_view.h"
 
 #include "common/failure.h"
+#include "platform/mouse_pointer.h"
 
 #include <QDragEnterEvent>
 #include <QDragMoveEvent>
@@ -125,7 +126,8 @@ FileListView::Entry FileListView::selectedEntry() const {
 }
 
 void FileListView::setMousePointer(int code) {
-    if (code != 0 && code != 1 && code != 99) throw Failure(fail::InvalidPropertyValue);
+    if (code != pointer::Default && code != pointer::Arrow && code != pointer::Custom)
+        throw Failure(fail::InvalidPropertyValue);
     mousePointer_ = code;
     showPointer();
 }
@@ -136,9 +138,9 @@ void FileListView::setMouseIcon(const std::optional<QCursor>& cursor) {
 }
 
 void FileListView::showPointer() {
-    if (mousePointer_ == 1 || (mousePointer_ == 99 && !mouseIcon_))
+    if (mousePointer_ == pointer::Arrow || (mousePointer_ == pointer::Custom && !mouseIcon_))
         viewport()->setCursor(Qt::ArrowCursor);
-    else if (mousePointer_ == 99)
+    else if (mousePointer_ == pointer::Custom)
         viewport()->setCursor(*mouseIcon_);
     else
         viewport()->unsetCursor();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/mouse_pointer.h"
+
 #include <QCursor>
 #include <QPersistentModelIndex>
 #include <QPoint>
@@ -99,7 +101,7 @@ class FileListView : public QTreeWidget {
     template <class Event>
     void offerDrop(Event* event);
 
-    int mousePointer_ = 0;
+    int mousePointer_ = pointer::Default;
     std::optional<QCursor> mouseIcon_;
     int oleDropMode_ = DropManual;
     int oleDragMode_ = 0;

@@ -1,14 +1,11 @@
 // "Add All Files In Folder": every file of a folder tree whose name matches the extension the
 // user gives.
-#include "common/failure.h"
 #include "common/location_tags.h"
-#include "common/paths.h"
 #include "common/procedure.h"
+#include "common/prompts.h"
 #include "filelist/add_folder.h"
-#include "filelist/file_list_view.h"
-#include "mainwindow/form1.h"
-#include "platform/file_system.h"
-#include "platform/prompts.h"
+#include "filelist/file_list_part.h"
+#include "platform/mouse_pointer.h"
 #include "platform/settings.h"
 
 namespace slidevane {
@@ -23,20 +20,9 @@ const QString kExtensionKey = QStringLiteral("Extension");
 const QString kLastFolderKey = QStringLiteral("LastFolder");
 const QString kDefaultExtension = QStringLiteral("ppt*");
 
-// A writable hidden file: archive and hidden, nothing else.
-constexpr int kHiddenArchive = attr::Archive | attr::Hidden;
-
-// An existing file that is not a writable hidden one; its attribute word is read once for
-// both tests.
-bool isWantedFile(FileSystem& fs, const QString& path) {
-    int attributes = 0;
-    if (!skipSilently([&] { attributes = fs.attributes(path); })) return false;
-    return (attributes & attr::Archive) != 0 && attributes != kHiddenArchive;
-}
-
 }  // namespace
 
-void Form1::PushButton5_Click() {
+void FileListPart::PushButton5_Click() {
     Procedure p(services_.prompts, tags::Form1_PushButton5_Click);
     QString answer;
     p.run(100, [&] {
@@ -57,29 +43,14 @@ void Form1::PushButton5_Click() {
     p.run(333, [&] { rememberedFolder = chosen; });
     p.run(334, [&] { services_.settings.WriteSetting(kLastFolderKey, rememberedFolder); });
 
-    p.run(110, [&] { setMousePointer(pointer::Busy); });
-    QStringList folders;
-    p.run(112, [&] { folders = QStringList{chosen + QLatin1Char('/')}; });
-    p.run(114, [&] {
-        GetSubDirectories2016(FolderServices{services_.fs, services_.events, services_.prompts},
-                              folders, true);
-    });
+    p.run(110, [&] { window_.setMousePointer(pointer::Busy); });
+    ImportFolderTree(
+        FolderServices{services_.fs, services_.events, services_.prompts}, chosen,
+        QStringLiteral("*.") + answer,
+        [&](int line, const std::function<void()>& statement) { return p.run(line, statement); },
+        [&](const QString& path) { ListView1->append(path); });
 
-    const QString pattern = QStringLiteral("*.") + answer;
-    for (QString folder : folders) {
-        p.run(118, [&] { folder.chop(1); });
-        QStringList names;
-        p.run(120, [&] { names = ListFolderFiles(services_.fs, folder, pattern); });
-        for (const QString& name : names) {
-            if (!p.test(124, [&] { return !name.startsWith(QLatin1Char('~')); })) continue;
-            QString path;
-            p.run(126, [&] { path = folder + QLatin1Char('/') + name; });
-            if (p.test(128, [&] { return isWantedFile(services_.fs, path); }))
-                p.run(128, [&] { ListView1->append(NormalizePath(path)); });
-        }
-    }
-
-    p.run(132, [&] { setMousePointer(pointer::Default); });
+    p.run(132, [&] { window_.setMousePointer(pointer::Default); });
 }
 
 }  // namespace slidevane

@@ -1,17 +1,14 @@
 // Reordering the file list with the mouse: the clicked path travels with the pointer, trading
 // places with each entry it passes over.
 #include "common/failure.h"
-#include "common/paths.h"
-#include "filelist/file_list_view.h"
-#include "mainwindow/form1.h"
-
-#include <QPixmap>
+#include "filelist/file_list_part.h"
+#include "platform/file_helpers.h"
+#include "platform/mouse_pointer.h"
+#include "platform/pointer_file.h"
 
 namespace slidevane {
 
 namespace {
-
-const QString kDragPointerFile = QStringLiteral("/drag.ico");
 
 // Screen rows above and below which a swap also scrolls the neighbour into view.
 constexpr int kScrollUpRow = 305;
@@ -19,17 +16,14 @@ constexpr int kScrollDownRow = 364;
 
 }  // namespace
 
-void Form1::ListView1_ItemClick(const FileListView::Entry& /*item*/) {
+void FileListPart::ListView1_ItemClick(const FileListView::Entry& /*item*/) {
     // The mouse handlers have no report of their own; a failure just ends the handler.
     skipSilently([&] {
         ListView1->setMousePointer(pointer::Custom);
         // Without the pointer file the drag goes on with the default pointer.
-        const QString file = services_.programFolder + kDragPointerFile;
+        const QString file = DragPointerPath(services_.programFolder);
         std::optional<QCursor> icon;
-        if (PathExists(services_.fs, file)) {
-            const QPixmap image(file);
-            if (!image.isNull()) icon = QCursor(image);
-        }
+        if (PathExists(services_.fs, file)) skipSilently([&] { icon = LoadPointerFile(file); });
         ListView1->setMouseIcon(icon);
         ListView1->setOleDragMode(0);
         ListView1->setOleDropMode(FileListView::DropNone);
@@ -37,13 +31,13 @@ void Form1::ListView1_ItemClick(const FileListView::Entry& /*item*/) {
     });
 }
 
-void Form1::ListView1_MouseDown(int /*button*/, int /*shift*/, int /*x*/, int /*y*/) {
+void FileListPart::ListView1_MouseDown(int /*button*/, int /*shift*/, int /*x*/, int /*y*/) {
     IsMouseDown = -1;
 }
 
-void Form1::ListView1_MouseMove(int /*button*/, int /*shift*/, int x, int y) {
+void FileListPart::ListView1_MouseMove(int /*button*/, int /*shift*/, int x, int y) {
     skipSilently([&] {
-        if (mousePointer() != pointer::Busy) setMousePointer(pointer::Default);
+        if (window_.mousePointer() != pointer::Busy) window_.setMousePointer(pointer::Default);
         if (!IsMouseDown) return;
         ItemUnderCursor = ListView1->hitTest(QPoint(x, y));
         // An entry removed since the click is no longer acted on.
@@ -67,7 +61,7 @@ void Form1::ListView1_MouseMove(int /*button*/, int /*shift*/, int x, int y) {
     ItemUnderCursor = FileListView::Entry();
 }
 
-void Form1::ListView1_MouseUp(int /*button*/, int /*shift*/, int /*x*/, int /*y*/) {
+void FileListPart::ListView1_MouseUp(int /*button*/, int /*shift*/, int /*x*/, int /*y*/) {
     IsMouseDown = 0;
     skipSilently([&] {
         ListView1->setMousePointer(pointer::Arrow);

@@ -14,6 +14,7 @@ class PresentationEngine;
 class Prompts;
 class Settings;
 class Shell;
+class SkinFramework;
 
 // The collaborators the windows are built with; the real ones in the program, fakes in tests.
 struct AppServices {
@@ -25,6 +26,8 @@ struct AppServices {
     Settings& settings;
     Dialogs& dialogs;
     Shell& shell;
+    // The skin component the window's look is handed to.
+    SkinFramework& skin;
     // Ends the program at once: the office processes go first, then the process, without any
     // further event handler.
     std::function<void()> endProgram;

@@ -1,20 +1,18 @@
 #include "mainwindow/appearance.h"
 
 #include "common/failure.h"
-#include "export/image_option_dialog.h"
-#include "mainwindow/face_colour.h"
 #include "mainwindow/form1.h"
+#include "mainwindow/skin_framework.h"
+#include "platform/face_colour.h"
 #include "platform/file_system.h"
+#include "platform/progress_bar.h"
 
 #include <QComboBox>
 #include <QEvent>
-#include <QFile>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTreeWidget>
-
-#include "mainwindow/progress_bar.h"
 
 namespace slidevane {
 
@@ -28,10 +26,6 @@ bool skinFilePresent(FileSystem& fs, const QString& path) {
     int bits = 0;
     if (!skipSilently([&] { bits = fs.attributes(path); })) return false;
     return (bits & (attr::Directory | attr::Hidden | attr::System)) == 0;
-}
-
-QString boolText(bool on) {
-    return on ? QStringLiteral("true") : QStringLiteral("false");
 }
 
 // Runs a pointer rule when the mouse moves over the watched control.
@@ -60,35 +54,6 @@ void watch(QWidget* control, PointerRule* rule) {
 
 }  // namespace
 
-void SkinFramework::LoadSkin(const QString& path, const QString& iniFileName) {
-    calls << QStringLiteral("LoadSkin(%1, %2)").arg(path, iniFileName);
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) throw Failure(fail::FileNotFound);
-    if (file.size() == 0) throw Failure(fail::InvalidProcedureCall);
-}
-
-qint32 SkinFramework::ApplyOptions() {
-    calls << QStringLiteral("ApplyOptions()");
-    return applyOptions_;
-}
-
-void SkinFramework::setApplyOptions(qint32 options) {
-    calls << QStringLiteral("setApplyOptions(%1)").arg(options);
-    applyOptions_ = options;
-}
-
-void SkinFramework::setApplyColors(bool on) {
-    calls << QStringLiteral("setApplyColors(%1)").arg(boolText(on));
-}
-
-void SkinFramework::setApplyMetrics(bool on) {
-    calls << QStringLiteral("setApplyMetrics(%1)").arg(boolText(on));
-}
-
-void SkinFramework::ApplyWindow(qint32 handle) {
-    calls << QStringLiteral("ApplyWindow(%1)").arg(handle);
-}
-
 void ApplySkin(Form1& form) {
     const QString skinFile = form.services().programFolder + kSkinFile;
     if (!skinFilePresent(form.services().fs, skinFile)) return;
@@ -100,10 +65,6 @@ void ApplySkin(Form1& form) {
     skin.setApplyColors(true);
     skin.setApplyMetrics(true);
     skin.ApplyWindow(static_cast<qint32>(form.winId()));
-}
-
-QString HandPointerPath(const QString& programFolder) {
-    return programFolder + QLatin1Char('/') + kHandPointerFile;
 }
 
 void InstallPointerRules(Form1& form) {

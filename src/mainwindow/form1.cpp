@@ -1,16 +1,12 @@
 #include "mainwindow/form1.h"
 
 #include "common/failure.h"
-#include "common/location_tags.h"
-#include "common/procedure.h"
-#include "export/image_option_dialog.h"
+#include "common/units.h"
 #include "export/picture_box.h"
-#include "export/powerpoint.h"
-#include "export/save_options.h"
+#include "export/save_job_driver.h"
 #include "mainwindow/appearance.h"
-#include "mainwindow/progress_bar.h"
 #include "mainwindow/push_button.h"
-#include "platform/prompts.h"
+#include "platform/progress_bar.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -53,12 +49,16 @@ QPushButton* pushButton(QWidget* parent, const QString& caption, int left, int t
 }  // namespace
 
 Form1::Form1(AppServices services, qint16& imageLayout, QWidget* parent)
-    : QWidget(parent), services_(std::move(services)), imageLayout_(imageLayout) {
+    : QWidget(parent), services_(std::move(services)) {
     setFont(arialBold(9));
     setFixedSize(TwipsToPixels(8040), TwipsToPixels(6570));
     paintWhite(this);
 
-    ListView1 = new FileListView(this);
+    fileList_ = std::make_unique<FileListPart>(
+        FileListPartServices{services_.prompts, services_.fs, services_.events, services_.settings,
+                             services_.dialogs, services_.programFolder},
+        *this, this);
+    ListView1 = fileList_->ListView1;
     ListView1->setRootIsDecorated(false);
     ListView1->setUniformRowHeights(true);
     ListView1->setColumnCount(1);
@@ -107,19 +107,18 @@ Form1::Form1(AppServices services, qint16& imageLayout, QWidget* parent)
     pictCanvas = new PictureBox(this);
     place(pictCanvas, 135, 6900, 495, 495);
 
-    powerpoint_ = std::make_unique<Powerpoint>(
+    saveJob_ = std::make_unique<SaveJobDriver>(
         ExportServices{services_.engine, services_.clipboard, services_.prompts, services_.fs,
                        services_.events},
-        [this] { return Text3->text(); }, *Creator, *pictCanvas, imageLayout_);
-    ShowImageOptionDialog = [this] {
-        Form2 dialog(imageLayout_, services_.prompts, services_.fs, services_.programFolder, this);
-        services_.prompts.showModal(dialog);
-    };
+        *this, *Creator, *pictCanvas, imageLayout, services_.programFolder, this);
+    SkinFramework1 = &services_.skin;
 
-    skin_ = std::make_unique<SkinFramework>();
-    SkinFramework1 = skin_.get();
-
-    connect(PushButton2, &QPushButton::clicked, this, [this] { PushButton2_Click(); });
+    connect(PushButton1, &QPushButton::clicked, this, [this] { fileList_->PushButton1_Click(); });
+    connect(PushButton3, &QPushButton::clicked, this, [this] { fileList_->PushButton3_Click(); });
+    connect(PushButton5, &QPushButton::clicked, this, [this] { fileList_->PushButton5_Click(); });
+    connect(PushButton6, &QPushButton::clicked, this, [this] { fileList_->PushButton6_Click(); });
+    connect(PushButton7, &QPushButton::clicked, this, [this] { fileList_->PushButton7_Click(); });
+    connect(PushButton2, &QPushButton::clicked, this, [this] { saveJob_->PushButton2_Click(); });
     connect(Combo1, &QComboBox::currentIndexChanged, this, [this] { Combo1_Click(); });
     // Only a selector that takes typing has a text of its own to change.
     connect(Combo1, &QComboBox::editTextChanged, this, [this] { Combo1_Change(); });
@@ -127,21 +126,32 @@ Form1::Form1(AppServices services, qint16& imageLayout, QWidget* parent)
     connect(PushButton4, &QPushButton::clicked, this, [this] { PushButton4_Click(); });
     connect(PushButton8, &QPushButton::clicked, this, [this] { PushButton8_Click(); });
     InstallPointerRules(*this);
-    setUpFileList();
 }
 
 Form1::~Form1() = default;
 
 int Form1::fileCount() const {
-    return ListView1->count();
+    return fileList_->fileCount();
 }
 
 QString Form1::fileAt(int position) const {
-    return ListView1->textAt(position);
+    return fileList_->fileAt(position);
 }
 
 void Form1::addFile(const QString& path) {
-    ListView1->append(path);
+    fileList_->addFile(path);
+}
+
+QString Form1::outputFolderText() const {
+    return Text3->text();
+}
+
+QString Form1::saveOptionText() const {
+    return Combo1->currentText();
+}
+
+ProgressBar& Form1::progressBar() {
+    return *ProgressBar1;
 }
 
 void Form1::setMousePointer(int code) {

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "filelist/file_list_view.h"
+#include "export/save_job_window.h"
+#include "filelist/file_list_part.h"
 #include "mainwindow/app_services.h"
 
 #include <QCursor>
 #include <QWidget>
 
-#include <functional>
 #include <memory>
 #include <optional>
 
@@ -20,28 +20,19 @@ class QTreeWidget;
 namespace slidevane {
 
 class PictureBox;
-class Powerpoint;
 class ProgressBar;
+class SaveJobDriver;
 class SkinFramework;
 
-// Mouse pointer codes of a window.
-namespace pointer {
-constexpr int Default = 0;
-constexpr int Arrow = 1;
-constexpr int Busy = 11;
-constexpr int Custom = 99;
-}  // namespace pointer
-
-// The main window.
-class Form1 : public QWidget {
+// The main window: it lays out the controls, owns the file list and the save job and wires its
+// buttons to them, and runs the start-up, the output folder, the save option and the samples.
+class Form1 : public QWidget, public SaveJobWindow {
   public:
     Form1(AppServices services, qint16& imageLayout, QWidget* parent = nullptr);
     ~Form1() override;
 
     // The start-up sequence, run once before the window is first shown.
     void Form_Load();
-    // "Start Saving": one save job over the file list.
-    void PushButton2_Click();
     // Ends the program at once; every setting was stored when it changed.
     void Form_Unload();
     // The save-option selector stores its index under "Combo".
@@ -53,41 +44,28 @@ class Form1 : public QWidget {
     // "Load Sample/Example Files".
     void PushButton8_Click();
 
-    // The file list's buttons: add files, move up, add a folder tree, move down, clear.
-    void PushButton1_Click();
-    void PushButton3_Click();
-    void PushButton5_Click();
-    void PushButton6_Click();
-    void PushButton7_Click();
-    // Removal of the selected entry by double-click or the Delete key (46).
-    void ListView1_DblClick();
-    void ListView1_KeyDown(int keyCode, int shift);
-    // Dropped files and folders.
-    void ListView1_OLEDragOver(const QMimeData* data, int& effect);
-    void ListView1_OLEDragDrop(const QMimeData* data);
-    // Reordering by mouse.
-    void ListView1_ItemClick(const FileListView::Entry& item);
-    void ListView1_MouseDown(int button, int shift, int x, int y);
-    void ListView1_MouseMove(int button, int shift, int x, int y);
-    void ListView1_MouseUp(int button, int shift, int x, int y);
-
     // The file list: positions count from 1.
-    int fileCount() const;
-    QString fileAt(int position) const;
+    int fileCount() const override;
+    QString fileAt(int position) const override;
     void addFile(const QString& path);
 
-    int mousePointer() const { return mousePointer_; }
-    void setMousePointer(int code);
+    // What the save job reads and sets.
+    QString outputFolderText() const override;
+    QString saveOptionText() const override;
+    ProgressBar& progressBar() override;
+    qint16& IsSaving() override { return isSaving_; }
+
+    FileListPart& fileList() { return *fileList_; }
+    SaveJobDriver& saveJob() { return *saveJob_; }
+
+    int mousePointer() const override { return mousePointer_; }
+    void setMousePointer(int code) override;
     // The image shown for pointer code 99.
     void setCustomPointer(const QCursor& cursor);
 
-    Powerpoint& powerpoint() { return *powerpoint_; }
     const AppServices& services() const { return services_; }
 
-    // Shows the image option dialog before a joined-image job.
-    std::function<void()> ShowImageOptionDialog;
-
-    // Controls.
+    // Controls; the list control belongs to the file list.
     FileListView* ListView1;
     QPushButton* PushButton1;
     QPushButton* PushButton2;
@@ -106,28 +84,16 @@ class Form1 : public QWidget {
     PictureBox* pictCanvas;
     SkinFramework* SkinFramework1;
 
-    // True (-1) while a save job runs.
-    qint16 IsSaving = 0;
-
-    // The mouse drag of the file list: a button is down; the entry whose path travels; the
-    // entry under the pointer during one move.
-    qint16 IsMouseDown = 0;
-    FileListView::Entry DraggedItem;
-    FileListView::Entry ItemUnderCursor;
-
   protected:
     void closeEvent(QCloseEvent* event) override;
 
   private:
-    // Connects the file list's buttons and the list's events to their handlers.
-    void setUpFileList();
-
     AppServices services_;
-    qint16& imageLayout_;
-    std::unique_ptr<Powerpoint> powerpoint_;
+    std::unique_ptr<FileListPart> fileList_;
+    std::unique_ptr<SaveJobDriver> saveJob_;
+    qint16 isSaving_ = 0;
     int mousePointer_ = pointer::Default;
     std::optional<QCursor> customPointer_;
-    std::unique_ptr<SkinFramework> skin_;
 };
 
 }  // namespace slidevane

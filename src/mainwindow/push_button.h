@@ -7,10 +7,10 @@ namespace slidevane {
 // A push button whose caption wraps onto several lines when the button is narrow, as the
 // tall "Move Up" and "Move Down" buttons need.
 class PushButton : public QPushButton {
-public:
+  public:
     using QPushButton::QPushButton;
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
 };
 

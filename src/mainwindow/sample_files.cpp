@@ -4,10 +4,11 @@
 #include "common/location_tags.h"
 #include "common/paths.h"
 #include "common/procedure.h"
+#include "common/prompts.h"
 #include "filelist/add_folder.h"
 #include "mainwindow/form1.h"
 #include "platform/event_loop.h"
-#include "platform/prompts.h"
+#include "platform/file_helpers.h"
 #include "platform/settings.h"
 #include "platform/shell.h"
 

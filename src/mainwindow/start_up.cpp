@@ -5,14 +5,15 @@
 #include "common/numeric.h"
 #include "common/paths.h"
 #include "common/procedure.h"
-#include "export/image_option_dialog.h"
-#include "export/picture_box.h"
+#include "common/units.h"
 #include "export/powerpoint.h"
 #include "export/save_options.h"
 #include "mainwindow/appearance.h"
 #include "mainwindow/form1.h"
-#include "mainwindow/program_icon.h"
 #include "mainwindow/sample_files.h"
+#include "platform/file_helpers.h"
+#include "platform/pointer_file.h"
+#include "platform/program_icon.h"
 #include "platform/settings.h"
 
 #include <QCloseEvent>
@@ -64,16 +65,17 @@ void Form1::Form_Load() {
     p.run(128, [&] { ListView1->setHeaderLabels({QStringLiteral("PowerPoint File(s)")}); });
     p.run(130, [&] { ListView1->setColumnWidth(0, TwipsToPixels(6500)); });
 
-    int line = 132;
-    for (const QString& text : SaveOptions()) {
-        p.run(line, [&] {
-            // A new list has no selection until one is made; Qt would pick the first entry.
-            const QSignalBlocker quiet(Combo1);
-            Combo1->addItem(text);
-            Combo1->setCurrentIndex(-1);
-        });
-        line += 2;
-    }
+    const auto addSaveOption = [&](const QString& text) {
+        // A new list has no selection until one is made; Qt would pick the first entry.
+        const QSignalBlocker quiet(Combo1);
+        Combo1->addItem(text);
+        Combo1->setCurrentIndex(-1);
+    };
+    p.run(132, [&] { addSaveOption(option::EachSlide); });
+    p.run(134, [&] { addSaveOption(option::AllSlidesAsOne); });
+    p.run(136, [&] { addSaveOption(option::FirstSlide); });
+    p.run(138, [&] { addSaveOption(option::SecondSlide); });
+    p.run(140, [&] { addSaveOption(option::XSlide); });
     p.run(142, [&] {
         const qint16 index = ToInt16(services_.settings.ReadSetting(kCombo, QStringLiteral("0")));
         if (index < -1 || index >= Combo1->count()) throw Failure(fail::InvalidPropertyValue);

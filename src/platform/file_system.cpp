@@ -1,6 +1,7 @@
 #include "platform/file_system.h"
 
 #include "common/failure.h"
+#include "common/paths.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -100,9 +101,7 @@ void readFolder(const QString& folder, Take&& take) {
 }
 
 QString lastSegment(const QString& path) {
-    QString trimmed = path;
-    while (trimmed.size() > 1 && trimmed.endsWith(QLatin1Char('/'))) trimmed.chop(1);
-    return trimmed.mid(trimmed.lastIndexOf(QLatin1Char('/')) + 1);
+    return FileNameFromPath(WithoutTrailingSeparators(path));
 }
 
 }  // namespace

@@ -25,10 +25,11 @@ std::unique_ptr<PresentationEngine> LoadOfficeEngine(Clipboard& clipboard,
     // Never unloaded: the engine's code has to stay for as long as the engine lives.
     QLibrary module(modulePath);
     module.setLoadHints(QLibrary::ResolveAllSymbolsHint);
-    const auto factory = reinterpret_cast<Factory>(module.resolve("slidevane_create_office_engine"));
+    const auto factory =
+        reinterpret_cast<Factory>(module.resolve("slidevane_create_office_engine"));
     if (!factory) {
-        return std::make_unique<NullEngine>(
-            QStringLiteral("LibreOffice cannot be used: ") + module.errorString());
+        return std::make_unique<NullEngine>(QStringLiteral("LibreOffice cannot be used: ") +
+                                            module.errorString());
     }
     double dotsPerInch = 96.0;
     // Slide pictures follow the screen's logical resolution, as a screenshot of the show would.

@@ -15,12 +15,12 @@ inline const QString kOfficeModuleName = QStringLiteral("libslidevane_office.so"
 
 // Stands in when the office engine cannot be loaded: every instance fails with the reason.
 class NullEngine : public PresentationEngine {
-public:
+  public:
     explicit NullEngine(QString reason) : reason_(std::move(reason)) {}
     std::unique_ptr<PresentationApplication> createInstance() override;
     std::unique_ptr<PresentationApplication> attachRunning() override;
 
-private:
+  private:
     QString reason_;
 };
 

@@ -2,7 +2,7 @@
 #include "export/image_option_dialog.h"
 
 #include "common/failure.h"
-#include "mainwindow/face_colour.h"
+#include "platform/face_colour.h"
 #include "platform/file_system.h"
 #include "support/fakes.h"
 

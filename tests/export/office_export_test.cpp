@@ -1,5 +1,6 @@
 // The save job through the real office engine, on decks the tests write themselves.
 #include "export/powerpoint.h"
+#include "export/save_job_driver.h"
 #include "export/save_options.h"
 #include "mainwindow/form1.h"
 #include "platform/clipboard.h"
@@ -15,6 +16,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -58,7 +60,7 @@ class OfficeExport : public ::testing::Test {
     OfficeExport() : engine(clipboard) {
         form = std::make_unique<Form1>(
             AppServices{engine, clipboard, fakes.prompts, fakes.fs, events, fakes.settings,
-                        fakes.dialogs, fakes.shell, [] {}, QString()},
+                        fakes.dialogs, fakes.shell, fakes.skin, [] {}, QString()},
             imageLayout);
         form->Form_Load();
         setFolder(out.path() + QLatin1Char('/'));
@@ -73,7 +75,7 @@ class OfficeExport : public ::testing::Test {
         for (const QString& f : files) form->addFile(f);
         form->Combo1->setCurrentText(option);
         fakes.prompts.messages.clear();
-        form->PushButton2_Click();
+        form->saveJob().PushButton2_Click();
     }
 
     static QTemporaryDir* decks;
@@ -182,13 +184,19 @@ TEST_F(OfficeExport, UnusualCharactersInTheDeckAndTheFolder) {
 }
 
 TEST_F(OfficeExport, NoOfficeProcessOutlivesTheEngine) {
+    // The job yields to the event loop while the office works; the probe sees its process then.
+    qint64 pid = 0;
+    QTimer probe;
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+        if (const qint64 running = engine.officeProcessId()) pid = running;
+    });
+    probe.start(0);
     run(option::FirstSlide, {*oneSlide});
-    const qint64 pid = engine.officeProcessId();
+    probe.stop();
+    ASSERT_GT(pid, 0);
     form.reset();
     engine.shutdownOffice();
-    if (pid > 0) {
-        EXPECT_NE(::kill(static_cast<pid_t>(pid), 0), 0);
-    }
+    EXPECT_NE(::kill(static_cast<pid_t>(pid), 0), 0);
     EXPECT_EQ(engine.officeProcessId(), 0);
 }
 

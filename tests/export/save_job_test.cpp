@@ -1,8 +1,10 @@
 // The "Start Saving" job on the real main window, with the scriptable application.
+#include "export/image_option_dialog.h"
+#include "export/save_job_driver.h"
 #include "export/save_options.h"
 #include "mainwindow/form1.h"
-#include "mainwindow/progress_bar.h"
 #include "platform/file_system.h"
+#include "platform/progress_bar.h"
 #include "support/fakes.h"
 
 #include <QComboBox>
@@ -10,6 +12,8 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTreeWidget>
 
@@ -83,14 +87,14 @@ TEST_F(SaveJob, PlainMessagesAreOkBoxesWithoutIconOrTitle) {
         }
         form->ProgressBar1->setValue(42);
         imageLayout = 7;
-        form->PushButton2_Click();
+        form->saveJob().PushButton2_Click();
         EXPECT_EQ(prompts.texts(), c.expected);
         for (const auto& m : prompts.messages) {
             EXPECT_EQ(m.buttons, Prompts::Buttons::Ok);
             EXPECT_EQ(m.icon, Prompts::Icon::None);
             EXPECT_TRUE(m.title.isEmpty());
         }
-        EXPECT_EQ(form->IsSaving, 0);
+        EXPECT_EQ(form->IsSaving(), 0);
         if (c.expected.first() != kDone) {  // refused jobs leave everything as it was
             EXPECT_EQ(imageLayout, 7);
             EXPECT_EQ(form->ProgressBar1->value(), 42);
@@ -109,7 +113,7 @@ TEST_F(SaveJob, ProgressShowsBeforeEachFileAndResetsAfterwards) {
         seen << QString::number(form->ProgressBar1->value()) + " " + form->ProgressBar1->text() +
                     " " + QString::number(form->mousePointer());
     };
-    form->PushButton2_Click();
+    form->saveJob().PushButton2_Click();
     seen.removeDuplicates();
     EXPECT_EQ(seen, (QStringList{"33 Processing: a.pptx 11", "66 Processing: b.pptx 11",
                                  "100 Processing: c.pptx 11"}));
@@ -127,12 +131,12 @@ TEST_F(SaveJob, ASecondClickDuringAJobDoesNothing) {
     addDeck(QStringLiteral("b.pptx"), 1);
     int nested = 0;
     events.onYield = [&] {
-        if (nested++ == 0) form->PushButton2_Click();
+        if (nested++ == 0) form->saveJob().PushButton2_Click();
     };
-    form->PushButton2_Click();
+    form->saveJob().PushButton2_Click();
     EXPECT_EQ(prompts.texts(), QStringList{kDone});
     EXPECT_EQ(engine.log.count("create"), 2);
-    EXPECT_EQ(form->IsSaving, 0);
+    EXPECT_EQ(form->IsSaving(), 0);
 }
 
 TEST_F(SaveJob, DispatchesByTheOptionText) {
@@ -163,7 +167,7 @@ TEST_F(SaveJob, DispatchesByTheOptionText) {
         addDeck(QStringLiteral("d.pptx"), 4);
         choose(c.option);
         prompts.inputAnswers.assign(c.answers.begin(), c.answers.end());
-        form->PushButton2_Click();
+        form->saveJob().PushButton2_Click();
         EXPECT_EQ(written(), c.expectedFiles);
         EXPECT_EQ(prompts.texts(), c.expectedMessages);
         EXPECT_EQ(prompts.inputPrompts.size(), c.answers.size());
@@ -177,7 +181,7 @@ TEST_F(SaveJob, AnOutOfRangeSlideNumberIsReportedOncePerFileAndTheJobEnds) {
     addDeck(QStringLiteral("b.pptx"), 1);
     choose(option::XSlide);
     prompts.inputAnswers = {QStringLiteral("40000")};
-    form->PushButton2_Click();
+    form->saveJob().PushButton2_Click();
     const QStringList reports = prompts.failureTexts();
     ASSERT_EQ(reports.size(), 2);
     for (const QString& r : reports)
@@ -190,7 +194,7 @@ TEST_F(SaveJob, AnOutOfRangeSlideNumberIsReportedOncePerFileAndTheJobEnds) {
 TEST_F(SaveJob, NoOptionSelectedRunsThroughAndExportsNothing) {
     addDeck(QStringLiteral("a.pptx"), 2);
     form->Combo1->setCurrentIndex(-1);
-    form->PushButton2_Click();
+    form->saveJob().PushButton2_Click();
     EXPECT_EQ(prompts.texts(), QStringList{kDone});
     EXPECT_TRUE(engine.log.isEmpty());
 }
@@ -199,13 +203,15 @@ TEST_F(SaveJob, TheJoinedImageOptionShowsTheLayoutDialogOnce) {
     addDeck(QStringLiteral("a.pptx"), 1);
     addDeck(QStringLiteral("b.pptx"), 1);
     int shown = 0;
-    form->ShowImageOptionDialog = [&] {
+    prompts.onModal = [&](QDialog& dialog) {
         EXPECT_EQ(imageLayout, 1);  // set before the dialog can change it
         ++shown;
-        imageLayout = 2;
+        auto& options = dynamic_cast<Form2&>(dialog);
+        options.Option2->setChecked(true);
+        options.PushButton1->click();
     };
     choose(option::AllSlidesAsOne);
-    form->PushButton2_Click();
+    form->saveJob().PushButton2_Click();
     EXPECT_EQ(shown, 1);
     EXPECT_EQ(imageLayout, 2);
     EXPECT_EQ(prompts.texts().last(), kDone);
@@ -219,7 +225,7 @@ TEST_F(SaveJob, TheLayoutDialogIsTheImageOptionDialog) {
         dialog.close();  // closed without OK: top to bottom
     };
     choose(option::AllSlidesAsOne);
-    form->PushButton2_Click();
+    form->saveJob().PushButton2_Click();
     EXPECT_EQ(prompts.modalCount, 1);
     EXPECT_EQ(shownTitle, QStringLiteral("Image Option"));
     EXPECT_EQ(imageLayout, 1);
@@ -244,7 +250,7 @@ TEST_F(SaveJob, ARunningInstanceIsAskedAbout) {
         engine.runningName = c.runningName;
         if (c.answer) prompts.yesNoAnswers = {*c.answer};
         imageLayout = 7;
-        form->PushButton2_Click();
+        form->saveJob().PushButton2_Click();
         EXPECT_EQ(prompts.texts(), c.expected);
         if (c.answer == Prompts::Answer::No) {
             EXPECT_EQ(imageLayout, 7);  // ended silently, nothing changed
@@ -254,7 +260,7 @@ TEST_F(SaveJob, ARunningInstanceIsAskedAbout) {
             EXPECT_EQ(prompts.messages[0].buttons, Prompts::Buttons::YesNo);
             EXPECT_EQ(prompts.messages[0].icon, Prompts::Icon::None);
         }
-        EXPECT_EQ(form->IsSaving, 0);
+        EXPECT_EQ(form->IsSaving(), 0);
     }
 }
 
@@ -264,7 +270,7 @@ TEST_F(SaveJob, AFailingRunningInstanceQuestionIsReportedAndTheJobGoesOn) {
     prompts.onMessage = [](const ShownMessage& m) {
         if (m.buttons == Prompts::Buttons::YesNo) throw std::runtime_error("The box failed");
     };
-    form->PushButton2_Click();
+    form->saveJob().PushButton2_Click();
     ASSERT_EQ(prompts.failureTexts().size(), 1);
     EXPECT_TRUE(prompts.failureTexts()[0].startsWith(
         "The box failed\r\nin Pelmora2021/08/31.Form1.PushButton2_Click at line 108\r\r"));

@@ -91,11 +91,11 @@ TEST_F(FileDrop, AnythingButLocalFilesIsRefused) {
         EXPECT_EQ(form->fileCount(), 0);
     }
     int effect = int(Qt::CopyAction);
-    form->ListView1_OLEDragOver(&text, effect);
+    part().ListView1_OLEDragOver(&text, effect);
     EXPECT_EQ(effect, 0);
     const auto good = files({at("one.txt")});
     effect = int(Qt::CopyAction | Qt::MoveAction);
-    form->ListView1_OLEDragOver(good.get(), effect);
+    part().ListView1_OLEDragOver(good.get(), effect);
     EXPECT_EQ(effect, int(Qt::CopyAction | Qt::MoveAction));
 }
 

@@ -31,11 +31,12 @@ class FileListWindow : public ::testing::Test {
 
     std::unique_ptr<Form1> makeForm() {
         return std::make_unique<Form1>(AppServices{engine, clipboard, prompts, fs, events, settings,
-                                                   dialogs, shell, [] {}, programFolder},
+                                                   dialogs, shell, skin, [] {}, programFolder},
                                        imageLayout);
     }
 
     FileListView& list() { return *form->ListView1; }
+    FileListPart& part() { return form->fileList(); }
 
     QStringList entries() const {
         QStringList all;
@@ -60,6 +61,7 @@ class FileListWindow : public ::testing::Test {
     MemorySettings settings;
     FakeDialogs dialogs;
     FakeShell shell;
+    RecordingSkin skin;
     QString programFolder;
     qint16 imageLayout = 1;
     std::unique_ptr<Form1> form;

@@ -29,7 +29,7 @@ bool visible(FileListView& view, int position) {
 }  // namespace
 
 TEST_F(FileList, TheFileDialogIsAskedForSeveralPresentationFiles) {
-    form->PushButton1_Click();
+    part().PushButton1_Click();
     ASSERT_EQ(dialogs.openRequests.size(), 1u);
     const Dialogs::OpenRequest& r = dialogs.openRequests.front();
     EXPECT_EQ(r.fileName, QString());
@@ -64,7 +64,7 @@ TEST_F(FileList, TheDialogsAnswerIsAppendedInItsShape) {
         SCOPED_TRACE(c.name);
         fill({QStringLiteral("/x/listed.pptx")});
         dialogs.openAnswers = {c.answer};
-        form->PushButton1_Click();
+        part().PushButton1_Click();
         EXPECT_EQ(entries(), QStringList{QStringLiteral("/x/listed.pptx")} + c.expected);
         EXPECT_TRUE(prompts.messages.empty());
     }
@@ -73,7 +73,7 @@ TEST_F(FileList, TheDialogsAnswerIsAppendedInItsShape) {
 TEST_F(FileList, AChoiceTooLargeForTheBufferShowsTheLimitAndAddsNothing) {
     fill({QStringLiteral("/x/listed.pptx")});
     dialogs.openFailsBufferTooSmall = true;
-    form->PushButton1_Click();
+    part().PushButton1_Click();
     EXPECT_EQ(entries(), QStringList{QStringLiteral("/x/listed.pptx")});
     ASSERT_EQ(prompts.messages.size(), 1u);
     EXPECT_EQ(prompts.messages[0].text, kTooMany);
@@ -108,9 +108,9 @@ TEST_F(FileList, MovesShiftOneEntryAndSelectFocusAndRevealIt) {
         if (c.selected) list().selectAt(c.selected);
         form->PushButton7->setFocus();
         if (c.up)
-            form->PushButton3_Click();
+            part().PushButton3_Click();
         else
-            form->PushButton6_Click();
+            part().PushButton6_Click();
         EXPECT_EQ(entries(), c.expected);
         EXPECT_EQ(list().selectedPosition(), c.selectedAfter);
         EXPECT_EQ(form->focusWidget(), form->ListView1);
@@ -134,9 +134,9 @@ TEST_F(FileList, AMovedEntryIsScrolledIntoView) {
         list().scrollToItem(list().topLevelItem(c.up ? 199 : 0));  // the entry out of view
         ASSERT_FALSE(visible(list(), c.expectedAt));
         if (c.up)
-            form->PushButton3_Click();
+            part().PushButton3_Click();
         else
-            form->PushButton6_Click();
+            part().PushButton6_Click();
         EXPECT_EQ(list().textAt(c.expectedAt), many.at(c.selected - 1));
         EXPECT_EQ(list().selectedPosition(), c.expectedAt);
         EXPECT_TRUE(visible(list(), c.expectedAt));
@@ -180,7 +180,7 @@ TEST_F(FileList, ADoubleClickRemovesTheEntryItLandsOn) {
 
 TEST_F(FileList, ClearListRemovesEverythingWithoutAsking) {
     fill({"A", "B", "A"});
-    form->PushButton7_Click();
+    part().PushButton7_Click();
     EXPECT_EQ(form->fileCount(), 0);
     EXPECT_TRUE(prompts.messages.empty());
 }
@@ -188,26 +188,26 @@ TEST_F(FileList, ClearListRemovesEverythingWithoutAsking) {
 TEST_F(FileList, NothingChangesOnAnEmptyListOrWhileTheHourglassShows) {
     const struct {
         const char* name;
-        std::function<void(Form1&)> act;
+        std::function<void(FileListPart&)> act;
     } actions[] = {
-        {"double-click", [](Form1& f) { f.ListView1_DblClick(); }},
-        {"Delete", [](Form1& f) { f.ListView1_KeyDown(46, 0); }},
-        {"Move Up", [](Form1& f) { f.PushButton3_Click(); }},
-        {"Move Down", [](Form1& f) { f.PushButton6_Click(); }},
-        {"Clear List", [](Form1& f) { f.PushButton7_Click(); }},
+        {"double-click", [](FileListPart& f) { f.ListView1_DblClick(); }},
+        {"Delete", [](FileListPart& f) { f.ListView1_KeyDown(46, 0); }},
+        {"Move Up", [](FileListPart& f) { f.PushButton3_Click(); }},
+        {"Move Down", [](FileListPart& f) { f.PushButton6_Click(); }},
+        {"Clear List", [](FileListPart& f) { f.PushButton7_Click(); }},
     };
     for (const auto& a : actions) {
         SCOPED_TRACE(a.name);
         fill({"A", "B", "C"});
         list().selectAt(2);
         form->setMousePointer(pointer::Busy);
-        a.act(*form);
+        a.act(part());
         EXPECT_EQ(entries(), (QStringList{"A", "B", "C"}));
         EXPECT_EQ(list().selectedPosition(), 2);
 
         form->setMousePointer(pointer::Default);
         fill({});
-        a.act(*form);
+        a.act(part());
         EXPECT_EQ(form->fileCount(), 0);
         EXPECT_TRUE(prompts.messages.empty());
     }
@@ -217,7 +217,7 @@ TEST_F(FileList, AddingIsNeverRefusedWhileBusy) {
     fill({"A"});
     form->setMousePointer(pointer::Busy);
     dialogs.openAnswers = {QStringLiteral("/B.pptx")};
-    form->PushButton1_Click();
+    part().PushButton1_Click();
     EXPECT_EQ(entries(), (QStringList{"A", "/B.pptx"}));
 }
 

@@ -41,7 +41,7 @@ class FolderImport : public FileListWindow {
     void import(const QString& answer, const QString& folder) {
         prompts.inputAnswers = {answer};
         dialogs.folderAnswers = {folder};
-        form->PushButton5_Click();
+        part().PushButton5_Click();
     }
 
     QTemporaryDir tmp;
@@ -114,7 +114,7 @@ TEST_F(FolderImport, TheHourglassShowsDuringTheWalkAndRefusesRemoval) {
     QList<int> pointers;
     events.onYield = [&] {
         pointers << form->mousePointer();
-        form->PushButton7_Click();  // Clear List, pressed while the walk yields
+        part().PushButton7_Click();  // Clear List, pressed while the walk yields
     };
     import(QStringLiteral("ppt*"), root);
     ASSERT_FALSE(pointers.isEmpty());
@@ -166,7 +166,7 @@ TEST_F(FolderImport, TheAnswerAndTheFolderAreRemembered) {
         prompts.inputAnswers = {c.answer};
         dialogs.folderAnswers.clear();
         if (c.folder) dialogs.folderAnswers = {*c.folder};
-        form->PushButton5_Click();
+        part().PushButton5_Click();
         EXPECT_EQ(prompts.inputPrompts, QStringList{kExtensionPrompt + QLatin1Char('|')});
         EXPECT_EQ(prompts.inputDefaults, QStringList{c.expectedPreset});
         EXPECT_EQ(settings.writes, c.expectedWrites);

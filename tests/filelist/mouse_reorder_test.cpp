@@ -80,7 +80,7 @@ TEST_F(MouseReorder, ReleaseAlwaysLeavesTheArrow) {
         if (c.move) moveTo(centre(2));
         release(c.move ? centre(2) : at);
         EXPECT_EQ(list().mousePointer(), pointer::Arrow);
-        EXPECT_EQ(form->IsMouseDown, 0);
+        EXPECT_EQ(part().IsMouseDown, 0);
     }
 }
 
@@ -125,7 +125,7 @@ TEST_F(MouseReorder, ARemovedDraggedEntryIsNeverActedOn) {
     fill({"A", "B", "C"});
     press(centre(2));
     release(centre(2));
-    form->ListView1_KeyDown(46, 0);  // B goes
+    part().ListView1_KeyDown(46, 0);  // B goes
     ASSERT_EQ(entries(), (QStringList{"A", "C"}));
     press(belowTheEntries());
     moveTo(centre(1));
@@ -135,7 +135,7 @@ TEST_F(MouseReorder, ARemovedDraggedEntryIsNeverActedOn) {
 
     press(centre(1));
     release(centre(1));
-    form->PushButton7_Click();
+    part().PushButton7_Click();
     fill({"X", "Y"});
     press(belowTheEntries());
     moveTo(centre(1));

@@ -1,8 +1,8 @@
 // The skin, the face colour and the pointer rules of the main window.
 #include "mainwindow/appearance.h"
-#include "mainwindow/face_colour.h"
 #include "mainwindow/form1.h"
-#include "mainwindow/progress_bar.h"
+#include "platform/face_colour.h"
+#include "platform/progress_bar.h"
 #include "support/fakes.h"
 #include "support/window_fixture.h"
 
@@ -53,7 +53,7 @@ TEST_F(Appearance, WithoutTheSkinFileTheWindowStaysWhiteAndTheSkinIsUntouched) {
     for (QWidget* w : {static_cast<QWidget*>(form.get()), static_cast<QWidget*>(form->Frame1),
                        static_cast<QWidget*>(form->Frame2)})
         EXPECT_EQ(background(w), QColor(Qt::white)) << w->metaObject()->className();
-    EXPECT_TRUE(form->SkinFramework1->calls.isEmpty());
+    EXPECT_TRUE(fakes.skin.calls.isEmpty());
     EXPECT_TRUE(fakes.prompts.messages.empty());
 }
 
@@ -66,7 +66,7 @@ TEST_F(Appearance, WithTheSkinFileTheFaceColourComesFirstThenTheSkinInItsOrder) 
                        static_cast<QWidget*>(form->Frame2)})
         EXPECT_EQ(background(w), FaceColour()) << w->metaObject()->className();
     EXPECT_EQ(
-        form->SkinFramework1->calls,
+        fakes.skin.calls,
         QStringList({QStringLiteral("LoadSkin(%1, )").arg(skin), "ApplyOptions()",
                      "setApplyOptions(1)", "setApplyColors(true)", "setApplyMetrics(true)",
                      QStringLiteral("ApplyWindow(%1)").arg(static_cast<qint32>(form->winId()))}));
@@ -81,7 +81,7 @@ TEST_F(Appearance, ARefusedSkinIsReportedAtLine102AndTheColoursStay) {
         QStringLiteral("in Pelmora2021/08/31.Form1.Form_Load at line 102")));
     EXPECT_EQ(background(form.get()), FaceColour());
     EXPECT_EQ(background(form->Frame1), FaceColour());
-    EXPECT_EQ(form->SkinFramework1->calls.size(), 1);
+    EXPECT_EQ(fakes.skin.calls.size(), 1);
     // Start-up went on.
     EXPECT_EQ(form->Combo1->currentIndex(), 0);
 }

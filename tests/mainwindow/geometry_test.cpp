@@ -1,7 +1,7 @@
 // Every control of the main window at its designed place, size, font and caption.
 #include "export/picture_box.h"
 #include "mainwindow/form1.h"
-#include "mainwindow/progress_bar.h"
+#include "platform/progress_bar.h"
 #include "support/fakes.h"
 
 #include <QComboBox>

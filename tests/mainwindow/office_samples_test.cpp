@@ -1,5 +1,6 @@
 // The built program folder through the real office: start-up, the sample button and a save
 // job over the samples.
+#include "export/save_job_driver.h"
 #include "export/save_options.h"
 #include "mainwindow/form1.h"
 #include "platform/office/office_engine.h"
@@ -31,10 +32,9 @@ TEST(OfficeSamples, StartUpLoadsTheBuiltSamplesAndEverySlideIsSaved) {
     FakeServices fakes;
     OfficeEngine engine(fakes.clipboard);
     AppServices services = fakes.services();
-    AppServices real{engine,           services.clipboard, services.prompts,
-                     services.fs,      services.events,    services.settings,
-                     services.dialogs, services.shell,     services.endProgram,
-                     kProgramFolder};
+    AppServices real{engine,          services.clipboard,  services.prompts, services.fs,
+                     services.events, services.settings,   services.dialogs, services.shell,
+                     services.skin,   services.endProgram, kProgramFolder};
     qint16 imageLayout = 1;
     Form1 form(real, imageLayout);
 
@@ -56,7 +56,7 @@ TEST(OfficeSamples, StartUpLoadsTheBuiltSamplesAndEverySlideIsSaved) {
     form.Text3->setText(out.path() + QLatin1Char('/'));
     form.Combo1->setCurrentText(option::EachSlide);
     fakes.prompts.messages.clear();
-    form.PushButton2_Click();
+    form.saveJob().PushButton2_Click();
     EXPECT_TRUE(fakes.prompts.failureReports().empty())
         << fakes.prompts.texts().join("\n").toStdString();
     ASSERT_FALSE(fakes.prompts.messages.empty());

@@ -2,8 +2,10 @@
 #include "mainwindow/start_up.h"
 #include "common/failure.h"
 #include "common/paths.h"
+#include "export/save_job_driver.h"
 #include "export/save_options.h"
 #include "mainwindow/form1.h"
+#include "platform/file_helpers.h"
 #include "support/fakes.h"
 #include "support/window_fixture.h"
 
@@ -204,7 +206,7 @@ TEST_F(StartUp, ClosingTheWindowEndsTheProgramAtOnceEvenDuringAJob) {
     fakes.events.onYield = [&] {
         if (!fakes.programEnded) form->close();
     };
-    form->PushButton2_Click();
+    form->saveJob().PushButton2_Click();
     EXPECT_TRUE(fakes.programEnded);
     EXPECT_TRUE(fakes.settings.writes.isEmpty()) << "nothing is saved on the way out";
 }

@@ -1,6 +1,7 @@
 #include "platform/office/office_engine.h"
 #include "common/failure.h"
 #include "platform/clipboard.h"
+#include "platform/office/office_application.h"
 #include "platform/office/running_offices.h"
 #include "support/deck_fixtures.h"
 
@@ -167,7 +168,13 @@ slidevane::OfficeEngine* OfficeWarmEngine::engine_ = nullptr;
 TEST_F(OfficeWarmEngine, InstancesAnswerTheGenuineNameAndKeepVisibility) {
     auto app = engine_->createInstance();
     EXPECT_EQ(app->name(), QStringLiteral("Microsoft PowerPoint"));
+    const auto* office = dynamic_cast<const slidevane::OfficeApplication*>(app.get());
+    ASSERT_NE(office, nullptr);
+    EXPECT_FALSE(office->visible());
     app->setVisible(true);
+    EXPECT_TRUE(office->visible());
+    app->setVisible(false);
+    EXPECT_FALSE(office->visible());
     app->quit();
 }
 
@@ -234,9 +241,7 @@ TEST_F(OfficeWarmEngine, ADeckWithoutSlidesOpensAndCountsWhatTheOfficeMadeOfIt) 
     // holds one empty slide; its count must still be read without failing.
     auto app = engine_->createInstance();
     auto presentation = app->open(deck(QStringLiteral("none.pptx")), false, false, true);
-    const qint32 count = presentation->slideCount();
-    EXPECT_GE(count, 0);
-    EXPECT_LE(count, 1);
+    EXPECT_EQ(presentation->slideCount(), 1);
     presentation->close();
     app->quit();
 }
@@ -635,17 +640,24 @@ TEST(OfficeAttach, FindsOnlyOfficesOfTheUserThatTheProgramDidNotStart) {
 }
 
 TEST(OfficeAttach, FailsWhenOnlyTheProgramsOwnOfficeRuns) {
-    if (!findForeignOffices(QStringLiteral("/proc"), ::getuid(), ::getpid()).isEmpty())
-        GTEST_SKIP() << "an office of this user is running already";
+    // The engine lists a process folder that shows only this program and its own office, so
+    // offices that other tests or the user run elsewhere on the machine do not count.
+    QTemporaryDir processes;
+    slidevane::OfficeSettings settings;
+    settings.processRoot = processes.path();
     RecordingClipboard clipboard;
-    slidevane::OfficeEngine engine(clipboard);
+    slidevane::OfficeEngine engine(clipboard, settings);
     auto own = engine.createInstance();
+    const qint64 office = engine.officeProcessId();
+    ASSERT_GT(office, 0);
+    for (const qint64 pid : {office, qint64(::getpid())})
+        ASSERT_TRUE(QFile::link(QStringLiteral("/proc/%1").arg(pid),
+                                processes.filePath(QString::number(pid))));
+    ASSERT_EQ(findForeignOffices(QStringLiteral("/proc"), ::getuid(), ::getpid()).contains(office),
+              false);
     Failure failure(0, QString());
     try {
         engine.attachRunning();
-        // Another test may start an office of "the user" meanwhile; only then may one be found.
-        if (!findForeignOffices(QStringLiteral("/proc"), ::getuid(), ::getpid()).isEmpty())
-            GTEST_SKIP() << "an office of this user started meanwhile";
     } catch (const Failure& f) {
         failure = f;
     }

@@ -1,6 +1,6 @@
+#include "platform/office_loader.h"
 #include "common/failure.h"
 #include "export/powerpoint.h"
-#include "platform/office_loader.h"
 #include "support/fakes.h"
 
 #include <QFile>
@@ -45,8 +45,8 @@ TEST(OfficeLoader, AModuleThatDoesNotLoadGivesTheNotInstalledMessage) {
 
 TEST(OfficeLoader, TheBuiltModuleGivesAWorkingEngine) {
     MemoryClipboard clipboard;
-    const auto engine = LoadOfficeEngine(
-        clipboard, QStringLiteral(SLIDEVANE_BINARY_DIR "/") + kOfficeModuleName);
+    const auto engine =
+        LoadOfficeEngine(clipboard, QStringLiteral(SLIDEVANE_BINARY_DIR "/") + kOfficeModuleName);
     ASSERT_EQ(dynamic_cast<NullEngine*>(engine.get()), nullptr);
     const auto app = engine->createInstance();
     EXPECT_EQ(app->name(), kGenuineName);

@@ -1,6 +1,7 @@
 #include "support/deck_fixtures.h"
 
 #include "platform/office/office_engine.h"
+#include "platform/office_command_line.h"
 
 #include <QBuffer>
 #include <QCryptographicHash>
@@ -194,14 +195,8 @@ void runOfficeConversion(const QString& work, const QStringList& inputs, const Q
     const QString program = findOfficeProgram();
     if (program.isEmpty()) throw std::runtime_error("LibreOffice (soffice.bin) was not found");
     QDir(work).mkpath(QStringLiteral("tmp"));
-    QStringList arguments{
-        QStringLiteral("-env:UserInstallation=") +
-            QUrl::fromLocalFile(work + QStringLiteral("/profile")).toString(QUrl::FullyEncoded),
-        QStringLiteral("--headless"),
-        QStringLiteral("--invisible"),
-        QStringLiteral("--nologo"),
-        QStringLiteral("--norestore"),
-        QStringLiteral("--nolockcheck"),
+    QStringList arguments = OfficeCommandLine(work + QStringLiteral("/profile"));
+    arguments += QStringList{
         QStringLiteral("--convert-to"),
         filter,
         QStringLiteral("--outdir"),

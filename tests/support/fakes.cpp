@@ -1,6 +1,7 @@
 #include "support/fakes.h"
 
 #include "common/failure.h"
+#include "common/paths.h"
 
 #include <QDialog>
 
@@ -189,26 +190,20 @@ QString FakeDialogs::pickFolder(const QString& title, const QString& initialFold
     return answer;
 }
 
-namespace {
-QString withoutTrailingSlash(QString path) {
-    while (path.size() > 1 && path.endsWith(QLatin1Char('/'))) path.chop(1);
-    return path;
-}
-}  // namespace
-
 int ScriptedFileSystem::attributes(const QString& path) {
-    return LocalFileSystem::attributes(path) | addedAttributes.value(withoutTrailingSlash(path));
+    return LocalFileSystem::attributes(path) |
+           addedAttributes.value(WithoutTrailingSeparators(path));
 }
 
 QStringList ScriptedFileSystem::subFolderNames(const QString& folder) {
-    listed << withoutTrailingSlash(folder);
-    if (const int failure = listingFailures.value(withoutTrailingSlash(folder)))
+    listed << WithoutTrailingSeparators(folder);
+    if (const int failure = listingFailures.value(WithoutTrailingSeparators(folder)))
         throw Failure(failure);
     return LocalFileSystem::subFolderNames(folder);
 }
 
 QStringList ScriptedFileSystem::fileNames(const QString& folder, const QString& pattern) {
-    if (const int failure = listingFailures.value(withoutTrailingSlash(folder)))
+    if (const int failure = listingFailures.value(WithoutTrailingSeparators(folder)))
         throw Failure(failure);
     return LocalFileSystem::fileNames(folder, pattern);
 }

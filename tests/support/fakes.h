@@ -1,15 +1,16 @@
 #pragma once
 
+#include "common/prompts.h"
 #include "mainwindow/app_services.h"
 #include "platform/clipboard.h"
 #include "platform/dialogs.h"
 #include "platform/event_loop.h"
 #include "platform/file_system.h"
 #include "platform/presentation_application.h"
-#include "platform/prompts.h"
 #include "platform/settings.h"
 #include "platform/shell.h"
 #include "support/printers.h"
+#include "support/recording_skin.h"
 
 #include <QColor>
 #include <QImage>
@@ -141,13 +142,13 @@ struct FakeServices {
     MemorySettings settings;
     FakeDialogs dialogs;
     FakeShell shell;
+    RecordingSkin skin;
     bool programEnded = false;
     QString programFolder;
 
     AppServices services() {
-        return AppServices{engine,       clipboard, prompts,
-                           fs,           events,    settings,
-                           dialogs,      shell,     [this] { programEnded = true; },
+        return AppServices{engine,       clipboard, prompts, fs,   events,
+                           settings,     dialogs,   shell,   skin, [this] { programEnded = true; },
                            programFolder};
     }
 };

@@ -2,6 +2,7 @@
 
 #include "platform/office/office_pipes.h"
 #include "platform/office/running_offices.h"
+#include "platform/office_command_line.h"
 
 #include <QDir>
 #include <QFile>
@@ -118,16 +119,12 @@ bool OfficeConnection::launch() {
                     .arg(QRandomGenerator::global()->generate64(), 16, 16, QLatin1Char('0'));
 
     process_.setProgram(options_.program);
-    process_.setArguments({
-        QStringLiteral("-env:UserInstallation=") + fileUrl(options_.profile),
-        QStringLiteral("--headless"),
-        QStringLiteral("--invisible"),
-        QStringLiteral("--nologo"),
-        QStringLiteral("--norestore"),
-        QStringLiteral("--nodefault"),
-        QStringLiteral("--nolockcheck"),
-        QStringLiteral("--accept=pipe,name=%1;urp;StarOffice.ComponentContext").arg(pipeName_),
-    });
+    process_.setArguments(
+        OfficeCommandLine(options_.profile) +
+        QStringList{
+            QStringLiteral("--nodefault"),
+            QStringLiteral("--accept=pipe,name=%1;urp;StarOffice.ComponentContext").arg(pipeName_),
+        });
     process_.setProcessEnvironment(officeEnvironment(folder.filePath(QStringLiteral("tmp"))));
     process_.setStandardInputFile(QProcess::nullDevice());
     process_.setStandardOutputFile(QProcess::nullDevice());

@@ -1,4 +1,4 @@
-#include "mainwindow/progress_bar.h"
+#include "platform/progress_bar.h"
 
 namespace slidevane {
 

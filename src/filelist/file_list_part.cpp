@@ -1,15 +1,16 @@
 // The file list's buttons and removal: add through the file dialog, move up and down, clear,
 // remove by double-click or Delete.
+#include "filelist/file_list_part.h"
+
 #include "common/failure.h"
 #include "common/location_tags.h"
 #include "common/paths.h"
 #include "common/procedure.h"
-#include "filelist/file_list_view.h"
-#include "mainwindow/form1.h"
+#include "common/prompts.h"
 #include "platform/dialogs.h"
-#include "platform/prompts.h"
+#include "platform/mouse_pointer.h"
 
-#include <QPushButton>
+#include <QMimeData>
 
 namespace slidevane {
 
@@ -26,12 +27,8 @@ const QString kTooManyFiles = QStringLiteral(
 
 }  // namespace
 
-void Form1::setUpFileList() {
-    connect(PushButton1, &QPushButton::clicked, this, [this] { PushButton1_Click(); });
-    connect(PushButton3, &QPushButton::clicked, this, [this] { PushButton3_Click(); });
-    connect(PushButton5, &QPushButton::clicked, this, [this] { PushButton5_Click(); });
-    connect(PushButton6, &QPushButton::clicked, this, [this] { PushButton6_Click(); });
-    connect(PushButton7, &QPushButton::clicked, this, [this] { PushButton7_Click(); });
+FileListPart::FileListPart(FileListPartServices services, MousePointer& window, QWidget* parent)
+    : ListView1(new FileListView(parent)), services_(std::move(services)), window_(window) {
     ListView1->onDblClick = [this] { ListView1_DblClick(); };
     ListView1->onKeyDown = [this](int key, int shift) { ListView1_KeyDown(key, shift); };
     ListView1->onOLEDragOver = [this](const QMimeData* data, int& effect) {
@@ -50,7 +47,19 @@ void Form1::setUpFileList() {
     };
 }
 
-void Form1::PushButton1_Click() {
+int FileListPart::fileCount() const {
+    return ListView1->count();
+}
+
+QString FileListPart::fileAt(int position) const {
+    return ListView1->textAt(position);
+}
+
+void FileListPart::addFile(const QString& path) {
+    ListView1->append(path);
+}
+
+void FileListPart::PushButton1_Click() {
     Procedure p(services_.prompts, tags::Form1_PushButton1_Click);
     Dialogs::OpenRequest request;
     QString chosen;
@@ -86,9 +95,9 @@ void Form1::PushButton1_Click() {
     }
 }
 
-void Form1::PushButton3_Click() {
+void FileListPart::PushButton3_Click() {
     Procedure p(services_.prompts, tags::Form1_PushButton3_Click);
-    if (p.test(100, [&] { return mousePointer() == pointer::Busy; })) return;
+    if (p.test(100, [&] { return window_.mousePointer() == pointer::Busy; })) return;
     if (p.test(102, [&] { return ListView1->count() == 0; })) return;
     int position = 0;
     p.run(104, [&] { position = ListView1->selectedPosition(); });
@@ -104,9 +113,9 @@ void Form1::PushButton3_Click() {
     p.run(116, [&] { ListView1->focusList(); });
 }
 
-void Form1::PushButton6_Click() {
+void FileListPart::PushButton6_Click() {
     Procedure p(services_.prompts, tags::Form1_PushButton6_Click);
-    if (p.test(100, [&] { return mousePointer() == pointer::Busy; })) return;
+    if (p.test(100, [&] { return window_.mousePointer() == pointer::Busy; })) return;
     if (p.test(102, [&] { return ListView1->count() == 0; })) return;
     int position = 0;
     p.run(104, [&] { position = ListView1->selectedPosition(); });
@@ -122,33 +131,32 @@ void Form1::PushButton6_Click() {
     p.run(116, [&] { ListView1->focusList(); });
 }
 
-void Form1::PushButton7_Click() {
+void FileListPart::PushButton7_Click() {
     Procedure p(services_.prompts, tags::Form1_PushButton7_Click);
     p.run(100, [&] {
-        if (mousePointer() != pointer::Busy) ListView1->removeAll();
+        if (window_.mousePointer() != pointer::Busy) ListView1->removeAll();
     });
 }
 
 namespace {
 
 // Removal has no report of its own; a failure just leaves the list as it is.
-void removeSelected(Form1& form) {
+void removeSelected(const MousePointer& window, FileListView& list) {
     skipSilently([&] {
-        if (form.mousePointer() == pointer::Busy) return;
-        if (form.ListView1->count() == 0) return;
-        if (const int position = form.ListView1->selectedPosition())
-            form.ListView1->removeAt(position);
+        if (window.mousePointer() == pointer::Busy) return;
+        if (list.count() == 0) return;
+        if (const int position = list.selectedPosition()) list.removeAt(position);
     });
 }
 
 }  // namespace
 
-void Form1::ListView1_DblClick() {
-    removeSelected(*this);
+void FileListPart::ListView1_DblClick() {
+    removeSelected(window_, *ListView1);
 }
 
-void Form1::ListView1_KeyDown(int keyCode, int /*shift*/) {
-    if (keyCode == kDeleteKey) removeSelected(*this);
+void FileListPart::ListView1_KeyDown(int keyCode, int /*shift*/) {
+    if (keyCode == kDeleteKey) removeSelected(window_, *ListView1);
 }
 
 }  // namespace slidevane

@@ -1,18 +1,17 @@
-// The save job behind "Start Saving".
+#include "export/save_job_driver.h"
+
 #include "common/failure.h"
 #include "common/location_tags.h"
 #include "common/numeric.h"
 #include "common/paths.h"
 #include "common/procedure.h"
-#include "export/powerpoint.h"
+#include "common/prompts.h"
+#include "export/image_option_dialog.h"
+#include "export/save_job_window.h"
 #include "export/save_options.h"
-#include "mainwindow/form1.h"
-#include "mainwindow/progress_bar.h"
 #include "platform/event_loop.h"
-#include "platform/prompts.h"
-
-#include <QComboBox>
-#include <QLineEdit>
+#include "platform/file_helpers.h"
+#include "platform/progress_bar.h"
 
 namespace slidevane {
 
@@ -21,22 +20,36 @@ constexpr qint16 kTrue = -1;
 constexpr qint16 kFalse = 0;
 }  // namespace
 
-void Form1::PushButton2_Click() {
+SaveJobDriver::SaveJobDriver(ExportServices services, SaveJobWindow& window, PictureBox& creator,
+                             PictureBox& canvas, qint16& imageLayout, QString programFolder,
+                             QWidget* dialogParent)
+    : services_(services),
+      window_(window),
+      imageLayout_(imageLayout),
+      programFolder_(std::move(programFolder)),
+      dialogParent_(dialogParent),
+      powerpoint_(
+          services, [&window] { return window.outputFolderText(); }, creator, canvas, imageLayout) {
+}
+
+void SaveJobDriver::PushButton2_Click() {
     Procedure p(services_.prompts, tags::Form1_PushButton2_Click);
     Prompts& prompts = services_.prompts;
 
-    if (p.test(100, [&] { return IsSaving != kFalse; })) return;
-    p.run(102, [&] { IsSaving = kTrue; });
-    if (p.test(104, [&] { return fileCount() > 0; })) {
-        if (p.test(106, [&] { return FolderExists(services_.fs, Text3->text()) == true; })) {
-            if (p.test(108, [&] { return !powerpoint_->PowerPointOpenWarning(); })) {
-                p.run(110, [&] { setMousePointer(pointer::Busy); });
+    if (p.test(100, [&] { return window_.IsSaving() != kFalse; })) return;
+    p.run(102, [&] { window_.IsSaving() = kTrue; });
+    if (p.test(104, [&] { return window_.fileCount() > 0; })) {
+        if (p.test(106, [&] {
+                return FolderExists(services_.fs, window_.outputFolderText()) == true;
+            })) {
+            if (p.test(108, [&] { return !powerpoint_.PowerPointOpenWarning(); })) {
+                p.run(110, [&] { window_.setMousePointer(pointer::Busy); });
                 p.run(112, [&] { imageLayout_ = 1; });
 
                 QString answer;
                 if (p.test(114, [&] {
-                        return Combo1->currentText().contains(QStringLiteral("x slide"),
-                                                              Qt::CaseInsensitive);
+                        return window_.saveOptionText().contains(QStringLiteral("x slide"),
+                                                                 Qt::CaseInsensitive);
                     })) {
                     // Asked until the answer is numeric; Cancel answers the empty text.
                     for (;;) {
@@ -51,51 +64,53 @@ void Form1::PushButton2_Click() {
                         if (p.test(122, [&] { return IsNumeric(answer); })) break;
                     }
                 } else if (p.test(124, [&] {
-                               return Combo1->currentText() == option::AllSlidesAsOne;
+                               return window_.saveOptionText() == option::AllSlidesAsOne;
                            })) {
                     p.run(126, [&] {
-                        if (ShowImageOptionDialog) ShowImageOptionDialog();
+                        Form2 dialog(imageLayout_, prompts, services_.fs, programFolder_,
+                                     dialogParent_);
+                        prompts.showModal(dialog);
                     });
                 }
 
-                if (const auto n = p.value<int>(128, [&] { return fileCount(); })) {
+                if (const auto n = p.value<int>(128, [&] { return window_.fileCount(); })) {
                     for (int i = 1; i <= *n; ++i) {
                         QString path;
-                        p.run(130, [&] { path = fileAt(i); });
+                        p.run(130, [&] { path = window_.fileAt(i); });
                         p.run(132, [&] {
-                            const int count = fileCount();
+                            const int count = window_.fileCount();
                             if (count == 0) throw Failure(fail::InvalidProcedureCall);
                             const double percent = static_cast<double>(i) / count * 100.0;
                             if (percent > 100.0) throw Failure(fail::InvalidPropertyValue);
-                            ProgressBar1->setValue(static_cast<int>(percent));
+                            window_.progressBar().setValue(static_cast<int>(percent));
                         });
                         p.run(134, [&] {
-                            ProgressBar1->setText(QStringLiteral("Processing: ") +
-                                                  FileNameFromPath(path));
+                            window_.progressBar().setText(QStringLiteral("Processing: ") +
+                                                          FileNameFromPath(path));
                         });
                         p.run(136, [&] { services_.events.yield(); });
 
                         // Read anew for every file: a change during the job applies from the
                         // next file on.
-                        const auto selected = [&] { return Combo1->currentText(); };
+                        const auto selected = [&] { return window_.saveOptionText(); };
                         if (p.test(138, [&] { return selected() == option::EachSlide; })) {
-                            p.run(140, [&] { powerpoint_->SaveEachSlideAsImage(path); });
+                            p.run(140, [&] { powerpoint_.SaveEachSlideAsImage(path); });
                         } else if (p.test(142,
                                           [&] { return selected() == option::AllSlidesAsOne; })) {
-                            p.run(144, [&] { powerpoint_->SaveAllSlidesAsOneImage(path); });
+                            p.run(144, [&] { powerpoint_.SaveAllSlidesAsOneImage(path); });
                         } else if (p.test(146, [&] { return selected() == option::FirstSlide; })) {
-                            p.run(148, [&] { powerpoint_->SaveXSlideAsImage(path, 1); });
+                            p.run(148, [&] { powerpoint_.SaveXSlideAsImage(path, 1); });
                         } else if (p.test(150, [&] { return selected() == option::SecondSlide; })) {
-                            p.run(152, [&] { powerpoint_->SaveXSlideAsImage(path, 2); });
+                            p.run(152, [&] { powerpoint_.SaveXSlideAsImage(path, 2); });
                         } else if (p.test(154, [&] { return selected() == option::XSlide; })) {
                             p.run(156,
-                                  [&] { powerpoint_->SaveXSlideAsImage(path, ToInt16(answer)); });
+                                  [&] { powerpoint_.SaveXSlideAsImage(path, ToInt16(answer)); });
                         }
                     }
                 }
-                p.run(160, [&] { setMousePointer(pointer::Default); });
-                p.run(162, [&] { ProgressBar1->setValue(0); });
-                p.run(164, [&] { ProgressBar1->setText(QStringLiteral("Progress Bar")); });
+                p.run(160, [&] { window_.setMousePointer(pointer::Default); });
+                p.run(162, [&] { window_.progressBar().setValue(0); });
+                p.run(164, [&] { window_.progressBar().setText(QStringLiteral("Progress Bar")); });
                 p.run(172, [&] { prompts.message(QStringLiteral("Done.")); });
             }
         } else {
@@ -107,7 +122,7 @@ void Form1::PushButton2_Click() {
     } else {
         p.run(176, [&] { prompts.message(QStringLiteral("No files added.")); });
     }
-    p.run(178, [&] { IsSaving = kFalse; });
+    p.run(178, [&] { window_.IsSaving() = kFalse; });
 }
 
 }  // namespace slidevane

@@ -1,4 +1,4 @@
-#include "mainwindow/face_colour.h"
+#include "platform/face_colour.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,4 +1,4 @@
-#include "platform/prompts.h"
+#include "platform/widget_prompts.h"
 
 #include <QApplication>
 #include <QDialog>

@@ -25,15 +25,4 @@ class Prompts {
     virtual void showModal(QDialog& dialog) = 0;
 };
 
-// The real boxes: QMessageBox, QInputDialog, QDialog::exec.
-class WidgetPrompts : public Prompts {
-  public:
-    Answer message(const QString& text, Buttons buttons, Icon icon, const QString& title) override;
-    QString input(const QString& prompt, const QString& title, const QString& defaultText) override;
-    void showModal(QDialog& dialog) override;
-
-    // A lone carriage return or CR LF shows as one line break.
-    static QString displayText(const QString& text);
-};
-
 }  // namespace slidevane

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "platform/mouse_pointer.h"
+
+#include <QString>
+
+namespace slidevane {
+
+class ProgressBar;
+
+// What the save job reads and sets on the window it runs for; the window's pointer shows busy
+// while the job runs.
+class SaveJobWindow : public MousePointer {
+  public:
+    // The listed files; positions count from 1.
+    virtual int fileCount() const = 0;
+    virtual QString fileAt(int position) const = 0;
+    // The output folder as its box shows it, with its trailing separator.
+    virtual QString outputFolderText() const = 0;
+    // The chosen save option's text, empty when none is chosen.
+    virtual QString saveOptionText() const = 0;
+    virtual ProgressBar& progressBar() = 0;
+    // True (-1) while a save job runs.
+    virtual qint16& IsSaving() = 0;
+};
+
+}  // namespace slidevane
