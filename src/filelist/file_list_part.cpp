@@ -97,7 +97,7 @@ void FileListPart::PushButton1_Click() {
 
 void FileListPart::PushButton3_Click() {
     Procedure p(services_.prompts, tags::Form1_PushButton3_Click);
-    if (p.test(100, [&] { return window_.mousePointer() == pointer::Busy; })) return;
+    if (p.test(100, [&] { return listIsBusy(); })) return;
     if (p.test(102, [&] { return ListView1->count() == 0; })) return;
     int position = 0;
     p.run(104, [&] { position = ListView1->selectedPosition(); });
@@ -115,7 +115,7 @@ void FileListPart::PushButton3_Click() {
 
 void FileListPart::PushButton6_Click() {
     Procedure p(services_.prompts, tags::Form1_PushButton6_Click);
-    if (p.test(100, [&] { return window_.mousePointer() == pointer::Busy; })) return;
+    if (p.test(100, [&] { return listIsBusy(); })) return;
     if (p.test(102, [&] { return ListView1->count() == 0; })) return;
     int position = 0;
     p.run(104, [&] { position = ListView1->selectedPosition(); });
@@ -134,16 +134,20 @@ void FileListPart::PushButton6_Click() {
 void FileListPart::PushButton7_Click() {
     Procedure p(services_.prompts, tags::Form1_PushButton7_Click);
     p.run(100, [&] {
-        if (window_.mousePointer() != pointer::Busy) ListView1->removeAll();
+        if (!listIsBusy()) ListView1->removeAll();
     });
+}
+
+bool FileListPart::listIsBusy() const {
+    return window_.mousePointer() == pointer::Busy || (services_.saving && services_.saving());
 }
 
 namespace {
 
 // Removal has no report of its own; a failure just leaves the list as it is.
-void removeSelected(const MousePointer& window, FileListView& list) {
+void removeSelected(bool busy, FileListView& list) {
     skipSilently([&] {
-        if (window.mousePointer() == pointer::Busy) return;
+        if (busy) return;
         if (list.count() == 0) return;
         if (const int position = list.selectedPosition()) list.removeAt(position);
     });
@@ -152,11 +156,11 @@ void removeSelected(const MousePointer& window, FileListView& list) {
 }  // namespace
 
 void FileListPart::ListView1_DblClick() {
-    removeSelected(window_, *ListView1);
+    removeSelected(listIsBusy(), *ListView1);
 }
 
 void FileListPart::ListView1_KeyDown(int keyCode, int /*shift*/) {
-    if (keyCode == kDeleteKey) removeSelected(window_, *ListView1);
+    if (keyCode == kDeleteKey) removeSelected(listIsBusy(), *ListView1);
 }
 
 }  // namespace slidevane

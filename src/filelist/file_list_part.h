@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class QMimeData;
 class QWidget;
 
@@ -25,6 +27,9 @@ struct FileListPartServices {
     Dialogs& dialogs;
     // The folder of the executable, where the drag pointer file lives.
     QString programFolder;
+    // Whether a save job runs: the job reads the list by position, so entries stay where they
+    // are until it ends, whatever the pointer shows. None: never.
+    std::function<bool()> saving;
 };
 
 // The main window's file list: the list control and every way of filling, pruning and
@@ -67,6 +72,9 @@ class FileListPart {
     FileListView::Entry ItemUnderCursor;
 
   private:
+    // Removal, moves and clearing wait while the window shows busy or a save job runs.
+    bool listIsBusy() const;
+
     FileListPartServices services_;
     MousePointer& window_;
 };

@@ -38,7 +38,8 @@ void FileListPart::ListView1_MouseDown(int /*button*/, int /*shift*/, int /*x*/,
 void FileListPart::ListView1_MouseMove(int /*button*/, int /*shift*/, int x, int y) {
     skipSilently([&] {
         if (window_.mousePointer() != pointer::Busy) window_.setMousePointer(pointer::Default);
-        if (!IsMouseDown) return;
+        // Entries stay where they are while a save job reads them.
+        if (!IsMouseDown || (services_.saving && services_.saving())) return;
         ItemUnderCursor = ListView1->hitTest(QPoint(x, y));
         // An entry removed since the click is no longer acted on.
         const int t = ListView1->positionOf(ItemUnderCursor);

@@ -56,7 +56,8 @@ Form1::Form1(AppServices services, qint16& imageLayout, QWidget* parent)
 
     fileList_ = std::make_unique<FileListPart>(
         FileListPartServices{services_.prompts, services_.fs, services_.events, services_.settings,
-                             services_.dialogs, services_.programFolder},
+                             services_.dialogs, services_.programFolder,
+                             [this] { return isSaving_ != 0; }},
         *this, this);
     ListView1 = fileList_->ListView1;
     ListView1->setRootIsDecorated(false);

@@ -213,6 +213,43 @@ TEST_F(FileList, NothingChangesOnAnEmptyListOrWhileTheHourglassShows) {
     }
 }
 
+TEST_F(FileList, NothingIsRemovedOrMovedWhileASaveJobRunsWhateverThePointerShows) {
+    const struct {
+        const char* name;
+        std::function<void(FileListPart&)> act;
+    } actions[] = {
+        {"double-click", [](FileListPart& f) { f.ListView1_DblClick(); }},
+        {"Delete", [](FileListPart& f) { f.ListView1_KeyDown(46, 0); }},
+        {"Move Up", [](FileListPart& f) { f.PushButton3_Click(); }},
+        {"Move Down", [](FileListPart& f) { f.PushButton6_Click(); }},
+        {"Clear List", [](FileListPart& f) { f.PushButton7_Click(); }},
+        {"mouse drag",
+         [this](FileListPart& f) {
+             f.ListView1_ItemClick(list().selectedEntry());
+             f.ListView1_MouseDown(1, 0, 5, 5);
+             const QRect first = list().visualItemRect(list().topLevelItem(0));
+             f.ListView1_MouseMove(1, 0, first.center().x(), first.center().y());
+             f.ListView1_MouseUp(1, 0, 5, 5);
+         }},
+    };
+    for (const auto& a : actions) {
+        SCOPED_TRACE(a.name);
+        fill({"A", "B", "C"});
+        list().selectAt(2);
+        // A folder import that ended during the job put the pointer back to the default.
+        form->IsSaving() = -1;
+        form->setMousePointer(pointer::Default);
+        a.act(part());
+        EXPECT_EQ(entries(), (QStringList{"A", "B", "C"}));
+        // Once the job has ended, the same action changes the list.
+        form->IsSaving() = 0;
+        list().selectAt(2);
+        a.act(part());
+        EXPECT_NE(entries(), (QStringList{"A", "B", "C"}));
+        EXPECT_TRUE(prompts.messages.empty());
+    }
+}
+
 TEST_F(FileList, AddingIsNeverRefusedWhileBusy) {
     fill({"A"});
     form->setMousePointer(pointer::Busy);
