@@ -60,7 +60,7 @@ double seconds(const QElapsedTimer& timer) {
 
 // Slide counts, read before anything is timed.
 void countSlides(QList<Deck>& decks) {
-    slidevane::SystemClipboard clipboard;
+    slidevane::PrivateClipboard clipboard;
     slidevane::OfficeEngine engine(clipboard);
     for (Deck& deck : decks) {
         try {
@@ -76,7 +76,7 @@ void countSlides(QList<Deck>& decks) {
 }
 
 double runSlidevane(const QList<Deck>& decks, const QString& output) {
-    slidevane::SystemClipboard clipboard;
+    slidevane::PrivateClipboard clipboard;
     CountingPrompts prompts;
     slidevane::LocalFileSystem fs;
     slidevane::QtEventLoop events;

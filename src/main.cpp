@@ -23,7 +23,7 @@ int main(int argc, char* argv[]) {
     QApplication::setWindowIcon(slidevane::ProgramIcon());
     QApplication::setOrganizationName(QStringLiteral("Kestrova"));
 
-    slidevane::SystemClipboard clipboard;
+    slidevane::PrivateClipboard clipboard;
     slidevane::WidgetPrompts prompts;
     slidevane::LocalFileSystem fs;
     slidevane::QtEventLoop events;

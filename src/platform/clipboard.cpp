@@ -2,21 +2,19 @@
 
 #include "common/failure.h"
 
-#include <QClipboard>
-#include <QGuiApplication>
-
 namespace slidevane {
 
-void SystemClipboard::setImage(const QImage& image) {
-    QGuiApplication::clipboard()->setImage(image);
+void PrivateClipboard::setImage(const QImage& image) {
+    std::lock_guard lock(mutex_);
+    picture_ = image;
 }
 
-QImage SystemClipboard::image(qint32 format) {
+QImage PrivateClipboard::image(qint32 format) {
     if (format != 0) throw Failure(fail::InvalidProcedureCall);
-    QImage picture = QGuiApplication::clipboard()->image();
-    if (picture.isNull())
+    std::lock_guard lock(mutex_);
+    if (picture_.isNull())
         throw Failure(fail::InvalidProcedureCall, "The clipboard holds no picture");
-    return picture;
+    return picture_;
 }
 
 }  // namespace slidevane

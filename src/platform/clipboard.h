@@ -2,6 +2,8 @@
 
 #include <QImage>
 
+#include <mutex>
+
 namespace slidevane {
 
 // The clipboard picture, behind an interface so tests and the office engine can share one.
@@ -14,11 +16,18 @@ class Clipboard {
     virtual QImage image(qint32 format) = 0;
 };
 
-// The system clipboard (QClipboard).
-class SystemClipboard : public Clipboard {
+// The program's own clipboard, which slides travel through on their way to disk. It is private
+// to the program: a job neither wipes what the user copied nor offers every slide to clipboard
+// managers, and nothing the user copies during a job can end up under a slide's name.
+class PrivateClipboard : public Clipboard {
   public:
     void setImage(const QImage& image) override;
     QImage image(qint32 format) override;
+
+  private:
+    // The office's helper threads may hand over a picture while the job reads one.
+    std::mutex mutex_;
+    QImage picture_;
 };
 
 }  // namespace slidevane

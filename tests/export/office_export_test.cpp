@@ -9,10 +9,12 @@
 #include "support/deck_fixtures.h"
 #include "support/fakes.h"
 
+#include <QClipboard>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QImage>
 #include <QLineEdit>
 #include <QTemporaryDir>
@@ -86,7 +88,7 @@ class OfficeExport : public ::testing::Test {
 
     QTemporaryDir out;
     FakeServices fakes;  // prompts, settings and dialogs only
-    SystemClipboard clipboard;
+    PrivateClipboard clipboard;
     QtEventLoop events;
     OfficeEngine engine;
     qint16 imageLayout = 1;
@@ -135,6 +137,28 @@ TEST_F(OfficeExport, EachSlideBecomesAJpegOfItsOwnSizeHiddenSlidesIncluded) {
     run(option::EachSlide, {*wide});
     EXPECT_EQ(fakes.prompts.texts(), QStringList{"Done."});
     expectSlides(folder, QStringLiteral("Wide.hidden"), deck16x9Hidden(), QSize(960, 540));
+}
+
+TEST_F(OfficeExport, TheUsersClipboardIsNeitherUsedNorChangedByAJob) {
+    QClipboard* system = QGuiApplication::clipboard();
+    system->setText(QStringLiteral("the user's own text"));
+    run(option::EachSlide, {*fourByThree});
+    EXPECT_EQ(fakes.prompts.texts(), QStringList{"Done."});
+    EXPECT_EQ(system->text(), QStringLiteral("the user's own text"));
+    EXPECT_TRUE(system->image().isNull());
+
+    // The user copies a picture again and again while the job runs: no slide is that picture.
+    QImage copied(960, 720, QImage::Format_RGB32);
+    copied.fill(Qt::green);
+    QTimer copying;
+    QObject::connect(&copying, &QTimer::timeout, [&] { system->setImage(copied); });
+    copying.start(0);
+    run(option::EachSlide, {*wide});
+    copying.stop();
+    EXPECT_EQ(fakes.prompts.texts(), QStringList{"Done."});
+    expectSlides(out.path() + QLatin1Char('/'), QStringLiteral("Wide.hidden"), deck16x9Hidden(),
+                 QSize(960, 540));
+    EXPECT_EQ(system->image().pixel(0, 0), copied.pixel(0, 0));
 }
 
 TEST_F(OfficeExport, OneSlideOfADeck) {
@@ -201,7 +225,7 @@ TEST_F(OfficeExport, NoOfficeProcessOutlivesTheEngine) {
 }
 
 TEST(OfficeStartUpCheck, WithoutTheOfficeTheProgramEndsWithTheMessage) {
-    SystemClipboard clipboard;
+    PrivateClipboard clipboard;
     OfficeSettings settings;
     settings.program = QStringLiteral("/nonexistent/libreoffice/program/soffice.bin");
     OfficeEngine engine(clipboard, settings);

@@ -70,7 +70,7 @@ class OfficeJoin : public ::testing::Test {
 
     QTemporaryDir out;
     QString folder;
-    SystemClipboard clipboard;
+    PrivateClipboard clipboard;
     QtEventLoop events;
     FakePrompts prompts;
     LocalFileSystem fs;
