@@ -10,6 +10,7 @@
 #include "platform/file_system.h"
 
 #include <optional>
+#include <set>
 #include <vector>
 
 namespace slidevane {
@@ -55,11 +56,40 @@ bool isWantedFile(FileSystem& fs, const QString& path) {
 
 QString PickFolder(Dialogs& dialogs, const QString& prompt, const QString& initialFolder) {
     const QString chosen = dialogs.pickFolder(prompt, initialFolder);
-    // The path comes through a buffer of 260 characters with its terminating NUL.
     return chosen.size() < kMaxPathLength ? chosen : QString();
 }
 
+namespace {
+
+// The folders one walk has taken, by identity.
+using WalkedFolders = std::set<FolderIdentity>;
+
+// Whether `folder` is new to the walk; it counts as taken from now on. A folder whose identity
+// cannot be read is taken: the walk's own steps then meet whatever is wrong with it.
+bool firstVisit(FileSystem& fs, WalkedFolders& walked, const QString& folder) {
+    std::optional<FolderIdentity> identity;
+    skipSilently([&] { identity = fs.folderIdentity(folder); });
+    return !identity || walked.insert(*identity).second;
+}
+
+void getSubDirectories(const FolderServices& services, QStringList& folderList, bool recurse,
+                       WalkedFolders& walked);
+
+}  // namespace
+
 void GetSubDirectories2016(const FolderServices& services, QStringList& folderList, bool recurse) {
+    WalkedFolders walked;
+    QStringList firstVisits;
+    for (const QString& folder : folderList)
+        if (firstVisit(services.fs, walked, folder)) firstVisits << folder;
+    folderList = firstVisits;
+    getSubDirectories(services, folderList, recurse, walked);
+}
+
+namespace {
+
+void getSubDirectories(const FolderServices& services, QStringList& folderList, bool recurse,
+                       WalkedFolders& walked) {
     Procedure p(services.prompts, tags::AddFolder_GetSubDirectories2016);
     QStringList newFolders;
     p.run(104, [&] { newFolders.clear(); });
@@ -94,7 +124,8 @@ void GetSubDirectories2016(const FolderServices& services, QStringList& folderLi
                 step(120, [&] { services.events.yield(); });
                 if (name.size() < kMaxPathLength && !HasUnusualCharacters(name) &&
                     !name.contains(QLatin1Char('?')) && name != QStringLiteral(".") &&
-                    name != QStringLiteral(".."))
+                    name != QStringLiteral("..") &&
+                    firstVisit(services.fs, walked, folder + name + kSeparator))
                     step(132, [&] { newFolders << folder + name + kSeparator; });
             }
         } catch (...) {
@@ -112,7 +143,7 @@ void GetSubDirectories2016(const FolderServices& services, QStringList& folderLi
     }
 
     if (recurse && !newFolders.isEmpty())
-        p.run(150, [&] { GetSubDirectories2016(services, newFolders, true); });
+        p.run(150, [&] { getSubDirectories(services, newFolders, true, walked); });
 
     for (const QString& folder : newFolders) {
         if (FolderExists(services.fs, folder) != true) continue;  // 154
@@ -125,6 +156,8 @@ void GetSubDirectories2016(const FolderServices& services, QStringList& folderLi
             p.run(160, [&] { folderList << folder; });
     }
 }
+
+}  // namespace
 
 bool HasUnusualCharacters(const QString& name) {
     for (const QChar c : name) {

@@ -20,18 +20,20 @@ struct FolderServices {
 };
 
 // A folder path in the walk's folder list ends with a separator; a folder path (with it) must
-// be shorter than this to be walked, a sub-folder name shorter than this to be taken.
-constexpr qsizetype kMaxPathLength = 260;
+// be shorter than this to be walked, a sub-folder name shorter than this to be taken: the
+// longest path the platform accepts (PATH_MAX).
+constexpr qsizetype kMaxPathLength = 4096;
 
 // Shows the folder picker, opened at `initialFolder` when that exists; the chosen folder's
-// path, or "" when the user cancelled or the path does not fit the picker's 260 characters.
+// path, or "" when the user cancelled or the path is longer than the platform accepts.
 QString PickFolder(Dialogs& dialogs, const QString& prompt, const QString& initialFolder);
 
 // Extends `folderList` (paths ending in "/") by the sub-folders of its entries, breadth-first,
 // at every depth when `recurse` is true. Hidden system folders (attributes 22 or 1046) are
 // neither walked nor added unless they are the root folder; folders that cannot be listed
 // because access is refused or they vanished are dropped from the list without a message.
-// Other failures are reported with the walk's location tag.
+// Other failures are reported with the walk's location tag. Each folder is walked once, however
+// many paths lead to it (links back up, link loops), so the walk ends on every tree.
 void GetSubDirectories2016(const FolderServices& services, QStringList& folderList, bool recurse);
 
 // Whether a folder name holds a control character (codes below 32 or 127 to 159) or "?".

@@ -176,6 +176,14 @@ QStringList LocalFileSystem::subFolderNames(const QString& folder) {
     return names;
 }
 
+std::optional<FolderIdentity> LocalFileSystem::folderIdentity(const QString& folder) {
+    struct stat status {};
+    // Links are followed: a link to a folder is that folder.
+    if (::stat(QFile::encodeName(folder).constData(), &status) != 0 || !S_ISDIR(status.st_mode))
+        return std::nullopt;
+    return FolderIdentity{static_cast<quint64>(status.st_dev), static_cast<quint64>(status.st_ino)};
+}
+
 QStringList LocalFileSystem::fileNames(const QString& folder, const QString& pattern) {
     const QString foldedPattern = pattern.toCaseFolded();
     const bool extensionOptional = foldedPattern.endsWith(QStringLiteral(".*"));

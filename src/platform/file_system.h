@@ -4,6 +4,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <compare>
+#include <optional>
+
 namespace slidevane {
 
 // File attribute bits as the program reads them.
@@ -15,6 +18,12 @@ constexpr int Directory = 16;
 constexpr int Archive = 32;
 constexpr int ReparsePoint = 1024;
 }  // namespace attr
+
+struct FolderIdentity {
+    quint64 device = 0;
+    quint64 inode = 0;
+    auto operator<=>(const FolderIdentity&) const = default;
+};
 
 // The file-system operations the program uses, so tests can inject failures such as a
 // refused permission. Every operation throws Failure (53, 70, 75 or 76) when it fails.
@@ -33,6 +42,9 @@ class FileSystem {
     // The names of the entries standing directly in `folder` that are not folders and match the
     // wildcard `pattern` (see MatchesWildcard), hidden ones included, in name order ignoring case.
     virtual QStringList fileNames(const QString& folder, const QString& pattern) = 0;
+    // What makes a folder the same folder whatever path leads to it (through links, say): its
+    // device and inode. None when it cannot be read.
+    virtual std::optional<FolderIdentity> folderIdentity(const QString& folder) = 0;
 };
 
 // Wildcard matching as the directory listing does it: "*" stands for any run of characters,
@@ -51,6 +63,7 @@ class LocalFileSystem : public FileSystem {
     void removeFileForced(const QString& path) override;
     QStringList subFolderNames(const QString& folder) override;
     QStringList fileNames(const QString& folder, const QString& pattern) override;
+    std::optional<FolderIdentity> folderIdentity(const QString& folder) override;
 };
 
 }  // namespace slidevane

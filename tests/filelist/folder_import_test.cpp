@@ -18,7 +18,8 @@ class FolderImport : public FileListWindow {
   protected:
     FolderImport() {
         root = tmp.path() + QStringLiteral("/root");
-        // Folder paths, with their trailing separator, of 259 and 260 characters.
+        // Folder paths, with their trailing separator, of 259 and 260 characters: both are
+        // walked, as every path the platform accepts is.
         long259 = QStringLiteral("L") + QString(259 - root.size() - 3, QLatin1Char('l'));
         long260 = QStringLiteral("L") + QString(260 - root.size() - 3, QLatin1Char('m'));
         for (const char* f :
@@ -28,7 +29,7 @@ class FolderImport : public FileListWindow {
               "ctl\x01/k.pptx", "c1\xc2\x85/k.pptx"})
             makeFile(root, QString::fromUtf8(f));
         makeFile(root, long259 + QStringLiteral("/ok.pptx"));
-        makeFile(root, long260 + QStringLiteral("/no.pptx"));
+        makeFile(root, long260 + QStringLiteral("/also.pptx"));
         fs.addedAttributes[root + QStringLiteral("/.readonly.pptx")] = attr::ReadOnly;
     }
 
@@ -54,9 +55,9 @@ class FolderImport : public FileListWindow {
 
 TEST_F(FolderImport, FilesComeBreadthFirstWithTheUnwantedOnesLeftOut) {
     import(QStringLiteral("ppt*"), root);
-    EXPECT_EQ(entries(),
-              under({".readonly.pptx", "a.pptx", "old.ppt", "Zeta.PPTX", "b/b1.pptx", "C/c1.pptx",
-                     long259 + "/ok.pptx", "Ελληνικά/g.pptx", "中文/c.pptx", "b/sub/deep.pptx"}));
+    EXPECT_EQ(entries(), under({".readonly.pptx", "a.pptx", "old.ppt", "Zeta.PPTX", "b/b1.pptx",
+                                "C/c1.pptx", long259 + "/ok.pptx", long260 + "/also.pptx",
+                                "Ελληνικά/g.pptx", "中文/c.pptx", "b/sub/deep.pptx"}));
     EXPECT_TRUE(prompts.messages.empty());
     EXPECT_EQ(form->mousePointer(), pointer::Default);
 }
@@ -68,12 +69,13 @@ TEST_F(FolderImport, TheAnswerIsUsedVerbatimAfterStarDot) {
     } cases[] = {
         {"*",
          {".readonly.pptx", "a.pptx", "notes.txt", "old.ppt", "Zeta.PPTX", "b/b1.pptx", "C/c1.pptx",
-          long259 + "/ok.pptx", "Ελληνικά/g.pptx", "中文/c.pptx", "b/sub/deep.pptx"}},
+          long259 + "/ok.pptx", long260 + "/also.pptx", "Ελληνικά/g.pptx", "中文/c.pptx",
+          "b/sub/deep.pptx"}},
         {"txt", {"notes.txt"}},
         {"p?t", {"old.ppt"}},
         {"PPTX",
          {".readonly.pptx", "a.pptx", "Zeta.PPTX", "b/b1.pptx", "C/c1.pptx", long259 + "/ok.pptx",
-          "Ελληνικά/g.pptx", "中文/c.pptx", "b/sub/deep.pptx"}},
+          long260 + "/also.pptx", "Ελληνικά/g.pptx", "中文/c.pptx", "b/sub/deep.pptx"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.answer);
@@ -94,7 +96,7 @@ TEST_F(FolderImport, RefusedAndVanishedFoldersAreDroppedSilently) {
     fs.listingFailures[root + QStringLiteral("/中文")] = fail::PermissionDenied;
     import(QStringLiteral("ppt*"), root);
     EXPECT_EQ(entries(), under({".readonly.pptx", "a.pptx", "old.ppt", "Zeta.PPTX",
-                                long259 + "/ok.pptx", "Ελληνικά/g.pptx"}));
+                                long259 + "/ok.pptx", long260 + "/also.pptx", "Ελληνικά/g.pptx"}));
     EXPECT_TRUE(prompts.messages.empty());
     EXPECT_EQ(form->mousePointer(), pointer::Default);
 }
@@ -121,8 +123,35 @@ TEST_F(FolderImport, TheHourglassShowsDuringTheWalkAndRefusesRemoval) {
     EXPECT_EQ(pointers.count(pointer::Busy), pointers.size());
     EXPECT_GE(events.yields, 8);  // at least once per folder examined
     EXPECT_EQ(entries().first(), QStringLiteral("/listed.pptx"));
-    EXPECT_EQ(entries().size(), 11);
+    EXPECT_EQ(entries().size(), 12);
     EXPECT_EQ(form->mousePointer(), pointer::Default);
+}
+
+TEST_F(FolderImport, LinksBackUpAndLinkLoopsAreWalkedOnceAndTheWalkEnds) {
+    const QString tree = tmp.path() + QStringLiteral("/loops");
+    const QString elsewhere = tmp.path() + QStringLiteral("/elsewhere");
+    makeFile(tree, QStringLiteral("top.pptx"));
+    makeFile(tree, QStringLiteral("x/inner.pptx"));
+    makeFile(elsewhere, QStringLiteral("far.pptx"));
+    // Two links back to the top would double the walk at every level; a link to its own
+    // folder; and two links into another tree, which is followed once.
+    for (const auto& [link, target] :
+         {std::pair{"x/up1", tree}, std::pair{"x/up2", tree}, std::pair{"x/self", tree + "/x"},
+          std::pair{"away1", elsewhere}, std::pair{"x/away2", elsewhere}})
+        ASSERT_TRUE(QFile::link(target, tree + QLatin1Char('/') + QString::fromLatin1(link)));
+    import(QStringLiteral("ppt*"), tree);
+    EXPECT_EQ(entries(),
+              (QStringList{tree + "/top.pptx", tree + "/away1/far.pptx", tree + "/x/inner.pptx"}));
+    EXPECT_TRUE(prompts.messages.empty());
+}
+
+TEST_F(FolderImport, APickedFolderBeyondTheOldTwoHundredAndSixtyCharactersIsWalked) {
+    QString deep = tmp.path();
+    while (deep.size() < 600) deep += QStringLiteral("/a-rather-long-folder-name-for-a-deep-tree");
+    const QString file = makeFile(deep, QStringLiteral("deep.pptx"));
+    import(QStringLiteral("ppt*"), deep);
+    EXPECT_EQ(entries(), QStringList{file});
+    EXPECT_TRUE(prompts.messages.empty());
 }
 
 TEST_F(FolderImport, TheAnswerAndTheFolderAreRemembered) {

@@ -682,6 +682,17 @@ TEST(OfficeAttach, AttachesToAnOfficeTheUserStartedAndLeavesItAlone) {
     office.setProcessEnvironment(env);
     office.setStandardOutputFile(QProcess::nullDevice());
     office.setStandardErrorFile(QProcess::nullDevice());
+    // A user's office has a profile that is set up already; on a new one the office ends
+    // itself once to restart, and would seem to have been ended by the program.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        QProcess setUp;
+        setUp.setProgram(program);
+        setUp.setArguments(office.arguments() << QStringLiteral("--terminate_after_init"));
+        setUp.setProcessEnvironment(env);
+        setUp.start();
+        ASSERT_TRUE(setUp.waitForFinished(120000));
+        if (setUp.exitStatus() == QProcess::NormalExit && setUp.exitCode() == 0) break;
+    }
     // Detached, as a user's own office is no child of the program.
     ASSERT_TRUE(office.startDetached(&pid));
     const auto stopOffice = qScopeGuard([&] { ::kill(static_cast<pid_t>(pid), SIGKILL); });
