@@ -9,6 +9,7 @@
 #include "platform/program_icon.h"
 #include "platform/settings.h"
 #include "platform/shell.h"
+#include "platform/termination_signals.h"
 #include "platform/widget_prompts.h"
 
 #include <QApplication>
@@ -37,6 +38,12 @@ int main(int argc, char* argv[]) {
 
     // Lives as long as the program: the joined-image layout.
     qint16 imageLayout = 1;
+
+    // Ended from outside, the program goes as when its window closes: offices first.
+    const slidevane::TerminationSignals termination([&engine](int signal) {
+        engine.reset();
+        std::_Exit(128 + signal);
+    });
 
     slidevane::AppServices services{*engine,
                                     clipboard,

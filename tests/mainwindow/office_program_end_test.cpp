@@ -1,0 +1,54 @@
+// The real program ended from outside: nothing of its own stays in the temporary folder and no
+// office of its own outlives it.
+#include <QDir>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+namespace {
+
+bool waitFor(const std::function<bool()>& condition, int milliseconds) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition()) {
+        if (timer.elapsed() > milliseconds) return false;
+        QThread::msleep(50);
+    }
+    return true;
+}
+
+QStringList entries(const QString& folder) {
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+}
+
+TEST(OfficeProgramEnd, EndedBySignalTheProgramLeavesNothingBehind) {
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(signal);
+        QTemporaryDir home;
+        QTemporaryDir tmp;
+        QProcess program;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("HOME"), home.path());
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
+        env.insert(QStringLiteral("XDG_CACHE_HOME"), home.filePath(QStringLiteral("cache")));
+        env.insert(QStringLiteral("TMPDIR"), tmp.path());
+        program.setProcessEnvironment(env);
+        program.setProgram(QStringLiteral(SLIDEVANE_BINARY_DIR "/slidevane"));
+        program.start();
+        ASSERT_TRUE(program.waitForStarted());
+        // The start-up check starts the office, whose folder then stands in the temporary folder.
+        ASSERT_TRUE(waitFor([&] { return !entries(tmp.path()).isEmpty(); }, 60000));
+        ::kill(static_cast<pid_t>(program.processId()), signal);
+        ASSERT_TRUE(program.waitForFinished(30000));
+        EXPECT_EQ(program.exitCode(), 128 + signal);
+        EXPECT_EQ(entries(tmp.path()), QStringList());
+    }
+}
+
+}  // namespace
