@@ -67,27 +67,36 @@ void onError(j_common_ptr cinfo) {
 
 using Tables = std::vector<std::vector<UINT16>>;
 
-// The quantisation tables stored in a JPEG file, in natural order.
-Tables storedTables(const QString& fileName) {
+// Reads a JPEG file's header and hands it to `read`; false when the file cannot be read.
+template <class F>
+bool readHeader(const QString& fileName, F&& read) {
     QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly)) return {};
+    if (!file.open(QIODevice::ReadOnly)) return false;
     const QByteArray data = file.readAll();
     jpeg_decompress_struct cinfo{};
     JpegErrors errors;
     cinfo.err = jpeg_std_error(&errors.pub);
     errors.pub.error_exit = onError;
-    Tables tables;
     if (setjmp(errors.jump)) {
         jpeg_destroy_decompress(&cinfo);
-        return {};
+        return false;
     }
     jpeg_create_decompress(&cinfo);
     jpeg_mem_src(&cinfo, reinterpret_cast<const unsigned char*>(data.constData()),
                  static_cast<unsigned long>(data.size()));
     jpeg_read_header(&cinfo, TRUE);
-    for (JQUANT_TBL* table : cinfo.quant_tbl_ptrs)
-        if (table) tables.emplace_back(table->quantval, table->quantval + DCTSIZE2);
+    read(cinfo);
     jpeg_destroy_decompress(&cinfo);
+    return true;
+}
+
+// The quantisation tables stored in a JPEG file, in natural order.
+Tables storedTables(const QString& fileName) {
+    Tables tables;
+    readHeader(fileName, [&](const jpeg_decompress_struct& cinfo) {
+        for (JQUANT_TBL* table : cinfo.quant_tbl_ptrs)
+            if (table) tables.emplace_back(table->quantval, table->quantval + DCTSIZE2);
+    });
     return tables;
 }
 
@@ -159,23 +168,10 @@ TEST_F(JpegWriterTest, QualityReachingTheEncoderIsExactlyTheValuePassed) {
 
 // The luma component's sampling factors stored in a JPEG file (chroma is always 1 x 1).
 QSize lumaSampling(const QString& fileName) {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly)) return {};
-    const QByteArray data = file.readAll();
-    jpeg_decompress_struct cinfo{};
-    JpegErrors errors;
-    cinfo.err = jpeg_std_error(&errors.pub);
-    errors.pub.error_exit = onError;
-    if (setjmp(errors.jump)) {
-        jpeg_destroy_decompress(&cinfo);
-        return {};
-    }
-    jpeg_create_decompress(&cinfo);
-    jpeg_mem_src(&cinfo, reinterpret_cast<const unsigned char*>(data.constData()),
-                 static_cast<unsigned long>(data.size()));
-    jpeg_read_header(&cinfo, TRUE);
-    const QSize sampling(cinfo.comp_info[0].h_samp_factor, cinfo.comp_info[0].v_samp_factor);
-    jpeg_destroy_decompress(&cinfo);
+    QSize sampling;
+    readHeader(fileName, [&](const jpeg_decompress_struct& cinfo) {
+        sampling = QSize(cinfo.comp_info[0].h_samp_factor, cinfo.comp_info[0].v_samp_factor);
+    });
     return sampling;
 }
 

@@ -1,12 +1,8 @@
 // Slide images through the real office against the office's own lossless drawing of the same
 // pages at the same size, taken by its command-line conversion.
-#include "export/picture_box.h"
-#include "export/powerpoint.h"
-#include "platform/file_system.h"
-#include "platform/office/office_engine.h"
 #include "support/deck_fixtures.h"
-#include "support/fakes.h"
 #include "support/image_compare.h"
+#include "support/office_export_fixture.h"
 
 #include <QDir>
 #include <QImage>
@@ -41,7 +37,7 @@ QRect pixelRect(const QRectF& inches) {
     return QRect(toPixels(inches.topLeft()), toPixels(inches.bottomRight())).adjusted(0, 0, -1, -1);
 }
 
-class OfficeFaithfulDrawing : public ::testing::Test {
+class OfficeFaithfulDrawing : public OfficeExportFixture {
   protected:
     static void SetUpTestSuite() {
         work = new QTemporaryDir;
@@ -88,15 +84,6 @@ class OfficeFaithfulDrawing : public ::testing::Test {
         delete work;
     }
 
-    OfficeFaithfulDrawing()
-        : engine(clipboard),
-          powerpoint(
-              {engine, clipboard, prompts, fs, events}, [this] { return folder; }, creator, canvas,
-              layout) {
-        folder = out.path() + QLatin1Char('/');
-        creator.setAutoSize(true);
-    }
-
     // The images of every slide of the deck, through the save job's per-slide export.
     QList<QImage> export_(const Deck& deck) {
         powerpoint.SaveEachSlideAsImage(deck.path);
@@ -110,18 +97,6 @@ class OfficeFaithfulDrawing : public ::testing::Test {
 
     static QTemporaryDir* work;
     static std::map<QString, Deck>* decks;
-
-    QTemporaryDir out;
-    QString folder;
-    MemoryClipboard clipboard;
-    OfficeEngine engine;
-    FakePrompts prompts;
-    LocalFileSystem fs;
-    FakeEventLoop events;
-    PictureBox creator;
-    PictureBox canvas;
-    qint16 layout = 1;
-    Powerpoint powerpoint;
 };
 
 QTemporaryDir* OfficeFaithfulDrawing::work = nullptr;

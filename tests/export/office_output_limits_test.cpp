@@ -1,11 +1,7 @@
 // Output that cannot be written as asked, through the real office: a joined image larger than
 // JPEG allows keeps its slide images; names longer than the file system allows get one report.
-#include "export/picture_box.h"
-#include "export/powerpoint.h"
-#include "platform/file_system.h"
-#include "platform/office/office_engine.h"
 #include "support/deck_fixtures.h"
-#include "support/fakes.h"
+#include "support/office_export_fixture.h"
 
 #include <QDir>
 #include <QImageReader>
@@ -19,7 +15,9 @@ using namespace slidevane::testing;
 
 namespace {
 
-TEST(OfficeOutputLimits, SixtyNineWideSlidesSideBySideAreReportedAndKept) {
+class OfficeOutputLimits : public OfficeExportFixture {};
+
+TEST_F(OfficeOutputLimits, SixtyNineWideSlidesSideBySideAreReportedAndKept) {
     QTemporaryDir decks;
     DeckSpec design;
     design.inches = {10.0, 5.625};
@@ -32,20 +30,7 @@ TEST(OfficeOutputLimits, SixtyNineWideSlidesSideBySideAreReportedAndKept) {
     const QString deck =
         buildDeck(decks.path(), QStringLiteral("Long talk"), design, DeckFormat::Pptx);
 
-    QTemporaryDir out;
-    const QString folder = out.path() + QLatin1Char('/');
-    MemoryClipboard clipboard;
-    OfficeEngine engine(clipboard);
-    FakePrompts prompts;
-    LocalFileSystem fs;
-    FakeEventLoop events;
-    PictureBox creator;
-    PictureBox canvas;
-    creator.setAutoSize(true);
-    const qint16 leftToRight = 2;
-    Powerpoint powerpoint(
-        {engine, clipboard, prompts, fs, events}, [&] { return folder; }, creator, canvas,
-        leftToRight);
+    layout = 2;  // left to right
     powerpoint.SaveAllSlidesAsOneImage(deck);
 
     // 69 slides of 960 pixels.
@@ -61,27 +46,13 @@ TEST(OfficeOutputLimits, SixtyNineWideSlidesSideBySideAreReportedAndKept) {
     EXPECT_EQ(QImageReader(folder + "Long talk_Slide69.jpg").size(), QSize(960, 540));
 }
 
-TEST(OfficeOutputLimits, NamesTooLongGetOneReportAndTheNextFileIsSaved) {
+TEST_F(OfficeOutputLimits, NamesTooLongGetOneReportAndTheNextFileIsSaved) {
     QTemporaryDir decks;
     const QString longBase(246, QLatin1Char('q'));
     const QString tooLong = buildDeck(decks.path(), longBase, deck4x3(), DeckFormat::Pptx);
     const QString fine =
         buildDeck(decks.path(), QStringLiteral("fine"), deck4x3(), DeckFormat::Pptx);
 
-    QTemporaryDir out;
-    const QString folder = out.path() + QLatin1Char('/');
-    MemoryClipboard clipboard;
-    OfficeEngine engine(clipboard);
-    FakePrompts prompts;
-    LocalFileSystem fs;
-    FakeEventLoop events;
-    PictureBox creator;
-    PictureBox canvas;
-    creator.setAutoSize(true);
-    const qint16 topToBottom = 1;
-    Powerpoint powerpoint(
-        {engine, clipboard, prompts, fs, events}, [&] { return folder; }, creator, canvas,
-        topToBottom);
     powerpoint.SaveEachSlideAsImage(tooLong);
     powerpoint.SaveEachSlideAsImage(fine);
 

@@ -12,6 +12,21 @@ using namespace slidevane::testing;
 
 namespace {
 
+// The handlers that remove or move entries, which wait while the list is busy.
+struct ListChange {
+    const char* name;
+    std::function<void(FileListPart&)> act;
+};
+std::vector<ListChange> listChanges() {
+    return {
+        {"double-click", [](FileListPart& f) { f.ListView1_DblClick(); }},
+        {"Delete", [](FileListPart& f) { f.ListView1_KeyDown(46, 0); }},
+        {"Move Up", [](FileListPart& f) { f.PushButton3_Click(); }},
+        {"Move Down", [](FileListPart& f) { f.PushButton6_Click(); }},
+        {"Clear List", [](FileListPart& f) { f.PushButton7_Click(); }},
+    };
+}
+
 const QString kTooMany = QStringLiteral(
     "You've selected too many files to add.\r\rPlease try adding via the \"Add All\" button.");
 
@@ -186,17 +201,7 @@ TEST_F(FileList, ClearListRemovesEverythingWithoutAsking) {
 }
 
 TEST_F(FileList, NothingChangesOnAnEmptyListOrWhileTheHourglassShows) {
-    const struct {
-        const char* name;
-        std::function<void(FileListPart&)> act;
-    } actions[] = {
-        {"double-click", [](FileListPart& f) { f.ListView1_DblClick(); }},
-        {"Delete", [](FileListPart& f) { f.ListView1_KeyDown(46, 0); }},
-        {"Move Up", [](FileListPart& f) { f.PushButton3_Click(); }},
-        {"Move Down", [](FileListPart& f) { f.PushButton6_Click(); }},
-        {"Clear List", [](FileListPart& f) { f.PushButton7_Click(); }},
-    };
-    for (const auto& a : actions) {
+    for (const auto& a : listChanges()) {
         SCOPED_TRACE(a.name);
         fill({"A", "B", "C"});
         list().selectAt(2);
@@ -214,24 +219,14 @@ TEST_F(FileList, NothingChangesOnAnEmptyListOrWhileTheHourglassShows) {
 }
 
 TEST_F(FileList, NothingIsRemovedOrMovedWhileASaveJobRunsWhateverThePointerShows) {
-    const struct {
-        const char* name;
-        std::function<void(FileListPart&)> act;
-    } actions[] = {
-        {"double-click", [](FileListPart& f) { f.ListView1_DblClick(); }},
-        {"Delete", [](FileListPart& f) { f.ListView1_KeyDown(46, 0); }},
-        {"Move Up", [](FileListPart& f) { f.PushButton3_Click(); }},
-        {"Move Down", [](FileListPart& f) { f.PushButton6_Click(); }},
-        {"Clear List", [](FileListPart& f) { f.PushButton7_Click(); }},
-        {"mouse drag",
-         [this](FileListPart& f) {
-             f.ListView1_ItemClick(list().selectedEntry());
-             f.ListView1_MouseDown(1, 0, 5, 5);
-             const QRect first = list().visualItemRect(list().topLevelItem(0));
-             f.ListView1_MouseMove(1, 0, first.center().x(), first.center().y());
-             f.ListView1_MouseUp(1, 0, 5, 5);
-         }},
-    };
+    std::vector<ListChange> actions = listChanges();
+    actions.push_back({"mouse drag", [this](FileListPart& f) {
+                           f.ListView1_ItemClick(list().selectedEntry());
+                           f.ListView1_MouseDown(1, 0, 5, 5);
+                           const QRect first = list().visualItemRect(list().topLevelItem(0));
+                           f.ListView1_MouseMove(1, 0, first.center().x(), first.center().y());
+                           f.ListView1_MouseUp(1, 0, 5, 5);
+                       }});
     for (const auto& a : actions) {
         SCOPED_TRACE(a.name);
         fill({"A", "B", "C"});
