@@ -34,6 +34,7 @@ set(SLIDEVANE_OFFICE_SOURCES
     office_module.cpp
     office_pipes.cpp office_pipes.h
     office_presentation.cpp office_presentation.h
+    office_process.cpp office_process.h
     office_watchdog.cpp office_watchdog.h
     running_offices.cpp running_offices.h)
 list(TRANSFORM SLIDEVANE_OFFICE_SOURCES PREPEND ${CMAKE_SOURCE_DIR}/src/platform/office/)

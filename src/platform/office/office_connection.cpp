@@ -7,8 +7,10 @@
 #include <QDir>
 #include <QFile>
 #include <QProcessEnvironment>
+
 #include <QRandomGenerator>
 #include <QUrl>
+#include <thread>
 
 #include <com/sun/star/bridge/BridgeFactory.hpp>
 #include <com/sun/star/connection/Connector.hpp>
@@ -118,34 +120,27 @@ bool OfficeConnection::launch() {
                     .arg(::getpid())
                     .arg(QRandomGenerator::global()->generate64(), 16, 16, QLatin1Char('0'));
 
-    process_.setProgram(options_.program);
-    process_.setArguments(
+    const QStringList arguments =
         OfficeCommandLine(options_.profile) +
         QStringList{
             QStringLiteral("--nodefault"),
             QStringLiteral("--accept=pipe,name=%1;urp;StarOffice.ComponentContext").arg(pipeName_),
-        });
-    process_.setProcessEnvironment(officeEnvironment(folder.filePath(QStringLiteral("tmp"))));
-    process_.setStandardInputFile(QProcess::nullDevice());
-    process_.setStandardOutputFile(QProcess::nullDevice());
-    process_.setStandardErrorFile(QProcess::nullDevice());
-    // Should the program die without cleaning up, the kernel ends its office too.
-    process_.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
-    process_.start();
-    if (!process_.waitForStarted()) {
+        };
+    QString error;
+    if (!process_.start(options_.program, arguments,
+                        officeEnvironment(folder.filePath(QStringLiteral("tmp"))).toStringList(),
+                        &error)) {
         throw Failure(fail::CannotCreateObject,
-                      QStringLiteral("Cannot start the office: %1").arg(process_.errorString()));
+                      QStringLiteral("Cannot start the office: %1").arg(error));
     }
-    pid_ = process_.processId();
+    pid_ = process_.id();
 
     const Reference<css::connection::XConnector> connector =
         css::connection::Connector::create(local_);
     const auto deadline = std::chrono::steady_clock::now() + options_.startTimeout;
     while (true) {
         if (!processRunning()) {
-            process_.waitForFinished(static_cast<int>(kShutdownWait.count()));
-            const int code =
-                process_.exitStatus() == QProcess::NormalExit ? process_.exitCode() : -1;
+            const int code = process_.waitForExit(kShutdownWait).value_or(-1);
             pid_ = 0;
             if (code == kRestartRequested) return false;
             throw Failure(fail::CannotCreateObject,
@@ -165,7 +160,7 @@ bool OfficeConnection::launch() {
                                          "seconds.")
                               .arg(options_.startTimeout.count() / 1000.0));
         }
-        process_.waitForFinished(50);
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
 }
 
@@ -195,12 +190,7 @@ Reference<css::uno::XInterface> OfficeConnection::createInstance(const char* ser
 }
 
 bool OfficeConnection::processRunning() {
-    if (pid_ == 0 || process_.state() == QProcess::NotRunning) return false;
-    // Looks without reaping: QProcess collects the exit status itself.
-    siginfo_t info{};
-    if (::waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOHANG | WNOWAIT | __WALL) != 0)
-        return false;
-    return info.si_pid == 0;
+    return pid_ != 0 && process_.running();
 }
 
 bool OfficeConnection::isAlive() {
@@ -213,11 +203,9 @@ void OfficeConnection::kill() {
 }
 
 void OfficeConnection::reap() {
-    if (process_.state() != QProcess::NotRunning)
-        process_.waitForFinished(static_cast<int>(kShutdownWait.count()));
+    const bool ended = process_.waitForExit(kShutdownWait).has_value();
     // An office that was killed cannot remove its pipe's socket itself.
-    if (pid_ != 0 && !pipeName_.isEmpty() && process_.state() == QProcess::NotRunning)
-        QFile::remove(OfficePipePath(pipeName_));
+    if (pid_ != 0 && !pipeName_.isEmpty() && ended) QFile::remove(OfficePipePath(pipeName_));
     pid_ = 0;
 }
 
@@ -244,8 +232,7 @@ void OfficeConnection::shutdown() {
     remote_.clear();
     bridge_.clear();
     connection_.clear();
-    if (processRunning() && !process_.waitForFinished(static_cast<int>(kShutdownWait.count())))
-        kill();
+    if (processRunning() && !process_.waitForExit(kShutdownWait)) kill();
     reap();
     QDir(options_.folder).removeRecursively();
 }

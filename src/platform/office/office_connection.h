@@ -3,8 +3,8 @@
 #include "common/failure.h"
 #include "platform/office/office_watchdog.h"
 
-#include <QProcess>
 #include <QString>
+#include "platform/office/office_process.h"
 
 #include <com/sun/star/bridge/XBridge.hpp>
 #include <com/sun/star/connection/XConnection.hpp>
@@ -103,7 +103,7 @@ class OfficeConnection {
     OfficeWatchdog& watchdog_;
     Options options_;
     QString pipeName_;
-    QProcess process_;
+    OfficeProcess process_;
     qint64 pid_ = 0;
     std::shared_ptr<std::atomic<bool>> bridgeGone_;
     css::uno::Reference<css::connection::XConnection> connection_;

@@ -1,0 +1,133 @@
+#include "platform/office/office_process.h"
+
+#include <QFile>
+
+#include <cerrno>
+#include <cstring>
+#include <thread>
+#include <vector>
+
+#include <fcntl.h>
+#include <linux/close_range.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace slidevane {
+
+namespace {
+
+// NUL-terminated copies and the pointer array execve wants, made before fork: the child may
+// not allocate.
+struct CStrings {
+    explicit CStrings(const QStringList& texts) {
+        for (const QString& text : texts) bytes.push_back(QFile::encodeName(text));
+        for (QByteArray& b : bytes) pointers.push_back(b.data());
+        pointers.push_back(nullptr);
+    }
+    std::vector<QByteArray> bytes;
+    std::vector<char*> pointers;
+};
+
+}  // namespace
+
+OfficeProcess::~OfficeProcess() {
+    if (pid_ > 0) kill();
+}
+
+bool OfficeProcess::start(const QString& program, const QStringList& arguments,
+                          const QStringList& environment, QString* error) {
+    CStrings argv(QStringList{program} + arguments);
+    CStrings envp(environment);
+    const int devNull = ::open("/dev/null", O_RDWR | O_CLOEXEC);
+    if (devNull < 0) {
+        if (error) *error = QStringLiteral("/dev/null cannot be opened.");
+        return false;
+    }
+    // The child reports a failed exec through this pipe, which closes unread on success.
+    int status[2];
+    if (::pipe2(status, O_CLOEXEC) != 0) {
+        ::close(devNull);
+        if (error) *error = QStringLiteral("no pipe for the start.");
+        return false;
+    }
+    const pid_t parent = ::getpid();
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        // The program may have ended between fork and prctl.
+        if (::getppid() != parent) ::_exit(127);
+        ::dup2(devNull, 0);
+        ::dup2(devNull, 1);
+        ::dup2(devNull, 2);
+        // Nothing else of the program's is the office's business.
+        ::close_range(3, ~0U, CLOSE_RANGE_CLOEXEC);
+        // Signals the program handles itself are the office's to take as usual.
+        struct sigaction plain {};
+        plain.sa_handler = SIG_DFL;
+        for (const int s : {SIGTERM, SIGINT, SIGHUP, SIGPIPE}) ::sigaction(s, &plain, nullptr);
+        sigset_t none;
+        sigemptyset(&none);
+        ::sigprocmask(SIG_SETMASK, &none, nullptr);
+        ::execve(argv.pointers[0], argv.pointers.data(), envp.pointers.data());
+        const int code = errno;
+        [[maybe_unused]] const ssize_t written = ::write(status[1], &code, sizeof code);
+        ::_exit(127);
+    }
+    ::close(devNull);
+    ::close(status[1]);
+    if (child < 0) {
+        ::close(status[0]);
+        if (error) *error = QStringLiteral("the process could not be created.");
+        return false;
+    }
+    int code = 0;
+    ssize_t got;
+    do {
+        got = ::read(status[0], &code, sizeof code);
+    } while (got < 0 && errno == EINTR);
+    ::close(status[0]);
+    if (got == static_cast<ssize_t>(sizeof code)) {
+        ::waitpid(child, nullptr, 0);
+        if (error) *error = QString::fromLocal8Bit(::strerror(code));
+        return false;
+    }
+    pid_ = child;
+    return true;
+}
+
+bool OfficeProcess::running() const {
+    if (pid_ <= 0) return false;
+    siginfo_t info{};
+    if (::waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOHANG | WNOWAIT) != 0)
+        return false;
+    return info.si_pid == 0;
+}
+
+std::optional<int> OfficeProcess::waitForExit(std::chrono::milliseconds wait) {
+    if (pid_ <= 0) return -1;
+    const auto deadline = std::chrono::steady_clock::now() + wait;
+    while (true) {
+        int status = 0;
+        const pid_t ended = ::waitpid(pid_, &status, WNOHANG);
+        if (ended == pid_) {
+            pid_ = 0;
+            return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        }
+        if (ended < 0 && errno == ECHILD) {
+            pid_ = 0;
+            return -1;
+        }
+        if (std::chrono::steady_clock::now() >= deadline) return std::nullopt;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
+void OfficeProcess::kill() {
+    if (pid_ <= 0) return;
+    ::kill(pid_, SIGKILL);
+    waitForExit(std::chrono::seconds(10));
+}
+
+}  // namespace slidevane
