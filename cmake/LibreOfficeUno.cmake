@@ -57,7 +57,7 @@ target_link_libraries(slidevane_office PRIVATE uno_cppuhelpergcc3 uno_cppu uno_s
 find_package(TIFF REQUIRED)
 target_link_libraries(slidevane_office PRIVATE TIFF::TIFF)
 # The UNO libraries live in the office's program folder.
-target_link_options(slidevane_office PRIVATE "LINKER:-rpath,${LIBREOFFICE_PROGRAM_DIR}")
+set_target_properties(slidevane_office PROPERTIES BUILD_RPATH "${LIBREOFFICE_PROGRAM_DIR}")
 if(SLIDEVANE_SANITIZE)
     # The UNO bridge builds its proxies' virtual tables at run time, which the vptr check
     # cannot tell from a broken object.
