@@ -36,6 +36,9 @@ int main(int argc, char* argv[]) {
         slidevane::LoadOfficeEngine(clipboard, QCoreApplication::applicationDirPath() +
                                                    QLatin1Char('/') + slidevane::kOfficeModuleName);
 
+    // The office starts while the window comes up and stays ready while it is open.
+    engine->prepare();
+
     // Lives as long as the program: the joined-image layout.
     qint16 imageLayout = 1;
 

@@ -18,12 +18,13 @@ const QString kMayBeOpen =
 
 void CheckPowerPointInstalled(PresentationEngine& engine, Prompts& prompts,
                               const std::function<void()>& quit) {
-    bool created = false;
-    // A probe: released at once, never told to quit.
-    skipSilently([&] { created = engine.createInstance() != nullptr; });
-    if (created) return;
-    skipSilently([&] { prompts.message(kNotInstalled); });
-    quit();
+    // The answer may come once the window shows, while the application starts in the
+    // background.
+    engine.probe([&prompts, quit](bool created) {
+        if (created) return;
+        skipSilently([&] { prompts.message(kNotInstalled); });
+        quit();
+    });
 }
 
 bool Powerpoint::IsPowerPointRunning() {

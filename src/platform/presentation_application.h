@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 namespace slidevane {
@@ -42,6 +43,23 @@ class PresentationEngine {
     virtual std::unique_ptr<PresentationApplication> createInstance() = 0;
     // The instance the user already runs; fails when none runs.
     virtual std::unique_ptr<PresentationApplication> attachRunning() = 0;
+
+    // Starts the application in the background and keeps it ready until the engine goes, so
+    // that the first instance comes at once. Nothing to do where nothing has to start.
+    virtual void prepare() {}
+
+    // Tells `done` whether an instance can be created; the probe instance is released at once,
+    // never told to quit. Here at once; an engine that is starting in the background answers on
+    // the caller's thread once the start has ended, and returns at once.
+    virtual void probe(const std::function<void(bool created)>& done) {
+        bool created = false;
+        try {
+            created = createInstance() != nullptr;
+        } catch (...) {
+            // A probe: any failure means no instance.
+        }
+        done(created);
+    }
 };
 
 inline const QString kProgramIdentifier = QStringLiteral("PowerPoint.Application");

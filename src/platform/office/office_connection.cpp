@@ -102,16 +102,20 @@ OfficeConnection::~OfficeConnection() {
 
 void OfficeConnection::start() {
     for (int attempt = 0; attempt < kStartAttempts; ++attempt) {
-        if (launch()) {
-            connectBridge();
-            return;
-        }
+        spawn();
+        if (finishStart()) return;
     }
     throw Failure(fail::CannotCreateObject,
                   QStringLiteral("Cannot start the office: it asked to be restarted too often."));
 }
 
-bool OfficeConnection::launch() {
+bool OfficeConnection::finishStart() {
+    if (!awaitPipe()) return false;
+    connectBridge();
+    return true;
+}
+
+void OfficeConnection::spawn() {
     const QDir folder(options_.folder);
     folder.mkpath(QStringLiteral("tmp"));
     QDir().mkpath(options_.profile);
@@ -134,7 +138,9 @@ bool OfficeConnection::launch() {
                       QStringLiteral("Cannot start the office: %1").arg(error));
     }
     pid_ = process_.id();
+}
 
+bool OfficeConnection::awaitPipe() {
     const Reference<css::connection::XConnector> connector =
         css::connection::Connector::create(local_);
     const auto deadline = std::chrono::steady_clock::now() + options_.startTimeout;

@@ -5,6 +5,8 @@
 #include "platform/office/office_host.h"
 #include "platform/office/running_offices.h"
 
+#include <QCoreApplication>
+
 #include <unistd.h>
 
 namespace slidevane {
@@ -28,6 +30,27 @@ std::unique_ptr<PresentationApplication> OfficeEngine::attachRunning() {
                       QStringLiteral("No running office of this user was found."));
     }
     return std::make_unique<AttachedOffice>(running.first());
+}
+
+void OfficeEngine::prepare() {
+    host_->warmUp();
+}
+
+void OfficeEngine::probe(const std::function<void(bool created)>& done) {
+    if (!host_->warming() || !QCoreApplication::instance()) {
+        PresentationEngine::probe(done);
+        return;
+    }
+    // The program goes on (its window shows) while the office starts; the answer comes from
+    // the event loop once the start has ended.
+    probeTimer_ = std::make_unique<QTimer>();
+    probeTimer_->setInterval(20);
+    QObject::connect(probeTimer_.get(), &QTimer::timeout, probeTimer_.get(), [this, done] {
+        if (host_->warming()) return;
+        probeTimer_->stop();
+        PresentationEngine::probe(done);
+    });
+    probeTimer_->start();
 }
 
 qint64 OfficeEngine::officeProcessId() const {

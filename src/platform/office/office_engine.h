@@ -4,7 +4,10 @@
 
 #include <QString>
 
+#include <QTimer>
 #include <chrono>
+
+#include <functional>
 #include <memory>
 
 namespace slidevane {
@@ -48,6 +51,8 @@ class OfficeEngine : public PresentationEngine {
 
     std::unique_ptr<PresentationApplication> createInstance() override;
     std::unique_ptr<PresentationApplication> attachRunning() override;
+    void prepare() override;
+    void probe(const std::function<void(bool created)>& done) override;
 
     // The process id of the office currently serving the instances; 0 when none runs.
     qint64 officeProcessId() const;
@@ -56,6 +61,8 @@ class OfficeEngine : public PresentationEngine {
 
   private:
     std::shared_ptr<OfficeHost> host_;
+    // Watches a start in the background for a probe.
+    std::unique_ptr<QTimer> probeTimer_;
 };
 
 // The office program to start when the settings name none; empty when none is installed.

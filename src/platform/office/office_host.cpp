@@ -3,6 +3,7 @@
 #include "common/failure.h"
 #include "platform/office/office_connection.h"
 #include "platform/office/office_pipes.h"
+#include "platform/office/office_presentation.h"
 #include "platform/office/running_offices.h"
 
 #include <QCoreApplication>
@@ -46,9 +47,62 @@ std::shared_ptr<OfficeConnection> OfficeHost::connection() {
         throw Failure(fail::CannotCreateObject,
                       QStringLiteral("Cannot start the office: the office engine has ended."));
     }
+    if (warming_.valid()) {
+        bool started = false;
+        try {
+            started = warming_.get();
+        } catch (const Failure&) {
+        }
+        std::shared_ptr<OfficeConnection> warmed = std::move(warmingOffice_);
+        // A start that failed in the background is made again here, where its failure shows.
+        if (started && warmed->isAlive()) office_ = std::move(warmed);
+    }
     if (office_ && office_->isAlive()) return office_;
     shutdownOffice();
 
+    prepareStart();
+    const auto startOffice = [this] {
+        std::shared_ptr<OfficeConnection> office = newConnection();
+        office->start();
+        return office;
+    };
+    try {
+        office_ = startOffice();
+    } catch (const Failure&) {
+        if (!profileLock_) throw;
+        // A kept profile the office cannot start with (damaged, say) is set up anew.
+        QDir(profile_).removeRecursively();
+        office_ = startOffice();
+    }
+    return office_;
+}
+
+void OfficeHost::warmUp() {
+    keepWarm_ = true;
+    if (idleTimer_) idleTimer_->stop();
+    if (closed_ || warming_.valid() || (office_ && office_->isAlive())) return;
+    try {
+        prepareStart();
+        std::shared_ptr<OfficeConnection> office = newConnection();
+        office->spawn();
+        warmingOffice_ = office;
+        warming_ = std::async(std::launch::async, [office, file = renderFile()] {
+            if (!office->finishStart()) return false;
+            WarmUpDrawing(*office, file + QStringLiteral(".tif"));
+            return true;
+        });
+    } catch (const Failure&) {
+        // Asked for an instance, the program learns why.
+        warmingOffice_.reset();
+    }
+}
+
+bool OfficeHost::warming() const {
+    return warming_.valid() &&
+           warming_.wait_for(std::chrono::seconds(0)) != std::future_status::ready;
+}
+
+void OfficeHost::prepareStart() {
     if (settings_.program.isEmpty() || !QFileInfo(settings_.program).isExecutable()) {
         throw Failure(fail::CannotCreateObject,
                       QStringLiteral("Cannot start the office: LibreOffice was not found."));
@@ -76,25 +130,15 @@ std::shared_ptr<OfficeConnection> OfficeHost::connection() {
         }
     }
     if (profile_.isEmpty()) profile_ = chooseProfile();
-    const auto startOffice = [this] {
-        auto office = std::make_shared<OfficeConnection>(
-            local_, watchdog_,
-            OfficeConnection::Options{
-                settings_.program, profile_,
-                folder_->filePath(QStringLiteral("office-%1").arg(++officesStarted_)),
-                settings_.startTimeout, settings_.callTimeout});
-        office->start();
-        return office;
-    };
-    try {
-        office_ = startOffice();
-    } catch (const Failure&) {
-        if (!profileLock_) throw;
-        // A kept profile the office cannot start with (damaged, say) is set up anew.
-        QDir(profile_).removeRecursively();
-        office_ = startOffice();
-    }
-    return office_;
+}
+
+std::shared_ptr<OfficeConnection> OfficeHost::newConnection() {
+    return std::make_shared<OfficeConnection>(
+        local_, watchdog_,
+        OfficeConnection::Options{
+            settings_.program, profile_,
+            folder_->filePath(QStringLiteral("office-%1").arg(++officesStarted_)),
+            settings_.startTimeout, settings_.callTimeout});
 }
 
 QString OfficeHost::chooseProfile() {
@@ -117,6 +161,14 @@ QString OfficeHost::chooseProfile() {
 
 void OfficeHost::shutdownOffice() {
     if (idleTimer_) idleTimer_->stop();
+    if (warming_.valid()) {
+        try {
+            warming_.get();
+        } catch (const Failure&) {
+        }
+        if (warmingOffice_) warmingOffice_->shutdown();
+        warmingOffice_.reset();
+    }
     if (!office_) return;
     // Instances may still hold the connection; it stays, dead, until they go.
     const std::shared_ptr<OfficeConnection> office = std::move(office_);
@@ -140,7 +192,8 @@ void OfficeHost::sessionStarted() {
 
 void OfficeHost::sessionEnded() {
     if (sessions_ > 0) --sessions_;
-    if (sessions_ == 0 && idleTimer_ && office_) idleTimer_->start(settings_.idleShutdown);
+    if (sessions_ == 0 && idleTimer_ && office_ && !keepWarm_)
+        idleTimer_->start(settings_.idleShutdown);
 }
 
 qint64 OfficeHost::officeProcessId() const {

@@ -10,6 +10,7 @@
 
 #include <com/sun/star/uno/XComponentContext.hpp>
 
+#include <future>
 #include <memory>
 #include <optional>
 
@@ -30,6 +31,11 @@ class OfficeHost {
     // The running office, started when none runs or the last one died; Failure 429 when the
     // office cannot be started.
     std::shared_ptr<OfficeConnection> connection();
+    // Starts the office in the background and keeps it running, instances or not, until the
+    // engine ends. A start that fails shows when an instance is next asked for.
+    void warmUp();
+    // A start in the background is under way and not finished yet.
+    bool warming() const;
     void shutdownOffice();
     // The engine is gone: the office ends and every later call fails.
     void close();
@@ -48,6 +54,9 @@ class OfficeHost {
   private:
     // The kept profile when no other copy of the program uses it, else a temporary one.
     QString chooseProfile();
+    // What every start needs: the program, the temporary folder, UNO and the profile.
+    void prepareStart();
+    std::shared_ptr<OfficeConnection> newConnection();
 
     Clipboard& clipboard_;
     OfficeSettings settings_;
@@ -62,6 +71,9 @@ class OfficeHost {
     int sessions_ = 0;
     bool closed_ = false;
     std::unique_ptr<QTimer> idleTimer_;
+    bool keepWarm_ = false;
+    std::shared_ptr<OfficeConnection> warmingOffice_;
+    std::future<bool> warming_;
 };
 
 }  // namespace slidevane

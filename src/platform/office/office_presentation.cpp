@@ -226,6 +226,28 @@ QImage renderSlide(OfficeDocument& document, qint32 index, double dotsPerInch,
     return picture;
 }
 
+void WarmUpDrawing(OfficeConnection& office, const QString& file) {
+    // Any failure just leaves the first real presentation to pay for what was not warmed.
+    office.callInBackground([&] {
+        const Reference<css::frame::XComponentLoader> loader(office.desktop(), UNO_QUERY_THROW);
+        const Reference<css::lang::XComponent> document = loader->loadComponentFromURL(
+            ::rtl::OUString("private:factory/simpress"), ::rtl::OUString("_blank"), 0,
+            properties({property("Hidden", Any(true))}));
+        if (!document.is()) return;
+        try {
+            const Reference<css::drawing::XDrawPagesSupplier> supplier(document, UNO_QUERY_THROW);
+            exportPage(office, supplier->getDrawPages(), 0, 96.0, file);
+        } catch (const css::uno::Exception&) {
+        }
+        const Reference<css::util::XCloseable> closeable(document, UNO_QUERY);
+        if (closeable.is())
+            closeable->close(true);
+        else
+            document->dispose();
+    });
+    QFile::remove(file);
+}
+
 std::future<QImage> renderSlideAhead(const OfficeDocument& document, qint32 index,
                                      double dotsPerInch, const QString& renderFile) {
     return std::async(std::launch::async, [office = document.office, pages = document.pages, index,

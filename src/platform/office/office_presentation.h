@@ -47,6 +47,11 @@ std::shared_ptr<OfficeDocument> loadPresentation(const std::shared_ptr<OfficeCon
 // Closes without saving. A document whose office has gone counts as closed.
 void closeDocument(OfficeDocument& document);
 
+// Has a new office open and draw an empty presentation once (into `file`, removed after), so
+// that the first real one does not pay for loading the office's presentation and drawing code.
+// For a helper thread; failures are passed over.
+void WarmUpDrawing(OfficeConnection& office, const QString& file);
+
 // Slide `index` (from 0) drawn as in a slide show, `dotsPerInch` pixels per inch, opaque.
 QImage renderSlide(OfficeDocument& document, qint32 index, double dotsPerInch,
                    const QString& renderFile);
