@@ -41,7 +41,7 @@ mkdir -p "$root/root/.config" "$root/root/out"
 printf '[Slidevane]\nCombo=0\nFolder=/root/out/\n' > "$root/root/.config/Kestrova.conf"
 cat > "$root/tmp/drive.sh" <<'DRIVE'
 set -eu
-slidevane &
+slidevane 2>/tmp/slidevane.log &
 program=$!
 window=""
 for _ in $(seq 1 120); do
@@ -64,11 +64,15 @@ for _ in $(seq 1 120); do
     sleep 1
 done
 sleep 1
+for w in $(xdotool search --onlyvisible --name . 2>/dev/null); do
+    echo "window: $(xdotool getwindowname "$w" 2>/dev/null)"
+done
 kill "$program"
 wait "$program" || true
 DRIVE
 in_root xvfb-run -a -s "-screen 0 1024x768x24" sh /tmp/drive.sh
 images="$(ls "$root/root/out" | grep -c '\.jpg$' || true)"
+[ "$images" -ge 7 ] || { echo "the program said:"; cat "$root/tmp/slidevane.log"; }
 echo "images saved: $images"
 [ "$images" -ge 7 ]
 
