@@ -12,6 +12,7 @@ packages=(
     libreoffice-impress libreoffice-dev libreoffice-dev-common
     fonts-crosextra-carlito fonts-crosextra-caladea fonts-liberation2 fonts-dejavu
     locales xvfb xauth xdotool poppler-utils imagemagick python3-uno
+    gstreamer1.0-plugins-base gstreamer1.0-plugins-good
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -2,6 +2,7 @@
 
 #include "platform/office/office_engine.h"
 #include "platform/office_command_line.h"
+#include "support/stored_zip.h"
 
 #include <QBuffer>
 #include <QCryptographicHash>
@@ -15,6 +16,7 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QUrl>
+#include <QtEndian>
 
 #include <cmath>
 #include <stdexcept>
@@ -760,6 +762,75 @@ QString writeTruncatedCopy(const QString& source, const QString& folder, const Q
     QFile out(path);
     if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(part) != part.size())
         throw std::runtime_error("cannot write " + path.toStdString());
+    return path;
+}
+
+QByteArray waveTone(int milliseconds) {
+    constexpr quint32 kRate = 8000;
+    const quint32 samples = kRate * static_cast<quint32>(milliseconds) / 1000;
+    const quint32 dataBytes = samples * 2;
+    QByteArray wave;
+    const auto put = [&wave](auto value) {
+        char bytes[sizeof(value)];
+        qToLittleEndian(value, bytes);
+        wave.append(bytes, sizeof(value));
+    };
+    wave += "RIFF";
+    put(quint32{36} + dataBytes);
+    wave += "WAVEfmt ";
+    put(quint32{16});
+    put(quint16{1});  // PCM
+    put(quint16{1});  // mono
+    put(kRate);
+    put(kRate * 2);
+    put(quint16{2});
+    put(quint16{16});
+    wave += "data";
+    put(dataBytes);
+    for (quint32 i = 0; i < samples; ++i)
+        put(static_cast<qint16>(std::lround(8000.0 * std::sin(2.0 * M_PI * 440.0 * i / kRate))));
+    return wave;
+}
+
+QString writeDeckWithSound(const QString& folder, const QString& baseName) {
+    const QByteArray content =
+        R"(<?xml version="1.0" encoding="UTF-8"?>
+<office:document-content xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0" )"
+        R"(xmlns:draw="urn:oasis:names:tc:opendocument:xmlns:drawing:1.0" )"
+        R"(xmlns:xlink="http://www.w3.org/1999/xlink" )"
+        R"(xmlns:svg="urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0" )"
+        R"(xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0" )"
+        R"(office:version="1.3"><office:body><office:presentation>)"
+        R"(<draw:page draw:name="Slide 1">)"
+        R"(<draw:frame svg:x="1in" svg:y="0.5in" svg:width="8in" svg:height="1in">)"
+        R"(<draw:text-box><text:p>A slide with a sound</text:p></draw:text-box>)"
+        R"(</draw:frame>)"
+        R"(<draw:frame svg:x="4in" svg:y="3in" svg:width="2in" svg:height="2in">)"
+        R"(<draw:plugin xlink:href="Media/tone.wav" xlink:type="simple" )"
+        R"(xlink:show="embed" xlink:actuate="onLoad" )"
+        R"(draw:mime-type="application/vnd.sun.star.media">)"
+        R"(<draw:param draw:name="Loop" draw:value="false"/>)"
+        R"(</draw:plugin></draw:frame>)"
+        R"(</draw:page></office:presentation></office:body>)"
+        R"(</office:document-content>)";
+    const QByteArray manifest =
+        R"(<?xml version="1.0" encoding="UTF-8"?>
+<manifest:manifest xmlns:manifest="urn:oasis:names:tc:opendocument:xmlns:manifest:1.0" )"
+        R"(manifest:version="1.3">)"
+        R"(<manifest:file-entry manifest:full-path="/" )"
+        R"(manifest:media-type="application/vnd.oasis.opendocument.presentation"/>)"
+        R"(<manifest:file-entry manifest:full-path="content.xml" )"
+        R"(manifest:media-type="text/xml"/>)"
+        R"(<manifest:file-entry manifest:full-path="Media/tone.wav" )"
+        R"(manifest:media-type="audio/x-wav"/>)"
+        R"(</manifest:manifest>)";
+    StoredZip package;
+    package.add(QStringLiteral("mimetype"), "application/vnd.oasis.opendocument.presentation");
+    package.add(QStringLiteral("content.xml"), content);
+    package.add(QStringLiteral("Media/tone.wav"), waveTone(500));
+    package.add(QStringLiteral("META-INF/manifest.xml"), manifest);
+    const QString path = QDir(folder).filePath(baseName + QStringLiteral(".odp"));
+    package.write(path);
     return path;
 }
 

@@ -127,6 +127,12 @@ QPoint toPixels(QPointF inches, double dotsPerInch = 96.0);
 QPoint boxProbe(const SlideSpec& slide, double dotsPerInch = 96.0);
 QPoint backgroundProbe(const DeckSpec& deck, const SlideSpec& slide, double dotsPerInch = 96.0);
 
+// A mono 16-bit PCM WAV of a 440 Hz tone lasting `milliseconds`.
+QByteArray waveTone(int milliseconds);
+// A one-slide ODF presentation, written here as a zip, that carries a short tone in
+// its package (Media/tone.wav) as a sound object on the slide, beside a title.
+QString writeDeckWithSound(const QString& folder, const QString& baseName);
+
 // Broken inputs.
 QString writeZeroByteFile(const QString& folder, const QString& fileName);
 QString writeRandomBytes(const QString& folder, const QString& fileName, int size, quint32 seed);
