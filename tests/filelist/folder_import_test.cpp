@@ -145,6 +145,26 @@ TEST_F(FolderImport, LinksBackUpAndLinkLoopsAreWalkedOnceAndTheWalkEnds) {
     EXPECT_TRUE(prompts.messages.empty());
 }
 
+TEST_F(FolderImport, AHiddenFolderIsLeftOutByItsAttributesWhateverPathLeadsToIt) {
+    const QString tree = tmp.path() + QStringLiteral("/tree");
+    const QString outside = tmp.path() + QStringLiteral("/outside");
+    makeFile(tree, QStringLiteral("top.pptx"));
+    makeFile(tree, QStringLiteral(".kept/kept.pptx"));
+    makeFile(outside, QStringLiteral("plain/through-visible-link.pptx"));
+    makeFile(outside, QStringLiteral(".dotted/through-visible-name.pptx"));
+    // A link with a hidden name is a hidden system link, left out though its folder is not
+    // hidden; a link with a visible name is walked though its folder's name is hidden; a hidden
+    // folder whose word says read-only as well is no hidden system folder and is walked.
+    for (const auto& [link, target] : {std::pair{".hiddenlink", outside + "/plain"},
+                                       std::pair{"visiblelink", outside + "/.dotted"}})
+        ASSERT_TRUE(QFile::link(target, tree + QLatin1Char('/') + QString::fromLatin1(link)));
+    fs.addedAttributes[tree + QStringLiteral("/.kept")] = attr::ReadOnly;
+    import(QStringLiteral("ppt*"), tree);
+    EXPECT_EQ(entries(), (QStringList{tree + "/top.pptx", tree + "/.kept/kept.pptx",
+                                      tree + "/visiblelink/through-visible-name.pptx"}));
+    EXPECT_TRUE(prompts.messages.empty());
+}
+
 TEST_F(FolderImport, APickedFolderBeyondTheOldTwoHundredAndSixtyCharactersIsWalked) {
     QString deep = tmp.path();
     while (deep.size() < 600) deep += QStringLiteral("/a-rather-long-folder-name-for-a-deep-tree");
