@@ -70,6 +70,96 @@ QByteArray pictureBase64(int seed) {
     return png.toBase64();
 }
 
+// A noisy photograph-like picture, 1200 x 900, as base64 JPEG: what makes a deck heavy to load
+// and draw.
+QByteArray photoBase64(int seed) {
+    QImage image(1200, 900, QImage::Format_RGB32);
+    QRandomGenerator random(static_cast<quint32>(seed) * 6007u + 5u);
+    QPainter painter(&image);
+    QLinearGradient gradient(0, 0, 1200, 900);
+    gradient.setColorAt(0, QColor::fromHsv(random.bounded(360), 120, 220));
+    gradient.setColorAt(1, QColor::fromHsv(random.bounded(360), 180, 90));
+    painter.fillRect(image.rect(), gradient);
+    painter.setPen(Qt::NoPen);
+    for (int i = 0; i < 40; ++i) {
+        painter.setBrush(QColor::fromHsv(random.bounded(360), 150, 200, 140));
+        painter.drawEllipse(QPoint(random.bounded(1200), random.bounded(900)),
+                            20 + random.bounded(160), 20 + random.bounded(160));
+    }
+    painter.end();
+    for (int y = 0; y < image.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            const int noise = static_cast<int>(random.bounded(25)) - 12;
+            const QRgb c = line[x];
+            line[x] = qRgb(qBound(0, qRed(c) + noise, 255), qBound(0, qGreen(c) + noise, 255),
+                           qBound(0, qBlue(c) + noise, 255));
+        }
+    }
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPEG", 85);
+    return jpeg.toBase64();
+}
+
+QString tableElement(const QRectF& where, const QList<QStringList>& rows) {
+    QString columns;
+    const qsizetype columnCount = rows.isEmpty() ? 0 : rows.first().size();
+    for (qsizetype c = 0; c < columnCount; ++c) columns += QStringLiteral("<table:table-column/>");
+    QString body;
+    for (const QStringList& row : rows) {
+        body += QStringLiteral("<table:table-row>");
+        for (const QString& cell : row)
+            body += QStringLiteral("<table:table-cell><text:p>%1</text:p></table:table-cell>")
+                        .arg(cell.toHtmlEscaped());
+        body += QStringLiteral("</table:table-row>");
+    }
+    return QStringLiteral(
+               R"(<draw:frame xmlns:table="urn:oasis:names:tc:opendocument:xmlns:table:1.0" )"
+               R"(draw:layer="layout" %1><table:table table:use-first-row-styles="true">%2%3)"
+               R"(</table:table></draw:frame>)")
+        .arg(geometry(where), columns, body);
+}
+
+// A bar chart embedded inline as a chart document with its own data table.
+QString chartElement(const QRectF& where, const QList<double>& values) {
+    QString rows;
+    for (qsizetype i = 0; i < values.size(); ++i)
+        rows += QStringLiteral(R"(<table:table-row><table:table-cell office:value-type="string">)"
+                               R"(<text:p>Item %1</text:p></table:table-cell><table:table-cell )"
+                               R"(office:value-type="float" office:value="%2"><text:p>%2</text:p>)"
+                               R"(</table:table-cell></table:table-row>)")
+                    .arg(i + 1)
+                    .arg(values[i]);
+    const qsizetype last = values.size() + 1;
+    return QStringLiteral(
+               R"(<draw:frame draw:layer="layout" %1><draw:object><office:document )"
+               R"(xmlns:chart="urn:oasis:names:tc:opendocument:xmlns:chart:1.0" )"
+               R"(xmlns:table="urn:oasis:names:tc:opendocument:xmlns:table:1.0" )"
+               R"(office:mimetype="application/vnd.oasis.opendocument.chart" office:version="1.3">)"
+               R"(<office:body><office:chart><chart:chart chart:class="chart:bar" )"
+               R"(svg:width="%2" svg:height="%3"><chart:plot-area )"
+               R"(table:cell-range-address="local-table.$A$1:.$B$%4" )"
+               R"(chart:data-source-has-labels="both"><chart:axis chart:dimension="x" )"
+               R"(chart:name="primary-x"><chart:categories )"
+               R"(table:cell-range-address="local-table.$A$2:.$A$%4"/></chart:axis>)"
+               R"(<chart:axis chart:dimension="y" chart:name="primary-y"><chart:grid )"
+               R"(chart:class="major"/></chart:axis><chart:series )"
+               R"(chart:values-cell-range-address="local-table.$B$2:.$B$%4" )"
+               R"(chart:label-cell-address="local-table.$B$1" chart:class="chart:bar"/>)"
+               R"(</chart:plot-area><table:table table:name="local-table">)"
+               R"(<table:table-header-columns><table:table-column/></table:table-header-columns>)"
+               R"(<table:table-columns><table:table-column/></table:table-columns>)"
+               R"(<table:table-header-rows><table:table-row><table:table-cell><text:p/>)"
+               R"(</table:table-cell><table:table-cell office:value-type="string"><text:p>Value)"
+               R"(</text:p></table:table-cell></table:table-row></table:table-header-rows>)"
+               R"(<table:table-rows>%5</table:table-rows></table:table></chart:chart>)"
+               R"(</office:chart></office:body></office:document></draw:object></draw:frame>)")
+        .arg(geometry(where), inches(where.width()), inches(where.height()), QString::number(last),
+             rows);
+}
+
 // The master's logo: a 4 x 4 checkerboard, crisp at any size the office scales it to.
 QByteArray logoBase64() {
     const auto [first, second] = logoColours();
@@ -343,6 +433,16 @@ QByteArray flatOdfXml(const DeckSpec& design) {
                              pictureBase64(static_cast<int>(slide.background.rgb() & 0xffffff) +
                                            qRound(slide.picture.x() * 10))));
         }
+        if (!slide.photo.isEmpty()) {
+            content +=
+                QStringLiteral(R"(<draw:frame draw:style-name="grPicture" draw:layer="layout" %1>)"
+                               R"(<draw:image><office:binary-data>%2</office:binary-data>)"
+                               R"(</draw:image></draw:frame>)")
+                    .arg(geometry(slide.photo), QString::fromLatin1(photoBase64(static_cast<int>(
+                                                    slide.background.rgb() & 0xffffff))));
+        }
+        if (!slide.tableRows.isEmpty()) content += tableElement(slide.table, slide.tableRows);
+        if (!slide.chartValues.isEmpty()) content += chartElement(slide.chart, slide.chartValues);
         if (!slide.title.isEmpty())
             content += textFrame(titleFrame(design), slide.title, QStringLiteral("P1"), titleStyle);
         if (!slide.body.isEmpty())
@@ -704,6 +804,34 @@ DeckSpec benchmarkDeck(int slideCount, int seed) {
             slide.shapes << shape;
         }
         deck.slides << slide;
+    }
+    return deck;
+}
+
+DeckSpec heavyBenchmarkDeck(int slideCount, int seed) {
+    DeckSpec deck = benchmarkDeck(slideCount, seed);
+    QRandomGenerator random(static_cast<quint32>(seed) * 15485863u + 11u);
+    const double height = deck.inches.height();
+    for (qsizetype i = 0; i < deck.slides.size(); ++i) {
+        SlideSpec& slide = deck.slides[i];
+        slide.photo = {5.2, 1.5, 4.2, 3.15};
+        if (i % 3 == 1) {
+            slide.shapes.clear();
+            slide.table = {0.7, height - 2.6, 8.6, 2.2};
+            slide.tableRows = {{"Region", "Q1", "Q2", "Q3", "Q4"}};
+            for (int r = 0; r < 4; ++r) {
+                QStringList row{QStringLiteral("Region %1").arg(r + 1)};
+                for (int c = 0; c < 4; ++c) row << QString::number(random.bounded(1000));
+                slide.tableRows << row;
+            }
+            slide.box = {};
+            slide.picture = {};
+        } else if (i % 3 == 2) {
+            slide.shapes.clear();
+            slide.chart = {0.7, height - 3.0, 4.2, 2.7};
+            for (int v = 0; v < 6; ++v) slide.chartValues << 1 + random.bounded(20);
+            slide.picture = {};
+        }
     }
     return deck;
 }
