@@ -203,12 +203,12 @@ QStringList ListFolderFiles(FileSystem& fs, const QString& folder, const QString
     // The original platform cannot list a folder whose path reaches 260 characters, so such
     // folders give nothing, as the walk skips them too.
     if (prefix.size() >= kMaxPathLength) return {};
-    const QStringList listed = fs.fileNames(prefix, pattern);
+    // The listing tells files from the rest, so no file's attributes are read here.
+    const QStringList listed = fs.existingFileNames(prefix, pattern);
     // 100 slots to start with, 50 more whenever they are full; cut to what was kept.
     std::vector<QString> nameSlots(100);
     std::size_t kept = 0;
     for (const QString& name : listed) {
-        if (!IsExistingFile(fs, prefix + name)) continue;
         if (kept == nameSlots.size()) nameSlots.resize(nameSlots.size() + 50);
         nameSlots[kept++] = name;
     }

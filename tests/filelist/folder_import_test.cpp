@@ -5,6 +5,8 @@
 #include "filelist/add_folder.h"
 #include "platform/file_system.h"
 
+#include <sys/stat.h>
+
 using namespace slidevane;
 using namespace slidevane::testing;
 
@@ -270,4 +272,22 @@ TEST(Listings, ComeInNameOrderIgnoringCaseWithoutFolders) {
     EXPECT_EQ(ListFolderFiles(fs, tmp.path(), QStringLiteral("*.txt")), QStringList{"d.txt"});
     EXPECT_TRUE(ListFolderFiles(fs, tmp.path(), QStringLiteral("*.doc")).isEmpty());
     EXPECT_EQ(fs.subFolderNames(tmp.path()), QStringList{"folder.pptx"});
+}
+
+TEST(Listings, TakeAsFilesWhatTheAttributeWordCallsFiles) {
+    QTemporaryDir tmp;
+    const QString folder = tmp.path() + QLatin1Char('/');
+    MakeTestFile(tmp.path(), QStringLiteral("plain.pptx"));
+    QDir(tmp.path()).mkdir(QStringLiteral("target"));
+    ASSERT_TRUE(QFile::link(folder + "plain.pptx", folder + "link to file.pptx"));
+    ASSERT_TRUE(QFile::link(folder + "missing.pptx", folder + "dangling.pptx"));
+    ASSERT_TRUE(QFile::link(folder + "target", folder + "link to folder.pptx"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(folder + "pipe.pptx").constData(), 0600), 0);
+    LocalFileSystem fs;
+    QStringList files;
+    for (const QString& name : fs.fileNames(folder, QStringLiteral("*")))
+        if (IsExistingFile(fs, folder + name)) files << name;
+    EXPECT_EQ(files, (QStringList{"link to file.pptx", "plain.pptx"}));
+    EXPECT_EQ(fs.existingFileNames(folder, QStringLiteral("*")), files);
+    EXPECT_EQ(ListFolderFiles(fs, tmp.path(), QStringLiteral("*.pptx")), files);
 }
