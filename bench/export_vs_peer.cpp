@@ -1,6 +1,9 @@
 // Times the program's per-slide export (SaveEachSlideAsImage, one instance per deck) over the
 // decks of a folder, then the peer pipeline over the same decks: one office run converting all
-// of them to PDF, then pdftoppm writing one JPEG per page at 96 dpi.
+// of them to PDF, then pdftoppm writing one JPEG per page at 96 dpi. The peer's office has a
+// profile of its own that exists before its timing starts, as the program's kept one does; the
+// peak memory of each side (the program with its offices, the peer's office and pdftoppm) is
+// sampled beside its time.
 
 #include "common/prompts.h"
 #include "export/picture_box.h"
@@ -10,6 +13,8 @@
 #include "platform/file_system.h"
 #include "platform/office/office_engine.h"
 #include "platform/office_loader.h"
+
+#include "peak_memory.h"
 
 #include <QApplication>
 #include <QDir>
@@ -75,7 +80,12 @@ void countSlides(QList<Deck>& decks) {
     }
 }
 
-double runSlidevane(const QList<Deck>& decks, const QString& output) {
+struct Run {
+    double seconds = 0;
+    double peakMiB = 0;
+};
+
+Run runSlidevane(const QList<Deck>& decks, const QString& output) {
     slidevane::PrivateClipboard clipboard;
     CountingPrompts prompts;
     slidevane::LocalFileSystem fs;
@@ -86,6 +96,7 @@ double runSlidevane(const QList<Deck>& decks, const QString& output) {
     const qint16 imageLayout = 1;
     const QString folder = output + QLatin1Char('/');
 
+    PeakMemory memory(true);
     QElapsedTimer total;
     total.start();
     // The engine module as the program loads it; it sits in the build folder above this one.
@@ -107,36 +118,52 @@ double runSlidevane(const QList<Deck>& decks, const QString& output) {
     }
     engine.reset();  // the office ends inside the measured time
     const double elapsed = seconds(total);
+    const double peak = memory.stop();
     if (!prompts.lastFailure.isEmpty())
         std::printf("slidevane  last failure: %s\n", qPrintable(prompts.lastFailure.simplified()));
-    return elapsed;
+    return {elapsed, peak};
 }
 
-double runPeer(const QList<Deck>& decks, const QString& output) {
+// One office run converting `decks` to PDF into `folder`; its exit code.
+int convertToPdf(const QString& profile, const QStringList& decks, const QString& folder) {
     const QString program = slidevane::findOfficeProgram();
     const QString soffice = QFileInfo(program).absolutePath() + QStringLiteral("/soffice");
-    QTemporaryDir profile;
-    const QString pdfs = output + QStringLiteral("/pdf");
-    QDir().mkpath(pdfs);
-
-    QElapsedTimer total;
-    total.start();
     QStringList arguments{QStringLiteral("-env:UserInstallation=") +
-                              QUrl::fromLocalFile(profile.path()).toString(QUrl::FullyEncoded),
+                              QUrl::fromLocalFile(profile).toString(QUrl::FullyEncoded),
                           QStringLiteral("--headless"),
                           QStringLiteral("--norestore"),
                           QStringLiteral("--convert-to"),
                           QStringLiteral("pdf"),
                           QStringLiteral("--outdir"),
-                          pdfs};
-    for (const Deck& deck : decks) arguments << deck.path;
+                          folder};
+    arguments << decks;
     QProcess office;
     office.setProcessChannelMode(QProcess::MergedChannels);
     office.start(soffice, arguments);
     office.waitForFinished(-1);
+    return office.exitCode();
+}
+
+Run runPeer(const QList<Deck>& decks, const QString& output) {
+    QTemporaryDir profile;
+    const QString pdfs = output + QStringLiteral("/pdf");
+    QDir().mkpath(pdfs);
+    // The office makes its profile on its first run, which a user's office has long done: that
+    // first run (one deck) is not timed.
+    {
+        QTemporaryDir warmUp;
+        convertToPdf(profile.path(), {decks.first().path}, warmUp.path());
+    }
+
+    PeakMemory memory(false);
+    QElapsedTimer total;
+    total.start();
+    QStringList paths;
+    for (const Deck& deck : decks) paths << deck.path;
+    const int exitCode = convertToPdf(profile.path(), paths, pdfs);
     const double conversion = seconds(total);
     std::printf("peer       PDF conversion of all decks: %.2f s (exit code %d)\n", conversion,
-                office.exitCode());
+                exitCode);
 
     for (const Deck& deck : decks) {
         QElapsedTimer timer;
@@ -153,7 +180,8 @@ double runPeer(const QList<Deck>& decks, const QString& output) {
         std::printf("peer       %-28s slides %4d  images %4d  failures %3d  %7.2f s (pdftoppm)\n",
                     qPrintable(deck.base), deck.slides, images, failed ? 1 : 0, seconds(timer));
     }
-    return seconds(total);
+    const double elapsed = seconds(total);
+    return {elapsed, memory.stop()};
 }
 
 }  // namespace
@@ -163,13 +191,15 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QStringList arguments = QCoreApplication::arguments().mid(1);
     QString keep;
+    // --job-only: the program's side alone, for bench/office-overhead.
+    const bool jobOnly = arguments.removeAll(QStringLiteral("--job-only")) > 0;
     if (const qsizetype at = arguments.indexOf(QStringLiteral("--keep"));
         at >= 0 && at + 1 < arguments.size()) {
         keep = arguments[at + 1];
         arguments.remove(at, 2);
     }
     if (arguments.size() != 1 || !QFileInfo(arguments[0]).isDir()) {
-        std::fprintf(stderr, "usage: export-vs-peer FOLDER [--keep OUTPUT_FOLDER]\n");
+        std::fprintf(stderr, "usage: export-vs-peer FOLDER [--keep OUTPUT_FOLDER] [--job-only]\n");
         return 2;
     }
     const QDir input(arguments[0]);
@@ -198,15 +228,23 @@ int main(int argc, char** argv) {
     int slides = 0;
     for (const Deck& deck : decks) slides += deck.slides;
 
-    const double ourTime = runSlidevane(decks, ours);
-    const double peerTime = runPeer(decks, peers);
+    const Run our = runSlidevane(decks, ours);
+    if (jobOnly) {
+        std::printf("peak memory (sampled): slidevane with its offices %.0f MiB\n", our.peakMiB);
+        std::printf("slidevane: %lld decks, %d slides, %.2f s\n",
+                    static_cast<long long>(decks.size()), slides, our.seconds);
+        return 0;
+    }
+    const Run peer = runPeer(decks, peers);
     const int ourImages = countFiles(ours, QStringLiteral("*.jpg"));
     const int peerImages = countFiles(peers, QStringLiteral("*.jpg"));
     std::printf("images written: slidevane %d, peer %d\n", ourImages, peerImages);
+    std::printf("peak memory (sampled): slidevane with its offices %.0f MiB, peer %.0f MiB\n",
+                our.peakMiB, peer.peakMiB);
     std::printf("slidevane: %lld decks, %d slides, %.2f s\n", static_cast<long long>(decks.size()),
-                slides, ourTime);
+                slides, our.seconds);
     std::printf("peer: %lld decks, %d slides, %.2f s\n", static_cast<long long>(decks.size()),
-                slides, peerTime);
-    std::printf("ratio: %.2f\n", ourTime / peerTime);
+                slides, peer.seconds);
+    std::printf("ratio: %.2f\n", our.seconds / peer.seconds);
     return 0;
 }

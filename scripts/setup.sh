@@ -13,6 +13,7 @@ packages=(
     fonts-crosextra-carlito fonts-crosextra-caladea fonts-liberation2 fonts-dejavu
     locales xvfb xauth xdotool poppler-utils imagemagick python3-uno
     desktop-file-utils appstream
+    gstreamer1.0-plugins-base gstreamer1.0-plugins-good
 )
 missing=()
 for p in "${packages[@]}"; do

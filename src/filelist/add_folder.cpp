@@ -6,8 +6,9 @@
 #include "common/procedure.h"
 #include "platform/dialogs.h"
 #include "platform/event_loop.h"
-#include "platform/file_helpers.h"
 #include "platform/file_system.h"
+
+#include <QHash>
 
 #include <optional>
 #include <set>
@@ -33,10 +34,6 @@ struct FolderObject {
     int attributes = 0;
 };
 
-FolderObject getFolder(FileSystem& fs, const QString& folder) {
-    return FolderObject{isRootFolder(folder), fs.attributes(WithoutTrailingSeparators(folder))};
-}
-
 // Hidden system folders are walked only when they are a root.
 bool mayWalk(const std::optional<FolderObject>& folder) {
     if (!folder) throw Failure(fail::ObjectNotSet);
@@ -44,9 +41,11 @@ bool mayWalk(const std::optional<FolderObject>& folder) {
            (folder->attributes != kHiddenSystemLink && folder->attributes != kHiddenSystemFolder);
 }
 
-// An existing file that is not a writable hidden one; its attribute word is read once for
-// both tests.
-bool isWantedFile(FileSystem& fs, const QString& path) {
+// An existing file that is not a writable hidden one. Only a hidden name (beginning with ".")
+// can carry the hidden bit, so only such a file's attribute word is read here: the listing has
+// already found the others to be files.
+bool isWantedFile(FileSystem& fs, const QString& name, const QString& path) {
+    if (!name.startsWith(QLatin1Char('.'))) return true;
     int attributes = 0;
     if (!skipSilently([&] { attributes = fs.attributes(path); })) return false;
     return (attributes & attr::Archive) != 0 && attributes != kHiddenArchive;
@@ -61,35 +60,67 @@ QString PickFolder(Dialogs& dialogs, const QString& prompt, const QString& initi
 
 namespace {
 
-// The folders one walk has taken, by identity.
-using WalkedFolders = std::set<FolderIdentity>;
+// What one walk knows: the folders it has taken, by identity, and the attribute words of the
+// folders it has met (none where the word could not be read), each read once. A folder whose
+// name does not begin with "." cannot be a hidden system folder, so for such a folder found
+// through its identity the walk notes only that it is a folder: that is all its rules read.
+struct Walk {
+    std::set<FolderIdentity> walked;
+    QHash<QString, std::optional<int>> attributes;
+};
 
-// Whether `folder` is new to the walk; it counts as taken from now on. A folder whose identity
-// cannot be read is taken: the walk's own steps then meet whatever is wrong with it.
-bool firstVisit(FileSystem& fs, WalkedFolders& walked, const QString& folder) {
+std::optional<int> folderAttributes(FileSystem& fs, Walk& walk, const QString& folder) {
+    const auto known = walk.attributes.constFind(folder);
+    if (known != walk.attributes.cend()) return *known;
+    std::optional<int> word;
+    skipSilently([&] { word = fs.attributes(WithoutTrailingSeparators(folder)); });
+    walk.attributes.insert(folder, word);
+    return word;
+}
+
+bool folderExists(FileSystem& fs, Walk& walk, const QString& folder) {
+    const std::optional<int> word = folderAttributes(fs, walk, folder);
+    return word && (*word & attr::Directory) != 0;
+}
+
+FolderObject getFolder(FileSystem& fs, Walk& walk, const QString& folder) {
+    const std::optional<int> word = folderAttributes(fs, walk, folder);
+    if (!word)
+        return FolderObject{isRootFolder(folder), fs.attributes(WithoutTrailingSeparators(folder))};
+    return FolderObject{isRootFolder(folder), *word};
+}
+
+// Whether `folder` (a sub-folder `name` just listed) is new to the walk; it counts as taken from
+// now on. A folder whose identity cannot be read is taken: the walk's own steps then meet
+// whatever is wrong with it.
+bool firstVisit(FileSystem& fs, Walk& walk, const QString& folder, const QString& name) {
     std::optional<FolderIdentity> identity;
     skipSilently([&] { identity = fs.folderIdentity(folder); });
-    return !identity || walked.insert(*identity).second;
+    if (!identity) return true;
+    if (!walk.walked.insert(*identity).second) return false;
+    if (!name.startsWith(QLatin1Char('.'))) walk.attributes.insert(folder, int{attr::Directory});
+    return true;
 }
 
 void getSubDirectories(const FolderServices& services, QStringList& folderList, bool recurse,
-                       WalkedFolders& walked);
+                       Walk& walk);
 
 }  // namespace
 
 void GetSubDirectories2016(const FolderServices& services, QStringList& folderList, bool recurse) {
-    WalkedFolders walked;
+    Walk walk;
     QStringList firstVisits;
+    // The starting folders' words are read in full whatever their names.
     for (const QString& folder : folderList)
-        if (firstVisit(services.fs, walked, folder)) firstVisits << folder;
+        if (firstVisit(services.fs, walk, folder, QStringLiteral("."))) firstVisits << folder;
     folderList = firstVisits;
-    getSubDirectories(services, folderList, recurse, walked);
+    getSubDirectories(services, folderList, recurse, walk);
 }
 
 namespace {
 
 void getSubDirectories(const FolderServices& services, QStringList& folderList, bool recurse,
-                       WalkedFolders& walked) {
+                       Walk& walk) {
     Procedure p(services.prompts, tags::AddFolder_GetSubDirectories2016);
     QStringList newFolders;
     p.run(104, [&] { newFolders.clear(); });
@@ -110,10 +141,10 @@ void getSubDirectories(const FolderServices& services, QStringList& folderList, 
     for (qsizetype i = 0; i < folderList.size(); ++i) {
         const QString folder = folderList.at(i);
         try {
-            if (FolderExists(services.fs, folder) != true) continue;  // 108
-            if (folder.size() >= kMaxPathLength) continue;            // 110
+            if (!folderExists(services.fs, walk, folder)) continue;  // 108
+            if (folder.size() >= kMaxPathLength) continue;           // 110
             std::optional<FolderObject> object;
-            step(112, [&] { object = getFolder(services.fs, folder); });
+            step(112, [&] { object = getFolder(services.fs, walk, folder); });
             step(114, [&] { services.events.yield(); });
             if (!test(116, [&] { return mayWalk(object); })) continue;
             recovering = true;
@@ -125,7 +156,7 @@ void getSubDirectories(const FolderServices& services, QStringList& folderList, 
                 if (name.size() < kMaxPathLength && !HasUnusualCharacters(name) &&
                     !name.contains(QLatin1Char('?')) && name != QStringLiteral(".") &&
                     name != QStringLiteral("..") &&
-                    firstVisit(services.fs, walked, folder + name + kSeparator))
+                    firstVisit(services.fs, walk, folder + name + kSeparator, name))
                     step(132, [&] { newFolders << folder + name + kSeparator; });
             }
         } catch (...) {
@@ -143,14 +174,14 @@ void getSubDirectories(const FolderServices& services, QStringList& folderList, 
     }
 
     if (recurse && !newFolders.isEmpty())
-        p.run(150, [&] { getSubDirectories(services, newFolders, true, walked); });
+        p.run(150, [&] { getSubDirectories(services, newFolders, true, walk); });
 
     for (const QString& folder : newFolders) {
-        if (FolderExists(services.fs, folder) != true) continue;  // 154
+        if (!folderExists(services.fs, walk, folder)) continue;  // 154
         p.run(156, [&] { services.events.yield(); });
         std::optional<FolderObject> object;
         if (p.test(158, [&] {
-                object = getFolder(services.fs, folder);
+                object = getFolder(services.fs, walk, folder);
                 return mayWalk(object);
             }))
             p.run(160, [&] { folderList << folder; });
@@ -172,12 +203,12 @@ QStringList ListFolderFiles(FileSystem& fs, const QString& folder, const QString
     // The original platform cannot list a folder whose path reaches 260 characters, so such
     // folders give nothing, as the walk skips them too.
     if (prefix.size() >= kMaxPathLength) return {};
-    const QStringList listed = fs.fileNames(prefix, pattern);
+    // The listing tells files from the rest, so no file's attributes are read here.
+    const QStringList listed = fs.existingFileNames(prefix, pattern);
     // 100 slots to start with, 50 more whenever they are full; cut to what was kept.
     std::vector<QString> nameSlots(100);
     std::size_t kept = 0;
     for (const QString& name : listed) {
-        if (!IsExistingFile(fs, prefix + name)) continue;
         if (kept == nameSlots.size()) nameSlots.resize(nameSlots.size() + 50);
         nameSlots[kept++] = name;
     }
@@ -208,7 +239,7 @@ void ImportFolderTree(const FolderServices& services, const QString& root, const
             if (hidden) continue;
             QString path;
             step(126, [&] { path = folder + kSeparator + name; });
-            if (isWantedFile(services.fs, path)) step(128, [&] { add(NormalizePath(path)); });
+            if (isWantedFile(services.fs, name, path)) step(128, [&] { add(NormalizePath(path)); });
         }
     }
 }

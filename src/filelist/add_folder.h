@@ -40,8 +40,8 @@ void GetSubDirectories2016(const FolderServices& services, QStringList& folderLi
 bool HasUnusualCharacters(const QString& name);
 
 // The names of the files standing directly in `folder` that match the wildcard `pattern` and
-// pass IsExistingFile, in the listing's order; none for a folder path (with its separator) of
-// 260 characters or more. Failures pass to the caller.
+// are files as IsExistingFile means it (judged from the listing), in the listing's order; none for
+// a folder path (with its separator) of 260 characters or more. Failures pass to the caller.
 QStringList ListFolderFiles(FileSystem& fs, const QString& folder, const QString& pattern);
 
 // True for a regular file, or a link to one, that exists. Never fails.

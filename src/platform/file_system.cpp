@@ -71,9 +71,10 @@ struct DirCloser {
     void operator()(DIR* dir) const { ::closedir(dir); }
 };
 
-enum class EntryKind { Folder, Other };
+enum class EntryKind { Folder, File, Other };
 
-// Reads the names of `folder` with their kind; links count as what they point to.
+// Reads the names of `folder` with their kind; links count as what they point to, and a link
+// that points nowhere is neither folder nor file.
 template <class Take>
 void readFolder(const QString& folder, Take&& take) {
     if (folder.isEmpty() || folder.contains(QChar(0))) throw Failure(fail::PathNotFound);
@@ -89,12 +90,17 @@ void readFolder(const QString& folder, Take&& take) {
     while (const dirent* entry = ::readdir(dir.get())) {
         const char* raw = entry->d_name;
         if (raw[0] == '.' && (raw[1] == 0 || (raw[1] == '.' && raw[2] == 0))) continue;
-        bool isFolder = entry->d_type == DT_DIR;
+        EntryKind kind = entry->d_type == DT_DIR   ? EntryKind::Folder
+                         : entry->d_type == DT_REG ? EntryKind::File
+                                                   : EntryKind::Other;
         if (entry->d_type == DT_UNKNOWN || entry->d_type == DT_LNK) {
             struct stat info {};
-            isFolder = ::fstatat(fd, raw, &info, 0) == 0 && S_ISDIR(info.st_mode);
+            if (::fstatat(fd, raw, &info, 0) == 0)
+                kind = S_ISDIR(info.st_mode)   ? EntryKind::Folder
+                       : S_ISREG(info.st_mode) ? EntryKind::File
+                                               : EntryKind::Other;
         }
-        take(raw, isFolder ? EntryKind::Folder : EntryKind::Other);
+        take(raw, kind);
         errno = 0;
     }
     if (errno != 0) raiseErrno(folder, errno);
@@ -185,13 +191,22 @@ std::optional<FolderIdentity> LocalFileSystem::folderIdentity(const QString& fol
 }
 
 QStringList LocalFileSystem::fileNames(const QString& folder, const QString& pattern) {
+    return listFiles(folder, pattern, false);
+}
+
+QStringList LocalFileSystem::existingFileNames(const QString& folder, const QString& pattern) {
+    return listFiles(folder, pattern, true);
+}
+
+QStringList LocalFileSystem::listFiles(const QString& folder, const QString& pattern,
+                                       bool filesOnly) {
     const QString foldedPattern = pattern.toCaseFolded();
     const bool extensionOptional = foldedPattern.endsWith(QStringLiteral(".*"));
     const QStringView withoutExtension =
         QStringView(foldedPattern).chopped(extensionOptional ? 2 : 0);
     QStringList names;
     readFolder(folder, [&](const char* raw, EntryKind kind) {
-        if (kind == EntryKind::Folder) return;
+        if (kind == EntryKind::Folder || (filesOnly && kind != EntryKind::File)) return;
         QString name = QFile::decodeName(raw);
         const QString folded = name.toCaseFolded();
         if (matchFolded(folded, foldedPattern) ||

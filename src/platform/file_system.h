@@ -42,6 +42,9 @@ class FileSystem {
     // The names of the entries standing directly in `folder` that are not folders and match the
     // wildcard `pattern` (see MatchesWildcard), hidden ones included, in name order ignoring case.
     virtual QStringList fileNames(const QString& folder, const QString& pattern) = 0;
+    // The same, only the regular files and links to them: the entries a file attribute word
+    // would call files, judged from the listing itself.
+    virtual QStringList existingFileNames(const QString& folder, const QString& pattern) = 0;
     // What makes a folder the same folder whatever path leads to it (through links, say): its
     // device and inode. None when it cannot be read.
     virtual std::optional<FolderIdentity> folderIdentity(const QString& folder) = 0;
@@ -63,7 +66,11 @@ class LocalFileSystem : public FileSystem {
     void removeFileForced(const QString& path) override;
     QStringList subFolderNames(const QString& folder) override;
     QStringList fileNames(const QString& folder, const QString& pattern) override;
+    QStringList existingFileNames(const QString& folder, const QString& pattern) override;
     std::optional<FolderIdentity> folderIdentity(const QString& folder) override;
+
+  private:
+    QStringList listFiles(const QString& folder, const QString& pattern, bool filesOnly);
 };
 
 }  // namespace slidevane

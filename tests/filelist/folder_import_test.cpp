@@ -5,6 +5,8 @@
 #include "filelist/add_folder.h"
 #include "platform/file_system.h"
 
+#include <sys/stat.h>
+
 using namespace slidevane;
 using namespace slidevane::testing;
 
@@ -145,6 +147,26 @@ TEST_F(FolderImport, LinksBackUpAndLinkLoopsAreWalkedOnceAndTheWalkEnds) {
     EXPECT_TRUE(prompts.messages.empty());
 }
 
+TEST_F(FolderImport, AHiddenFolderIsLeftOutByItsAttributesWhateverPathLeadsToIt) {
+    const QString tree = tmp.path() + QStringLiteral("/tree");
+    const QString outside = tmp.path() + QStringLiteral("/outside");
+    makeFile(tree, QStringLiteral("top.pptx"));
+    makeFile(tree, QStringLiteral(".kept/kept.pptx"));
+    makeFile(outside, QStringLiteral("plain/through-visible-link.pptx"));
+    makeFile(outside, QStringLiteral(".dotted/through-visible-name.pptx"));
+    // A link with a hidden name is a hidden system link, left out though its folder is not
+    // hidden; a link with a visible name is walked though its folder's name is hidden; a hidden
+    // folder whose word says read-only as well is no hidden system folder and is walked.
+    for (const auto& [link, target] : {std::pair{".hiddenlink", outside + "/plain"},
+                                       std::pair{"visiblelink", outside + "/.dotted"}})
+        ASSERT_TRUE(QFile::link(target, tree + QLatin1Char('/') + QString::fromLatin1(link)));
+    fs.addedAttributes[tree + QStringLiteral("/.kept")] = attr::ReadOnly;
+    import(QStringLiteral("ppt*"), tree);
+    EXPECT_EQ(entries(), (QStringList{tree + "/top.pptx", tree + "/.kept/kept.pptx",
+                                      tree + "/visiblelink/through-visible-name.pptx"}));
+    EXPECT_TRUE(prompts.messages.empty());
+}
+
 TEST_F(FolderImport, APickedFolderBeyondTheOldTwoHundredAndSixtyCharactersIsWalked) {
     QString deep = tmp.path();
     while (deep.size() < 600) deep += QStringLiteral("/a-rather-long-folder-name-for-a-deep-tree");
@@ -250,4 +272,22 @@ TEST(Listings, ComeInNameOrderIgnoringCaseWithoutFolders) {
     EXPECT_EQ(ListFolderFiles(fs, tmp.path(), QStringLiteral("*.txt")), QStringList{"d.txt"});
     EXPECT_TRUE(ListFolderFiles(fs, tmp.path(), QStringLiteral("*.doc")).isEmpty());
     EXPECT_EQ(fs.subFolderNames(tmp.path()), QStringList{"folder.pptx"});
+}
+
+TEST(Listings, TakeAsFilesWhatTheAttributeWordCallsFiles) {
+    QTemporaryDir tmp;
+    const QString folder = tmp.path() + QLatin1Char('/');
+    MakeTestFile(tmp.path(), QStringLiteral("plain.pptx"));
+    QDir(tmp.path()).mkdir(QStringLiteral("target"));
+    ASSERT_TRUE(QFile::link(folder + "plain.pptx", folder + "link to file.pptx"));
+    ASSERT_TRUE(QFile::link(folder + "missing.pptx", folder + "dangling.pptx"));
+    ASSERT_TRUE(QFile::link(folder + "target", folder + "link to folder.pptx"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(folder + "pipe.pptx").constData(), 0600), 0);
+    LocalFileSystem fs;
+    QStringList files;
+    for (const QString& name : fs.fileNames(folder, QStringLiteral("*")))
+        if (IsExistingFile(fs, folder + name)) files << name;
+    EXPECT_EQ(files, (QStringList{"link to file.pptx", "plain.pptx"}));
+    EXPECT_EQ(fs.existingFileNames(folder, QStringLiteral("*")), files);
+    EXPECT_EQ(ListFolderFiles(fs, tmp.path(), QStringLiteral("*.pptx")), files);
 }

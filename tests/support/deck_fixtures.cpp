@@ -2,6 +2,7 @@
 
 #include "platform/office/office_engine.h"
 #include "platform/office_command_line.h"
+#include "support/stored_zip.h"
 
 #include <QBuffer>
 #include <QCryptographicHash>
@@ -15,6 +16,7 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QUrl>
+#include <QtEndian>
 
 #include <cmath>
 #include <stdexcept>
@@ -66,6 +68,96 @@ QByteArray pictureBase64(int seed) {
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "PNG");
     return png.toBase64();
+}
+
+// A noisy photograph-like picture, 1200 x 900, as base64 JPEG: what makes a deck heavy to load
+// and draw.
+QByteArray photoBase64(int seed) {
+    QImage image(1200, 900, QImage::Format_RGB32);
+    QRandomGenerator random(static_cast<quint32>(seed) * 6007u + 5u);
+    QPainter painter(&image);
+    QLinearGradient gradient(0, 0, 1200, 900);
+    gradient.setColorAt(0, QColor::fromHsv(random.bounded(360), 120, 220));
+    gradient.setColorAt(1, QColor::fromHsv(random.bounded(360), 180, 90));
+    painter.fillRect(image.rect(), gradient);
+    painter.setPen(Qt::NoPen);
+    for (int i = 0; i < 40; ++i) {
+        painter.setBrush(QColor::fromHsv(random.bounded(360), 150, 200, 140));
+        painter.drawEllipse(QPoint(random.bounded(1200), random.bounded(900)),
+                            20 + random.bounded(160), 20 + random.bounded(160));
+    }
+    painter.end();
+    for (int y = 0; y < image.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            const int noise = static_cast<int>(random.bounded(25)) - 12;
+            const QRgb c = line[x];
+            line[x] = qRgb(qBound(0, qRed(c) + noise, 255), qBound(0, qGreen(c) + noise, 255),
+                           qBound(0, qBlue(c) + noise, 255));
+        }
+    }
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPEG", 85);
+    return jpeg.toBase64();
+}
+
+QString tableElement(const QRectF& where, const QList<QStringList>& rows) {
+    QString columns;
+    const qsizetype columnCount = rows.isEmpty() ? 0 : rows.first().size();
+    for (qsizetype c = 0; c < columnCount; ++c) columns += QStringLiteral("<table:table-column/>");
+    QString body;
+    for (const QStringList& row : rows) {
+        body += QStringLiteral("<table:table-row>");
+        for (const QString& cell : row)
+            body += QStringLiteral("<table:table-cell><text:p>%1</text:p></table:table-cell>")
+                        .arg(cell.toHtmlEscaped());
+        body += QStringLiteral("</table:table-row>");
+    }
+    return QStringLiteral(
+               R"(<draw:frame xmlns:table="urn:oasis:names:tc:opendocument:xmlns:table:1.0" )"
+               R"(draw:layer="layout" %1><table:table table:use-first-row-styles="true">%2%3)"
+               R"(</table:table></draw:frame>)")
+        .arg(geometry(where), columns, body);
+}
+
+// A bar chart embedded inline as a chart document with its own data table.
+QString chartElement(const QRectF& where, const QList<double>& values) {
+    QString rows;
+    for (qsizetype i = 0; i < values.size(); ++i)
+        rows += QStringLiteral(R"(<table:table-row><table:table-cell office:value-type="string">)"
+                               R"(<text:p>Item %1</text:p></table:table-cell><table:table-cell )"
+                               R"(office:value-type="float" office:value="%2"><text:p>%2</text:p>)"
+                               R"(</table:table-cell></table:table-row>)")
+                    .arg(i + 1)
+                    .arg(values[i]);
+    const qsizetype last = values.size() + 1;
+    return QStringLiteral(
+               R"(<draw:frame draw:layer="layout" %1><draw:object><office:document )"
+               R"(xmlns:chart="urn:oasis:names:tc:opendocument:xmlns:chart:1.0" )"
+               R"(xmlns:table="urn:oasis:names:tc:opendocument:xmlns:table:1.0" )"
+               R"(office:mimetype="application/vnd.oasis.opendocument.chart" office:version="1.3">)"
+               R"(<office:body><office:chart><chart:chart chart:class="chart:bar" )"
+               R"(svg:width="%2" svg:height="%3"><chart:plot-area )"
+               R"(table:cell-range-address="local-table.$A$1:.$B$%4" )"
+               R"(chart:data-source-has-labels="both"><chart:axis chart:dimension="x" )"
+               R"(chart:name="primary-x"><chart:categories )"
+               R"(table:cell-range-address="local-table.$A$2:.$A$%4"/></chart:axis>)"
+               R"(<chart:axis chart:dimension="y" chart:name="primary-y"><chart:grid )"
+               R"(chart:class="major"/></chart:axis><chart:series )"
+               R"(chart:values-cell-range-address="local-table.$B$2:.$B$%4" )"
+               R"(chart:label-cell-address="local-table.$B$1" chart:class="chart:bar"/>)"
+               R"(</chart:plot-area><table:table table:name="local-table">)"
+               R"(<table:table-header-columns><table:table-column/></table:table-header-columns>)"
+               R"(<table:table-columns><table:table-column/></table:table-columns>)"
+               R"(<table:table-header-rows><table:table-row><table:table-cell><text:p/>)"
+               R"(</table:table-cell><table:table-cell office:value-type="string"><text:p>Value)"
+               R"(</text:p></table:table-cell></table:table-row></table:table-header-rows>)"
+               R"(<table:table-rows>%5</table:table-rows></table:table></chart:chart>)"
+               R"(</office:chart></office:body></office:document></draw:object></draw:frame>)")
+        .arg(geometry(where), inches(where.width()), inches(where.height()), QString::number(last),
+             rows);
 }
 
 // The master's logo: a 4 x 4 checkerboard, crisp at any size the office scales it to.
@@ -341,6 +433,16 @@ QByteArray flatOdfXml(const DeckSpec& design) {
                              pictureBase64(static_cast<int>(slide.background.rgb() & 0xffffff) +
                                            qRound(slide.picture.x() * 10))));
         }
+        if (!slide.photo.isEmpty()) {
+            content +=
+                QStringLiteral(R"(<draw:frame draw:style-name="grPicture" draw:layer="layout" %1>)"
+                               R"(<draw:image><office:binary-data>%2</office:binary-data>)"
+                               R"(</draw:image></draw:frame>)")
+                    .arg(geometry(slide.photo), QString::fromLatin1(photoBase64(static_cast<int>(
+                                                    slide.background.rgb() & 0xffffff))));
+        }
+        if (!slide.tableRows.isEmpty()) content += tableElement(slide.table, slide.tableRows);
+        if (!slide.chartValues.isEmpty()) content += chartElement(slide.chart, slide.chartValues);
         if (!slide.title.isEmpty())
             content += textFrame(titleFrame(design), slide.title, QStringLiteral("P1"), titleStyle);
         if (!slide.body.isEmpty())
@@ -706,6 +808,34 @@ DeckSpec benchmarkDeck(int slideCount, int seed) {
     return deck;
 }
 
+DeckSpec heavyBenchmarkDeck(int slideCount, int seed) {
+    DeckSpec deck = benchmarkDeck(slideCount, seed);
+    QRandomGenerator random(static_cast<quint32>(seed) * 15485863u + 11u);
+    const double height = deck.inches.height();
+    for (qsizetype i = 0; i < deck.slides.size(); ++i) {
+        SlideSpec& slide = deck.slides[i];
+        slide.photo = {5.2, 1.5, 4.2, 3.15};
+        if (i % 3 == 1) {
+            slide.shapes.clear();
+            slide.table = {0.7, height - 2.6, 8.6, 2.2};
+            slide.tableRows = {{"Region", "Q1", "Q2", "Q3", "Q4"}};
+            for (int r = 0; r < 4; ++r) {
+                QStringList row{QStringLiteral("Region %1").arg(r + 1)};
+                for (int c = 0; c < 4; ++c) row << QString::number(random.bounded(1000));
+                slide.tableRows << row;
+            }
+            slide.box = {};
+            slide.picture = {};
+        } else if (i % 3 == 2) {
+            slide.shapes.clear();
+            slide.chart = {0.7, height - 3.0, 4.2, 2.7};
+            for (int v = 0; v < 6; ++v) slide.chartValues << 1 + random.bounded(20);
+            slide.picture = {};
+        }
+    }
+    return deck;
+}
+
 QPoint toPixels(QPointF inches, double dotsPerInch) {
     return {static_cast<int>(std::floor(inches.x() * dotsPerInch)),
             static_cast<int>(std::floor(inches.y() * dotsPerInch))};
@@ -760,6 +890,75 @@ QString writeTruncatedCopy(const QString& source, const QString& folder, const Q
     QFile out(path);
     if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(part) != part.size())
         throw std::runtime_error("cannot write " + path.toStdString());
+    return path;
+}
+
+QByteArray waveTone(int milliseconds) {
+    constexpr quint32 kRate = 8000;
+    const quint32 samples = kRate * static_cast<quint32>(milliseconds) / 1000;
+    const quint32 dataBytes = samples * 2;
+    QByteArray wave;
+    const auto put = [&wave](auto value) {
+        char bytes[sizeof(value)];
+        qToLittleEndian(value, bytes);
+        wave.append(bytes, sizeof(value));
+    };
+    wave += "RIFF";
+    put(quint32{36} + dataBytes);
+    wave += "WAVEfmt ";
+    put(quint32{16});
+    put(quint16{1});  // PCM
+    put(quint16{1});  // mono
+    put(kRate);
+    put(kRate * 2);
+    put(quint16{2});
+    put(quint16{16});
+    wave += "data";
+    put(dataBytes);
+    for (quint32 i = 0; i < samples; ++i)
+        put(static_cast<qint16>(std::lround(8000.0 * std::sin(2.0 * M_PI * 440.0 * i / kRate))));
+    return wave;
+}
+
+QString writeDeckWithSound(const QString& folder, const QString& baseName) {
+    const QByteArray content =
+        R"(<?xml version="1.0" encoding="UTF-8"?>
+<office:document-content xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0" )"
+        R"(xmlns:draw="urn:oasis:names:tc:opendocument:xmlns:drawing:1.0" )"
+        R"(xmlns:xlink="http://www.w3.org/1999/xlink" )"
+        R"(xmlns:svg="urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0" )"
+        R"(xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0" )"
+        R"(office:version="1.3"><office:body><office:presentation>)"
+        R"(<draw:page draw:name="Slide 1">)"
+        R"(<draw:frame svg:x="1in" svg:y="0.5in" svg:width="8in" svg:height="1in">)"
+        R"(<draw:text-box><text:p>A slide with a sound</text:p></draw:text-box>)"
+        R"(</draw:frame>)"
+        R"(<draw:frame svg:x="4in" svg:y="3in" svg:width="2in" svg:height="2in">)"
+        R"(<draw:plugin xlink:href="Media/tone.wav" xlink:type="simple" )"
+        R"(xlink:show="embed" xlink:actuate="onLoad" )"
+        R"(draw:mime-type="application/vnd.sun.star.media">)"
+        R"(<draw:param draw:name="Loop" draw:value="false"/>)"
+        R"(</draw:plugin></draw:frame>)"
+        R"(</draw:page></office:presentation></office:body>)"
+        R"(</office:document-content>)";
+    const QByteArray manifest =
+        R"(<?xml version="1.0" encoding="UTF-8"?>
+<manifest:manifest xmlns:manifest="urn:oasis:names:tc:opendocument:xmlns:manifest:1.0" )"
+        R"(manifest:version="1.3">)"
+        R"(<manifest:file-entry manifest:full-path="/" )"
+        R"(manifest:media-type="application/vnd.oasis.opendocument.presentation"/>)"
+        R"(<manifest:file-entry manifest:full-path="content.xml" )"
+        R"(manifest:media-type="text/xml"/>)"
+        R"(<manifest:file-entry manifest:full-path="Media/tone.wav" )"
+        R"(manifest:media-type="audio/x-wav"/>)"
+        R"(</manifest:manifest>)";
+    StoredZip package;
+    package.add(QStringLiteral("mimetype"), "application/vnd.oasis.opendocument.presentation");
+    package.add(QStringLiteral("content.xml"), content);
+    package.add(QStringLiteral("Media/tone.wav"), waveTone(500));
+    package.add(QStringLiteral("META-INF/manifest.xml"), manifest);
+    const QString path = QDir(folder).filePath(baseName + QStringLiteral(".odp"));
+    package.write(path);
     return path;
 }
 

@@ -41,6 +41,14 @@ struct SlideSpec {
     bool hidden = false;
     // An embedded picture drawn by the fixture, at this place (empty: none).
     QRectF picture;
+    // A large photograph-like JPEG picture at this place (empty: none).
+    QRectF photo;
+    // A table at this place whose first row is its header (no rows: none).
+    QRectF table;
+    QList<QStringList> tableRows;
+    // A bar chart of these values, one bar a value, at this place (no values: none).
+    QRectF chart;
+    QList<double> chartValues;
     // An empty title placeholder here, whose "click to add" prompt must not be drawn.
     QRectF emptyTitlePlaceholder;
     QList<ShapeSpec> shapes;
@@ -121,11 +129,21 @@ std::pair<QColor, QColor> logoColours();
 // A deck for measurements: text, shapes and pictures on every slide, varied by `seed`.
 DeckSpec benchmarkDeck(int slideCount, int seed);
 
+// A heavier deck for measurements: every slide has a large photograph-like picture, and tables
+// and bar charts take turns with shapes, varied by `seed`.
+DeckSpec heavyBenchmarkDeck(int slideCount, int seed);
+
 // A point in inches as a pixel position at `dotsPerInch`.
 QPoint toPixels(QPointF inches, double dotsPerInch = 96.0);
 // Where to find a slide's box colour and its bare background.
 QPoint boxProbe(const SlideSpec& slide, double dotsPerInch = 96.0);
 QPoint backgroundProbe(const DeckSpec& deck, const SlideSpec& slide, double dotsPerInch = 96.0);
+
+// A mono 16-bit PCM WAV of a 440 Hz tone lasting `milliseconds`.
+QByteArray waveTone(int milliseconds);
+// A one-slide ODF presentation, written here as a zip, that carries a short tone in
+// its package (Media/tone.wav) as a sound object on the slide, beside a title.
+QString writeDeckWithSound(const QString& folder, const QString& baseName);
 
 // Broken inputs.
 QString writeZeroByteFile(const QString& folder, const QString& fileName);

@@ -208,6 +208,12 @@ QStringList ScriptedFileSystem::fileNames(const QString& folder, const QString& 
     return LocalFileSystem::fileNames(folder, pattern);
 }
 
+QStringList ScriptedFileSystem::existingFileNames(const QString& folder, const QString& pattern) {
+    if (const int failure = listingFailures.value(WithoutTrailingSeparators(folder)))
+        throw Failure(failure);
+    return LocalFileSystem::existingFileNames(folder, pattern);
+}
+
 QString PresetRecordingPrompts::input(const QString& prompt, const QString& title,
                                       const QString& defaultText) {
     inputDefaults << defaultText;

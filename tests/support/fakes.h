@@ -160,6 +160,7 @@ class ScriptedFileSystem : public LocalFileSystem {
     int attributes(const QString& path) override;
     QStringList subFolderNames(const QString& folder) override;
     QStringList fileNames(const QString& folder, const QString& pattern) override;
+    QStringList existingFileNames(const QString& folder, const QString& pattern) override;
 
     QMap<QString, int> listingFailures;  // folder without trailing "/" -> failure number
     QMap<QString, int> addedAttributes;  // path -> bits added to its attribute word
