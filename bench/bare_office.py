@@ -7,7 +7,6 @@ dots per inch, the deck closed, the office ended. Prints the parts and a last li
 
 usage: bare_office.py DECKS
 """
-import math
 import os
 import shutil
 import subprocess
@@ -16,20 +15,13 @@ import tempfile
 import time
 
 import uno
-from com.sun.star.beans import PropertyValue
+from office_pages import draw_page, prop
 
 DECK_SUFFIXES = (".pptx", ".ppt", ".odp")
 
 
-def prop(name, value):
-    p = PropertyValue()
-    p.Name = name
-    p.Value = value
-    return p
 
 
-def pixels(hundredths_of_mm, dpi=96.0):
-    return int(math.floor(hundredths_of_mm * dpi / 2540.0 + 0.5))
 
 
 def start_office(profile, pipe):
@@ -113,17 +105,8 @@ def main():
             pages = doc.DrawPages
             for i in range(pages.Count):
                 page = pages.getByIndex(i)
-                data = uno.Any("[]com.sun.star.beans.PropertyValue", (
-                    prop("PixelWidth", pixels(page.Width)),
-                    prop("PixelHeight", pixels(page.Height))))
-                exporter = smgr.createInstanceWithContext(
-                    "com.sun.star.drawing.GraphicExportFilter", ctx)
-                exporter.setSourceDocument(page)
                 target = os.path.join(out, "%s_Slide%d.tif" % (base, i + 1))
-                uno.invoke(exporter, "filter", ((
-                    prop("URL", uno.systemPathToFileUrl(target)),
-                    prop("MediaType", "image/tiff"),
-                    prop("FilterData", data)),))
+                draw_page(smgr, ctx, page, target, "image/tiff")
                 slides += 1
             t2 = time.monotonic()
             drawing += t2 - t1

@@ -5,7 +5,6 @@ throwaway profile does the drawing; the program's own code takes no part.
 
 usage: draw_pages.py DECKS OUT
 """
-import math
 import os
 import shutil
 import subprocess
@@ -14,20 +13,13 @@ import tempfile
 import time
 
 import uno
-from com.sun.star.beans import PropertyValue
+from office_pages import draw_page, prop
 
 DECK_SUFFIXES = (".pptx", ".ppt", ".odp", ".fodp", ".pps", ".ppsx")
 
 
-def prop(name, value):
-    p = PropertyValue()
-    p.Name = name
-    p.Value = value
-    return p
 
 
-def pixels(hundredths_of_mm, dpi=96.0):
-    return int(math.floor(hundredths_of_mm * dpi / 2540.0 + 0.5))
 
 
 def main():
@@ -79,17 +71,8 @@ def main():
             pages = doc.DrawPages
             for i in range(pages.Count):
                 page = pages.getByIndex(i)
-                data = uno.Any("[]com.sun.star.beans.PropertyValue", (
-                    prop("PixelWidth", pixels(page.Width)),
-                    prop("PixelHeight", pixels(page.Height))))
-                exporter = smgr.createInstanceWithContext(
-                    "com.sun.star.drawing.GraphicExportFilter", ctx)
-                exporter.setSourceDocument(page)
                 target = os.path.join(out_dir, "%s_Slide%d.png" % (base, i + 1))
-                uno.invoke(exporter, "filter", ((
-                    prop("URL", uno.systemPathToFileUrl(target)),
-                    prop("MediaType", "image/png"),
-                    prop("FilterData", data)),))
+                draw_page(smgr, ctx, page, target, "image/png")
                 pages_drawn += 1
             doc.close(True)
         print("drew %d pages of %d decks into %s" % (pages_drawn, len(decks), out_dir))
