@@ -36,17 +36,17 @@ int main(int argc, char* argv[]) {
         slidevane::LoadOfficeEngine(clipboard, QCoreApplication::applicationDirPath() +
                                                    QLatin1Char('/') + slidevane::kOfficeModuleName);
 
+    // Ended from outside, the program goes as when its window closes: offices first. In place
+    // before the office starts, so that no signal can leave its folder behind.
+    const slidevane::TerminationSignals termination([&engine](int signal) {
+        engine.reset();
+        std::_Exit(128 + signal);
+    });
     // The office starts while the window comes up and stays ready while it is open.
     engine->prepare();
 
     // Lives as long as the program: the joined-image layout.
     qint16 imageLayout = 1;
-
-    // Ended from outside, the program goes as when its window closes: offices first.
-    const slidevane::TerminationSignals termination([&engine](int signal) {
-        engine.reset();
-        std::_Exit(128 + signal);
-    });
 
     slidevane::AppServices services{*engine,
                                     clipboard,
