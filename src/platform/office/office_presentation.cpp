@@ -19,6 +19,7 @@
 #include <com/sun/star/drawing/XDrawPage.hpp>
 #include <com/sun/star/drawing/XDrawPagesSupplier.hpp>
 #include <com/sun/star/frame/XComponentLoader.hpp>
+#include <com/sun/star/frame/XStorable.hpp>
 #include <com/sun/star/lang/XServiceInfo.hpp>
 #include <com/sun/star/util/CloseVetoException.hpp>
 #include <com/sun/star/util/XCloseable.hpp>
@@ -226,6 +227,18 @@ QImage renderSlide(OfficeDocument& document, qint32 index, double dotsPerInch,
     return picture;
 }
 
+namespace {
+
+void closeComponent(const Reference<css::lang::XComponent>& document) {
+    const Reference<css::util::XCloseable> closeable(document, UNO_QUERY);
+    if (closeable.is())
+        closeable->close(true);
+    else
+        document->dispose();
+}
+
+}  // namespace
+
 void WarmUpDrawing(OfficeConnection& office, const QString& file) {
     // Any failure just leaves the first real presentation to pay for what was not warmed.
     office.callInBackground([&] {
@@ -234,18 +247,30 @@ void WarmUpDrawing(OfficeConnection& office, const QString& file) {
             ::rtl::OUString("private:factory/simpress"), ::rtl::OUString("_blank"), 0,
             properties({property("Hidden", Any(true))}));
         if (!document.is()) return;
+        // The same round a PowerPoint file takes: written once as one, then read back.
+        const QString deck = file + QStringLiteral(".pptx");
+        const ::rtl::OUString deckUrl =
+            toOUString(QUrl::fromLocalFile(deck).toString(QUrl::FullyEncoded));
         try {
             const Reference<css::drawing::XDrawPagesSupplier> supplier(document, UNO_QUERY_THROW);
             exportPage(office, supplier->getDrawPages(), 0, 96.0, file);
+            Reference<css::frame::XStorable>(document, UNO_QUERY_THROW)
+                ->storeToURL(
+                    deckUrl,
+                    properties({property("FilterName",
+                                         Any(::rtl::OUString("Impress MS PowerPoint 2007 XML")))}));
         } catch (const css::uno::Exception&) {
         }
-        const Reference<css::util::XCloseable> closeable(document, UNO_QUERY);
-        if (closeable.is())
-            closeable->close(true);
-        else
-            document->dispose();
+        closeComponent(document);
+        if (QFileInfo(deck).size() > 0) {
+            const Reference<css::lang::XComponent> reread = loader->loadComponentFromURL(
+                deckUrl, ::rtl::OUString("_blank"), 0,
+                properties({property("Hidden", Any(true)), property("ReadOnly", Any(true))}));
+            if (reread.is()) closeComponent(reread);
+        }
     });
     QFile::remove(file);
+    QFile::remove(file + QStringLiteral(".pptx"));
 }
 
 std::future<QImage> renderSlideAhead(const OfficeDocument& document, qint32 index,
