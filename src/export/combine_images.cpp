@@ -71,20 +71,15 @@ void loadSlidePicture(const QString& name, QImage& into) {
 
 // A join larger than JPEG allows, said in a user's words before the encoder refuses it.
 void refuseBeyondJpeg(QSize size) {
+    const bool wide = size.width() > kJpegLargestSide;
+    if (!wide && size.height() <= kJpegLargestSide) return;
     const QLocale numbers(QLocale::English);
-    const QString most = numbers.toString(kJpegLargestSide);
-    if (size.width() > kJpegLargestSide) {
-        throw Failure(fail::InvalidProcedureCall,
-                      QStringLiteral("The joined image would be %1 pixels wide; JPEG allows at "
-                                     "most %2. The slide images were kept.")
-                          .arg(numbers.toString(size.width()), most));
-    }
-    if (size.height() > kJpegLargestSide) {
-        throw Failure(fail::InvalidProcedureCall,
-                      QStringLiteral("The joined image would be %1 pixels high; JPEG allows at "
-                                     "most %2. The slide images were kept.")
-                          .arg(numbers.toString(size.height()), most));
-    }
+    throw Failure(fail::InvalidProcedureCall,
+                  QStringLiteral("The joined image would be %1 pixels %2; JPEG allows at most %3. "
+                                 "The slide images were kept.")
+                      .arg(numbers.toString(wide ? size.width() : size.height()),
+                           wide ? QStringLiteral("wide") : QStringLiteral("high"),
+                           numbers.toString(kJpegLargestSide)));
 }
 
 const QImage& require(const QImage& picture) {

@@ -138,8 +138,12 @@ void FileListPart::PushButton7_Click() {
     });
 }
 
+bool FileListPart::saving() const {
+    return services_.saving && services_.saving();
+}
+
 bool FileListPart::listIsBusy() const {
-    return window_.mousePointer() == pointer::Busy || (services_.saving && services_.saving());
+    return window_.mousePointer() == pointer::Busy || saving();
 }
 
 namespace {

@@ -74,6 +74,7 @@ class FileListPart {
   private:
     // Removal, moves and clearing wait while the window shows busy or a save job runs.
     bool listIsBusy() const;
+    bool saving() const;
 
     FileListPartServices services_;
     MousePointer& window_;

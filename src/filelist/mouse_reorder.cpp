@@ -39,7 +39,7 @@ void FileListPart::ListView1_MouseMove(int /*button*/, int /*shift*/, int x, int
     skipSilently([&] {
         if (window_.mousePointer() != pointer::Busy) window_.setMousePointer(pointer::Default);
         // Entries stay where they are while a save job reads them.
-        if (!IsMouseDown || (services_.saving && services_.saving())) return;
+        if (!IsMouseDown || saving()) return;
         ItemUnderCursor = ListView1->hitTest(QPoint(x, y));
         // An entry removed since the click is no longer acted on.
         const int t = ListView1->positionOf(ItemUnderCursor);

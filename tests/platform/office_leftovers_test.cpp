@@ -132,10 +132,17 @@ TEST_F(OfficeLeftovers, AnEngineEndedInTheMiddleOfAFileLeavesNoTemporaryFolder) 
 }
 
 TEST_F(OfficeLeftovers, AKilledOfficeLeavesNoPipe) {
+    // A pipe left by an earlier program that had this process id is none of this test's.
+    const QStringList earlier = ownPipes();
+    const auto pipes = [&] {
+        QStringList mine = ownPipes();
+        for (const QString& pipe : earlier) mine.removeAll(pipe);
+        return mine;
+    };
     OfficeEngine engine(clipboard);
     auto app = engine.createInstance();
     auto presentation = app->open(*deck, false, false, true);
-    const QStringList before = ownPipes();
+    const QStringList before = pipes();
     ASSERT_EQ(before.size(), 1);
     ::kill(static_cast<pid_t>(engine.officeProcessId()), SIGKILL);
     EXPECT_THROW(presentation->copySlide(1), Failure);
@@ -144,7 +151,7 @@ TEST_F(OfficeLeftovers, AKilledOfficeLeavesNoPipe) {
     // The next file gets a fresh office with a pipe of its own; the killed one's is gone.
     auto next = engine.createInstance();
     auto again = next->open(*deck, false, false, true);
-    const QStringList after = ownPipes();
+    const QStringList after = pipes();
     ASSERT_EQ(after.size(), 1);
     EXPECT_NE(after, before);
 }

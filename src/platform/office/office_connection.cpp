@@ -7,10 +7,8 @@
 #include <QDir>
 #include <QFile>
 #include <QProcessEnvironment>
-
 #include <QRandomGenerator>
 #include <QUrl>
-#include <thread>
 
 #include <com/sun/star/bridge/BridgeFactory.hpp>
 #include <com/sun/star/connection/Connector.hpp>
@@ -21,9 +19,9 @@
 #include <cppuhelper/implbase1.hxx>
 #include <rtl/bootstrap.hxx>
 
+#include <thread>
+
 #include <signal.h>
-#include <sys/prctl.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace slidevane {
@@ -146,8 +144,7 @@ bool OfficeConnection::awaitPipe() {
     const auto deadline = std::chrono::steady_clock::now() + options_.startTimeout;
     while (true) {
         if (!processRunning()) {
-            const int code = process_.waitForExit(kShutdownWait).value_or(-1);
-            pid_ = 0;
+            const int code = reap().value_or(-1);
             if (code == kRestartRequested) return false;
             throw Failure(fail::CannotCreateObject,
                           QStringLiteral("Cannot start the office: it stopped at start-up (exit "
@@ -208,11 +205,12 @@ void OfficeConnection::kill() {
     reap();
 }
 
-void OfficeConnection::reap() {
-    const bool ended = process_.waitForExit(kShutdownWait).has_value();
-    // An office that was killed cannot remove its pipe's socket itself.
-    if (pid_ != 0 && !pipeName_.isEmpty() && ended) QFile::remove(OfficePipePath(pipeName_));
+std::optional<int> OfficeConnection::reap() {
+    const std::optional<int> code = process_.waitForExit(kShutdownWait);
+    // An office that was killed, or that ended to be started again, leaves its pipe's socket.
+    if (pid_ != 0 && !pipeName_.isEmpty() && code) QFile::remove(OfficePipePath(pipeName_));
     pid_ = 0;
+    return code;
 }
 
 void OfficeConnection::shutdown() {

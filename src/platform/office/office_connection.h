@@ -17,6 +17,7 @@
 #include <chrono>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 namespace slidevane {
 
@@ -100,7 +101,7 @@ class OfficeConnection {
     void connectBridge();
     bool processRunning();
     void kill();
-    void reap();
+    std::optional<int> reap();  // the exit code, none when it still runs
     Failure timedOut();
     Failure lost();
     QString endedDescription() const;

@@ -47,16 +47,8 @@ std::shared_ptr<OfficeConnection> OfficeHost::connection() {
         throw Failure(fail::CannotCreateObject,
                       QStringLiteral("Cannot start the office: the office engine has ended."));
     }
-    if (warming_.valid()) {
-        bool started = false;
-        try {
-            started = warming_.get();
-        } catch (const Failure&) {
-        }
-        std::shared_ptr<OfficeConnection> warmed = std::move(warmingOffice_);
-        // A start that failed in the background is made again here, where its failure shows.
-        if (started && warmed->isAlive()) office_ = std::move(warmed);
-    }
+    // A start that failed in the background is made again below, where its failure shows.
+    if (std::shared_ptr<OfficeConnection> warmed = takeWarmedOffice()) office_ = std::move(warmed);
     if (office_ && office_->isAlive()) return office_;
     shutdownOffice();
 
@@ -95,6 +87,18 @@ void OfficeHost::warmUp() {
         // Asked for an instance, the program learns why.
         warmingOffice_.reset();
     }
+}
+
+std::shared_ptr<OfficeConnection> OfficeHost::takeWarmedOffice() {
+    if (!warming_.valid()) return nullptr;
+    bool started = false;
+    try {
+        started = warming_.get();
+    } catch (...) {
+        // Whatever went wrong, the office of that start is of no use.
+    }
+    std::shared_ptr<OfficeConnection> warmed = std::move(warmingOffice_);
+    return started && warmed && warmed->isAlive() ? warmed : nullptr;
 }
 
 bool OfficeHost::warming() const {
@@ -161,14 +165,7 @@ QString OfficeHost::chooseProfile() {
 
 void OfficeHost::shutdownOffice() {
     if (idleTimer_) idleTimer_->stop();
-    if (warming_.valid()) {
-        try {
-            warming_.get();
-        } catch (const Failure&) {
-        }
-        if (warmingOffice_) warmingOffice_->shutdown();
-        warmingOffice_.reset();
-    }
+    if (const std::shared_ptr<OfficeConnection> warmed = takeWarmedOffice()) warmed->shutdown();
     if (!office_) return;
     // Instances may still hold the connection; it stays, dead, until they go.
     const std::shared_ptr<OfficeConnection> office = std::move(office_);

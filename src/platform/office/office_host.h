@@ -57,6 +57,9 @@ class OfficeHost {
     // What every start needs: the program, the temporary folder, UNO and the profile.
     void prepareStart();
     std::shared_ptr<OfficeConnection> newConnection();
+    // The office a start in the background brought up, waiting for it to end; none when there
+    // was no such start or it failed (a failed one is ended as it goes).
+    std::shared_ptr<OfficeConnection> takeWarmedOffice();
 
     Clipboard& clipboard_;
     OfficeSettings settings_;

@@ -64,6 +64,19 @@ int toPixels(sal_Int32 hundredthsOfMillimetre, double dotsPerInch) {
     return static_cast<int>(std::lround(hundredthsOfMillimetre * dotsPerInch / 2540.0));
 }
 
+// Closes without saving; a component that vetoes closing is disposed of.
+void closeComponent(const Reference<css::lang::XComponent>& component) {
+    const Reference<css::util::XCloseable> closeable(component, UNO_QUERY);
+    if (closeable.is()) {
+        try {
+            closeable->close(true);
+            return;
+        } catch (const css::util::CloseVetoException&) {
+        }
+    }
+    component->dispose();
+}
+
 }  // namespace
 
 std::shared_ptr<OfficeDocument> loadPresentation(const std::shared_ptr<OfficeConnection>& office,
@@ -142,17 +155,7 @@ void closeDocument(OfficeDocument& document) {
     document.pages.clear();
     if (!component.is() || !document.office->isAlive()) return;
     try {
-        document.office->call([&] {
-            const Reference<css::util::XCloseable> closeable(component, UNO_QUERY);
-            if (closeable.is()) {
-                try {
-                    closeable->close(true);
-                    return;
-                } catch (const css::util::CloseVetoException&) {
-                }
-            }
-            component->dispose();
-        });
+        document.office->call([&] { closeComponent(component); });
     } catch (const css::uno::Exception&) {
         // The document goes with the office in any case.
     } catch (const Failure&) {
@@ -194,10 +197,6 @@ QSize exportPage(OfficeConnection& office, const Reference<css::drawing::XDrawPa
     return {width, height};
 }
 
-}  // namespace
-
-namespace {
-
 QString renderPath(const QString& renderFile) {
     return renderFile + QLatin1Char('.') + QLatin1String(kRenderExtension);
 }
@@ -226,18 +225,6 @@ QImage renderSlide(OfficeDocument& document, qint32 index, double dotsPerInch,
     }
     return picture;
 }
-
-namespace {
-
-void closeComponent(const Reference<css::lang::XComponent>& document) {
-    const Reference<css::util::XCloseable> closeable(document, UNO_QUERY);
-    if (closeable.is())
-        closeable->close(true);
-    else
-        document->dispose();
-}
-
-}  // namespace
 
 void WarmUpDrawing(OfficeConnection& office, const QString& file) {
     // Any failure just leaves the first real presentation to pay for what was not warmed.
