@@ -184,6 +184,35 @@ Run runPeer(const QList<Deck>& decks, const QString& output) {
     return {elapsed, memory.stop()};
 }
 
+// The program's side with its office sandboxed and unsandboxed, in turns (so that a machine
+// that slows down or speeds up during the run weighs on both alike).
+int sandboxCost(const QList<Deck>& decks, const QString& root, int rounds) {
+    double with = 0;
+    double without = 0;
+    for (int round = 0; round < rounds; ++round) {
+        for (const bool sandboxed : {round % 2 == 0, round % 2 != 0}) {
+            const QString output = root + QStringLiteral("/round");
+            QDir(output).removeRecursively();
+            QDir().mkpath(output);
+            if (sandboxed)
+                qunsetenv("SLIDEVANE_OFFICE_SANDBOX");
+            else
+                qputenv("SLIDEVANE_OFFICE_SANDBOX", "off");
+            std::printf("round %d, office %s\n", round + 1,
+                        sandboxed ? "sandboxed" : "unsandboxed");
+            const Run run = runSlidevane(decks, output);
+            std::printf("round %d, office %s: %.2f s, peak %.0f MiB\n", round + 1,
+                        sandboxed ? "sandboxed" : "unsandboxed", run.seconds, run.peakMiB);
+            (sandboxed ? with : without) += run.seconds;
+        }
+    }
+    qunsetenv("SLIDEVANE_OFFICE_SANDBOX");
+    std::printf("sandboxed: %.2f s in %d runs\n", with, rounds);
+    std::printf("unsandboxed: %.2f s in %d runs\n", without, rounds);
+    std::printf("ratio: %.3f\n", with / without);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -193,13 +222,17 @@ int main(int argc, char** argv) {
     QString keep;
     // --job-only: the program's side alone, for bench/office-overhead.
     const bool jobOnly = arguments.removeAll(QStringLiteral("--job-only")) > 0;
+    // --sandbox-cost: the program's side only, with and without the office's sandbox.
+    const bool sandboxOnly = arguments.removeAll(QStringLiteral("--sandbox-cost")) > 0;
     if (const qsizetype at = arguments.indexOf(QStringLiteral("--keep"));
         at >= 0 && at + 1 < arguments.size()) {
         keep = arguments[at + 1];
         arguments.remove(at, 2);
     }
     if (arguments.size() != 1 || !QFileInfo(arguments[0]).isDir()) {
-        std::fprintf(stderr, "usage: export-vs-peer FOLDER [--keep OUTPUT_FOLDER] [--job-only]\n");
+        std::fprintf(stderr,
+                     "usage: export-vs-peer FOLDER [--keep OUTPUT_FOLDER] [--job-only | "
+                     "--sandbox-cost]\n");
         return 2;
     }
     const QDir input(arguments[0]);
@@ -228,6 +261,7 @@ int main(int argc, char** argv) {
     int slides = 0;
     for (const Deck& deck : decks) slides += deck.slides;
 
+    if (sandboxOnly) return sandboxCost(decks, root, 4);
     const Run our = runSlidevane(decks, ours);
     if (jobOnly) {
         std::printf("peak memory (sampled): slidevane with its offices %.0f MiB\n", our.peakMiB);

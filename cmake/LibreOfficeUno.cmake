@@ -35,6 +35,8 @@ set(SLIDEVANE_OFFICE_SOURCES
     office_pipes.cpp office_pipes.h
     office_presentation.cpp office_presentation.h
     office_process.cpp office_process.h
+    office_profile_hardening.cpp office_profile_hardening.h
+    office_sandbox.cpp office_sandbox.h
     office_watchdog.cpp office_watchdog.h
     running_offices.cpp running_offices.h)
 list(TRANSFORM SLIDEVANE_OFFICE_SOURCES PREPEND ${CMAKE_SOURCE_DIR}/src/platform/office/)

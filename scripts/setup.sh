@@ -9,7 +9,7 @@ shift || true
 packages=(
     build-essential cmake ninja-build pkg-config clang-format
     qt6-base-dev libgl-dev libjpeg62-turbo-dev libtiff-dev libgtest-dev googletest
-    libreoffice-impress libreoffice-dev libreoffice-dev-common
+    libreoffice-impress libreoffice-dev libreoffice-dev-common bubblewrap
     fonts-crosextra-carlito fonts-crosextra-caladea fonts-liberation2 fonts-dejavu
     locales xvfb xauth xdotool poppler-utils imagemagick python3-uno
     desktop-file-utils appstream

@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -63,31 +64,41 @@ TEST(OfficePipes, OnlyPipesOfEndedCopiesOfTheProgramAreRemoved) {
     ASSERT_TRUE(ended.waitForFinished());
     const qint64 gone = ended.processId() > 0 ? ended.processId() : endedProcess();
     const uid_t me = ::getuid();
+    // A sandboxed office's pipe is a link to the socket in the office's own folder.
+    enum Kind { Socket, File, Link };
     const struct {
         QString name;
-        bool socket;
+        Kind kind;
         bool stays;
     } cases[] = {
-        {QStringLiteral("OSL_PIPE_%1_slidevane-office-%2-00ff").arg(me).arg(gone), true, false},
-        {QStringLiteral("OSL_PIPE_%1_slidevane-office-%2-00ff").arg(me).arg(::getpid()), true,
+        {QStringLiteral("OSL_PIPE_%1_slidevane-office-%2-00ff").arg(me).arg(gone), Socket, false},
+        {QStringLiteral("OSL_PIPE_%1_slidevane-office-%2-00ff").arg(me).arg(::getpid()), Socket,
          true},
-        {QStringLiteral("OSL_PIPE_%1_slidevane-office-%2-0a").arg(me).arg(gone), false, true},
-        {QStringLiteral("OSL_PIPE_%1_slidevane-office-x-0a").arg(me), true, true},
-        {QStringLiteral("OSL_PIPE_%1_SingleOfficeIPC_0123").arg(me), true, true},
-        {QStringLiteral("OSL_PIPE_%1_slidevane-office-%2-00ff").arg(me + 1).arg(gone), true, true},
+        {QStringLiteral("OSL_PIPE_%1_slidevane-office-%2-0a").arg(me).arg(gone), File, true},
+        {QStringLiteral("OSL_PIPE_%1_slidevane-office-%2-0b").arg(me).arg(gone), Link, false},
+        {QStringLiteral("OSL_PIPE_%1_slidevane-office-%2-0b").arg(me).arg(::getpid()), Link, true},
+        {QStringLiteral("OSL_PIPE_%1_slidevane-office-x-0a").arg(me), Socket, true},
+        {QStringLiteral("OSL_PIPE_%1_SingleOfficeIPC_0123").arg(me), Socket, true},
+        {QStringLiteral("OSL_PIPE_%1_slidevane-office-%2-00ff").arg(me + 1).arg(gone), Socket,
+         true},
     };
     for (const auto& c : cases) {
         const QString path = folder.filePath(c.name);
-        if (c.socket) {
+        if (c.kind == Socket) {
             ASSERT_TRUE(makeSocketFile(path)) << c.name.toStdString();
+        } else if (c.kind == Link) {
+            ASSERT_TRUE(QFile::link(folder.filePath(QStringLiteral("office-1/") + c.name), path));
         } else {
             QFile file(path);
             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         }
     }
-    EXPECT_EQ(RemoveStaleOfficePipes(me, folder.path()), 1);
+    EXPECT_EQ(RemoveStaleOfficePipes(me, folder.path()), 2);
     for (const auto& c : cases)
-        EXPECT_EQ(QFile::exists(folder.filePath(c.name)), c.stays) << c.name.toStdString();
+        EXPECT_EQ(QFileInfo(folder.filePath(c.name)).isSymLink() ||
+                      QFile::exists(folder.filePath(c.name)),
+                  c.stays)
+            << c.name.toStdString();
 }
 
 class OfficeLeftovers : public ::testing::Test {

@@ -441,6 +441,22 @@ QByteArray flatOdfXml(const DeckSpec& design) {
                     .arg(geometry(slide.photo), QString::fromLatin1(photoBase64(static_cast<int>(
                                                     slide.background.rgb() & 0xffffff))));
         }
+        if (!slide.linkedPicture.isEmpty()) {
+            content +=
+                QStringLiteral(R"(<draw:frame draw:style-name="grPicture" draw:layer="layout" %1>)"
+                               R"(<draw:image xlink:href="%2" xlink:type="simple" )"
+                               R"(xlink:show="embed" xlink:actuate="onLoad"/></draw:frame>)")
+                    .arg(geometry(slide.linkedPicture), slide.linkedPictureUrl.toHtmlEscaped());
+        }
+        if (!slide.hyperlinkUrl.isEmpty()) {
+            const QRectF body = bodyFrame(design);
+            content += QStringLiteral(
+                           R"(<draw:frame draw:style-name="grText" draw:layer="layout" %1>)"
+                           R"(<draw:text-box><text:p><text:a xlink:type="simple" )"
+                           R"(xlink:href="%2">%2</text:a></text:p></draw:text-box></draw:frame>)")
+                           .arg(geometry({body.x(), body.bottom(), body.width(), 0.6}),
+                                slide.hyperlinkUrl.toHtmlEscaped());
+        }
         if (!slide.tableRows.isEmpty()) content += tableElement(slide.table, slide.tableRows);
         if (!slide.chartValues.isEmpty()) content += chartElement(slide.chart, slide.chartValues);
         if (!slide.title.isEmpty())

@@ -43,6 +43,11 @@ struct SlideSpec {
     QRectF picture;
     // A large photograph-like JPEG picture at this place (empty: none).
     QRectF photo;
+    // A picture that is not in the deck but linked by this URL, at this place (empty: none).
+    QRectF linkedPicture;
+    QString linkedPictureUrl;
+    // A text frame below the body whose text is a hyperlink to this URL (empty: none).
+    QString hyperlinkUrl;
     // A table at this place whose first row is its header (no rows: none).
     QRectF table;
     QList<QStringList> tableRows;

@@ -1,11 +1,14 @@
 #include "platform/office/office_connection.h"
 
 #include "platform/office/office_pipes.h"
+#include "platform/office/office_profile_hardening.h"
+#include "platform/office/office_sandbox.h"
 #include "platform/office/running_offices.h"
 #include "platform/office_command_line.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcessEnvironment>
 #include <QRandomGenerator>
 #include <QUrl>
@@ -110,6 +113,8 @@ void OfficeConnection::start() {
 bool OfficeConnection::finishStart() {
     if (!awaitPipe()) return false;
     connectBridge();
+    if (sandboxed_) officePid_ = findOfficeBelow(QStringLiteral("/proc"), pid_);
+    harden();
     return true;
 }
 
@@ -128,10 +133,28 @@ void OfficeConnection::spawn() {
             QStringLiteral("--nodefault"),
             QStringLiteral("--accept=pipe,name=%1;urp;StarOffice.ComponentContext").arg(pipeName_),
         };
+    QString program = options_.program;
+    QStringList command = arguments;
+    officePid_ = 0;
+    sandboxed_ = options_.sandbox && options_.sandbox->active();
+    if (sandboxed_) {
+        OfficeSandbox::Command wrapped = options_.sandbox->wrap(
+            program, arguments, QStringList{options_.profile, options_.folder} + options_.writable,
+            options_.folder);
+        program = std::move(wrapped.program);
+        command = std::move(wrapped.arguments);
+        QFile::remove(OfficePipePath(pipeName_));
+        if (!LinkOfficePipe(pipeName_, options_.folder)) {
+            throw Failure(fail::CannotCreateObject,
+                          QStringLiteral("Cannot start the office: no link to its pipe in %1.")
+                              .arg(QFileInfo(OfficePipePath(pipeName_)).absolutePath()));
+        }
+    }
     QString error;
-    if (!process_.start(options_.program, arguments,
+    if (!process_.start(program, command,
                         officeEnvironment(folder.filePath(QStringLiteral("tmp"))).toStringList(),
                         &error)) {
+        QFile::remove(OfficePipePath(pipeName_));
         throw Failure(fail::CannotCreateObject,
                       QStringLiteral("Cannot start the office: %1").arg(error));
     }
@@ -188,6 +211,21 @@ void OfficeConnection::connectBridge() {
     }
 }
 
+void OfficeConnection::harden() {
+    OfficeWatchdog::Guard guard(watchdog_, static_cast<pid_t>(pid_), options_.startTimeout);
+    try {
+        HardenOfficeProfile(remote_);
+    } catch (const css::uno::Exception& e) {
+        // An office that would fetch what decks link to is not one to open them with.
+        kill();
+        throw Failure(
+            fail::CannotCreateObject,
+            guard.fired()
+                ? QStringLiteral("Cannot start the office: it did not answer in time.")
+                : QStringLiteral("Cannot set up the office: %1").arg(toQString(e.Message)));
+    }
+}
+
 Reference<css::uno::XInterface> OfficeConnection::createInstance(const char* service) {
     return services_->createInstanceWithContext(::rtl::OUString::createFromAscii(service), remote_);
 }
@@ -207,9 +245,11 @@ void OfficeConnection::kill() {
 
 std::optional<int> OfficeConnection::reap() {
     const std::optional<int> code = process_.waitForExit(kShutdownWait);
-    // An office that was killed, or that ended to be started again, leaves its pipe's socket.
+    // An office that was killed, or that ended to be started again, leaves its pipe's socket
+    // (or, sandboxed, the link to it).
     if (pid_ != 0 && !pipeName_.isEmpty() && code) QFile::remove(OfficePipePath(pipeName_));
     pid_ = 0;
+    officePid_ = 0;
     return code;
 }
 

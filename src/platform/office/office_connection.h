@@ -4,6 +4,7 @@
 #include "platform/office/office_watchdog.h"
 
 #include <QString>
+#include <QStringList>
 #include "platform/office/office_process.h"
 
 #include <com/sun/star/bridge/XBridge.hpp>
@@ -26,6 +27,8 @@ namespace css = ::com::sun::star;
 // The program's side of UNO: the type libraries and the services that reach an office.
 css::uno::Reference<css::uno::XComponentContext> bootstrapLocalUno(const QString& programFolder);
 
+class OfficeSandbox;
+
 // One running office process and the UNO bridge to it.
 class OfficeConnection {
   public:
@@ -35,6 +38,11 @@ class OfficeConnection {
         QString folder;   // this office's own temporary files
         std::chrono::milliseconds startTimeout;
         std::chrono::milliseconds callTimeout;
+        // Runs the office when it is active; none: unsandboxed.
+        OfficeSandbox* sandbox = nullptr;
+        // What a sandboxed office may write to besides its profile and folder (the engine's
+        // drawn slides).
+        QStringList writable = {};
     };
 
     OfficeConnection(css::uno::Reference<css::uno::XComponentContext> local,
@@ -56,7 +64,9 @@ class OfficeConnection {
 
     // The process still runs and the bridge still stands.
     bool isAlive();
-    qint64 processId() const { return pid_; }
+    // The office's own process (inside the sandbox, a descendant of the one started).
+    qint64 processId() const { return officePid_ ? officePid_ : pid_; }
+    bool sandboxed() const { return sandboxed_; }
     const Options& options() const { return options_; }
 
     const css::uno::Reference<css::frame::XDesktop2>& desktop() const { return desktop_; }
@@ -99,6 +109,7 @@ class OfficeConnection {
   private:
     bool awaitPipe();  // false: the office asked to be started again
     void connectBridge();
+    void harden();
     bool processRunning();
     void kill();
     std::optional<int> reap();  // the exit code, none when it still runs
@@ -111,7 +122,9 @@ class OfficeConnection {
     Options options_;
     QString pipeName_;
     OfficeProcess process_;
-    qint64 pid_ = 0;
+    qint64 pid_ = 0;  // the process started: the office, or the sandbox around it
+    qint64 officePid_ = 0;
+    bool sandboxed_ = false;
     std::shared_ptr<std::atomic<bool>> bridgeGone_;
     css::uno::Reference<css::connection::XConnection> connection_;
     css::uno::Reference<css::bridge::XBridge> bridge_;

@@ -32,6 +32,11 @@ struct OfficeSettings {
     // set-up and the restart that follows it; empty: "office-profile" in the user's cache
     // folder. Another copy of the program using it already means a temporary profile instead.
     QString keptProfile;
+    // The office runs in a sandbox (bubblewrap): no network, and write access only to its own
+    // folders. Where bubblewrap is missing or cannot isolate it, it runs as it is.
+    bool sandbox = true;
+    // The bubblewrap program; empty: "bwrap" on the search path.
+    QString bubblewrap;
     // Where running processes are listed (attaching to a running office).
     QString processRoot = QStringLiteral("/proc");
 };

@@ -17,7 +17,9 @@
 namespace slidevane {
 
 OfficeHost::OfficeHost(Clipboard& clipboard, OfficeSettings settings)
-    : clipboard_(clipboard), settings_(std::move(settings)) {
+    : clipboard_(clipboard),
+      settings_(std::move(settings)),
+      sandbox_(settings_.sandbox, settings_.bubblewrap) {
     if (settings_.program.isEmpty()) settings_.program = findOfficeProgram();
     // Offices of earlier runs that were killed left their pipes behind.
     RemoveStaleOfficePipes(::getuid());
@@ -140,9 +142,13 @@ std::shared_ptr<OfficeConnection> OfficeHost::newConnection() {
     return std::make_shared<OfficeConnection>(
         local_, watchdog_,
         OfficeConnection::Options{
-            settings_.program, profile_,
+            settings_.program,
+            profile_,
             folder_->filePath(QStringLiteral("office-%1").arg(++officesStarted_)),
-            settings_.startTimeout, settings_.callTimeout});
+            settings_.startTimeout,
+            settings_.callTimeout,
+            &sandbox_,
+            {folder_->path()}});
 }
 
 QString OfficeHost::chooseProfile() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/office/office_engine.h"
+#include "platform/office/office_sandbox.h"
 #include "platform/office/office_watchdog.h"
 
 #include <QLockFile>
@@ -63,6 +64,7 @@ class OfficeHost {
 
     Clipboard& clipboard_;
     OfficeSettings settings_;
+    OfficeSandbox sandbox_;
     OfficeWatchdog watchdog_;
     std::optional<QTemporaryDir> folder_;
     QString profile_;

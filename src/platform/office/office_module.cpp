@@ -5,5 +5,7 @@ extern "C" __attribute__((visibility("default"))) slidevane::PresentationEngine*
 slidevane_create_office_engine(slidevane::Clipboard* clipboard, double dotsPerInch) {
     slidevane::OfficeSettings settings;
     settings.dotsPerInch = dotsPerInch;
+    // For measuring what the sandbox costs, and for a system where it gets in the way.
+    settings.sandbox = qgetenv("SLIDEVANE_OFFICE_SANDBOX") != "off";
     return new slidevane::OfficeEngine(*clipboard, std::move(settings));
 }

@@ -30,6 +30,11 @@ QString OfficePipePath(const QString& pipeName, const QString& folder) {
     return QDir(folder).filePath(prefix(::getuid()) + pipeName);
 }
 
+bool LinkOfficePipe(const QString& pipeName, const QString& socketFolder, const QString& folder) {
+    const QString link = OfficePipePath(pipeName, folder);
+    return QFile::link(OfficePipePath(pipeName, socketFolder), link);
+}
+
 int RemoveStaleOfficePipes(uid_t user, const QString& folder) {
     const QRegularExpression own(
         QStringLiteral("^%1%2(\\d+)-[0-9a-f]+$")
@@ -46,9 +51,10 @@ int RemoveStaleOfficePipes(uid_t user, const QString& folder) {
         const qint64 program = match.captured(1).toLongLong(&number);
         if (!number || program <= 0 || processExists(program)) continue;
         const QString path = QDir(folder).filePath(name);
-        // Only sockets: anything else of that name is not the office's.
+        // Only sockets and the links to them: anything else of that name is not the office's.
         struct stat status {};
-        if (::lstat(QFile::encodeName(path).constData(), &status) != 0 || !S_ISSOCK(status.st_mode))
+        if (::lstat(QFile::encodeName(path).constData(), &status) != 0 ||
+            !(S_ISSOCK(status.st_mode) || S_ISLNK(status.st_mode)))
             continue;
         if (QFile::remove(path)) ++removed;
     }

@@ -2,6 +2,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QHash>
+#include <QMultiHash>
 
 namespace slidevane {
 
@@ -45,6 +47,29 @@ bool isOfficeName(const QByteArray& name) {
 }
 
 }  // namespace
+
+qint64 findOfficeBelow(const QString& processRoot, qint64 ancestor) {
+    const QDir root(processRoot);
+    QMultiHash<qint64, qint64> children;
+    QHash<qint64, bool> isOffice;
+    for (const QString& entry : root.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        bool numeric = false;
+        const qint64 pid = entry.toLongLong(&numeric);
+        if (!numeric) continue;
+        const ProcessStatus status = readStatus(root.filePath(entry + QStringLiteral("/status")));
+        if (status.parent < 0 || status.zombie) continue;
+        children.insert(status.parent, pid);
+        isOffice.insert(pid, status.name == "soffice.bin");
+    }
+    QList<qint64> pending{ancestor};
+    for (qsizetype next = 0; next < pending.size(); ++next) {
+        for (const qint64 child : children.values(pending[next])) {
+            if (isOffice.value(child)) return child;
+            if (!pending.contains(child)) pending << child;
+        }
+    }
+    return 0;
+}
 
 QList<qint64> findForeignOffices(const QString& processRoot, uid_t user, qint64 ownProcess) {
     QList<qint64> found;

@@ -16,4 +16,9 @@ inline constexpr char kOwnOfficeMarker[] = "slidevane-office-";
 // command line carries the marker.
 QList<qint64> findForeignOffices(const QString& processRoot, uid_t user, qint64 ownProcess);
 
+// The office process (soffice.bin) among the descendants of `ancestor`, read from a
+// /proc-style `processRoot`: a sandboxed office runs a few levels below the process the
+// program started. 0 when there is none.
+qint64 findOfficeBelow(const QString& processRoot, qint64 ancestor);
+
 }  // namespace slidevane

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+
+namespace slidevane {
+
+// Runs the office inside bubblewrap, since the decks it opens come from anywhere: a read-only
+// view of the file system, its own /dev and /proc, its own network (even the loopback is its
+// own), process, IPC and UTS namespaces, no capabilities, a session of its own, and write
+// access only to the folders it is given. It is killed when the process that started it ends.
+// Whether bubblewrap can be used is learnt once, by a trial run, when first asked; where it
+// cannot, the office runs as it is and one line on standard error says so.
+class OfficeSandbox {
+  public:
+    using Warning = std::function<void(const QString& line)>;
+
+    // `enabled` false: offices run unsandboxed, and nothing is said. `bubblewrap`: the bwrap
+    // program; empty looks for "bwrap" on the search path. `warn` takes the one line (default:
+    // standard error).
+    explicit OfficeSandbox(bool enabled, QString bubblewrap = {}, Warning warn = {});
+
+    // Whether offices run sandboxed; the first call makes the trial run.
+    bool active();
+
+    struct Command {
+        QString program;
+        QStringList arguments;
+    };
+    // The command that runs the office `program` with `arguments` in the sandbox. Only the
+    // folders `writable` (which must exist) may be written to; the office's pipes go into
+    // `socketFolder`, one of them, where the program reaches them through LinkOfficePipe.
+    Command wrap(const QString& program, const QStringList& arguments, const QStringList& writable,
+                 const QString& socketFolder) const;
+
+  private:
+    QStringList isolation() const;
+    void probe();
+
+    bool enabled_;
+    QString bubblewrap_;
+    Warning warn_;
+    std::optional<bool> usable_;
+};
+
+}  // namespace slidevane

@@ -1,0 +1,112 @@
+// The real program and the sandbox of its office: the office dies with the program however the
+// program ends, and without bubblewrap the program says so in one line and works as before.
+#include "platform/office/running_offices.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+#include <csignal>
+#include <functional>
+
+using namespace slidevane;
+
+namespace {
+
+bool waitFor(const std::function<bool()>& condition, int milliseconds) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition()) {
+        if (timer.elapsed() > milliseconds) return false;
+        QThread::msleep(50);
+    }
+    return true;
+}
+
+bool processExists(qint64 pid) {
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    return status.open(QIODevice::ReadOnly) && !status.readAll().contains("State:\tZ");
+}
+
+// The program with a home, cache and temporary folder of its own.
+class OfficeProgramSandbox : public ::testing::Test {
+  protected:
+    void start(const QString& path) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("HOME"), home.path());
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
+        env.insert(QStringLiteral("XDG_CACHE_HOME"), home.filePath(QStringLiteral("cache")));
+        env.insert(QStringLiteral("TMPDIR"), tmp.path());
+        env.insert(QStringLiteral("PATH"), path);
+        program.setProcessEnvironment(env);
+        program.setProgram(QStringLiteral(SLIDEVANE_BINARY_DIR "/slidevane"));
+        program.start();
+        ASSERT_TRUE(program.waitForStarted());
+    }
+    // The program's office, once it runs (the window's start-up starts it).
+    qint64 office() {
+        qint64 pid = 0;
+        waitFor(
+            [&] {
+                pid = findOfficeBelow(QStringLiteral("/proc"), program.processId());
+                return pid != 0;
+            },
+            60000);
+        return pid;
+    }
+    ~OfficeProgramSandbox() override {
+        if (program.state() != QProcess::NotRunning) {
+            program.kill();
+            program.waitForFinished(10000);
+        }
+    }
+
+    QTemporaryDir home;
+    QTemporaryDir tmp;
+    QProcess program;
+};
+
+TEST_F(OfficeProgramSandbox, AKilledProgramTakesItsSandboxedOfficeWithIt) {
+    start(qEnvironmentVariable("PATH"));
+    const qint64 pid = office();
+    ASSERT_NE(pid, 0);
+    ::kill(static_cast<pid_t>(program.processId()), SIGKILL);
+    ASSERT_TRUE(program.waitForFinished(10000));
+    EXPECT_TRUE(waitFor([&] { return !processExists(pid); }, 10000));
+}
+
+TEST_F(OfficeProgramSandbox, WithoutBubblewrapOneLineSaysSoAndTheOfficeStillRuns) {
+    // A search path without bwrap, with what else the program may start.
+    QTemporaryDir bin;
+    for (const char* tool : {"sh", "true"}) {
+        const QString found = QStandardPaths::findExecutable(QLatin1String(tool));
+        if (!found.isEmpty()) QFile::link(found, bin.filePath(QLatin1String(tool)));
+    }
+    start(bin.path());
+    const qint64 pid = office();
+    ASSERT_NE(pid, 0);
+    const auto network = [](qint64 process) {
+        char target[128] = {};
+        const QByteArray link = QStringLiteral("/proc/%1/ns/net").arg(process).toLocal8Bit();
+        return ::readlink(link.constData(), target, sizeof target - 1) > 0 ? QByteArray(target)
+                                                                           : QByteArray();
+    };
+    EXPECT_EQ(network(pid), network(::getpid()));
+    program.terminate();
+    ASSERT_TRUE(program.waitForFinished(30000));
+    const QStringList notices = QString::fromLocal8Bit(program.readAllStandardError())
+                                    .split(QLatin1Char('\n'))
+                                    .filter(QStringLiteral("the office runs without a sandbox"));
+    ASSERT_EQ(notices.size(), 1);
+    EXPECT_TRUE(notices[0].contains(QStringLiteral("bubblewrap"))) << notices[0].toStdString();
+}
+
+}  // namespace

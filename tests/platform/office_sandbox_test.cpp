@@ -1,0 +1,291 @@
+// The office runs in a sandbox: no network of the machine's, and write access only to its own
+// folders. Where the sandbox cannot be had, the office runs as it is and one line says so.
+#include "platform/office/office_sandbox.h"
+#include "platform/office/office_connection.h"
+#include "platform/office/office_engine.h"
+#include "platform/office/office_host.h"
+#include "support/counting_http_server.h"
+#include "support/deck_fixtures.h"
+#include "support/fakes.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QUrl>
+
+#include <com/sun/star/beans/PropertyValue.hpp>
+#include <com/sun/star/frame/XComponentLoader.hpp>
+#include <com/sun/star/frame/XStorable.hpp>
+#include <com/sun/star/util/XCloseable.hpp>
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+
+#include <unistd.h>
+
+using namespace slidevane;
+using namespace slidevane::fixtures;
+using namespace slidevane::testing;
+
+namespace {
+
+namespace css = ::com::sun::star;
+
+// Whether this machine lets bubblewrap isolate a process; the sandbox's own tests need it.
+bool sandboxWorks() {
+    QStringList lines;
+    OfficeSandbox sandbox(true, {}, [&](const QString& line) { lines << line; });
+    return sandbox.active();
+}
+
+QString script(const QString& folder, const QString& name, const QString& text) {
+    const QString path = writeTextFile(folder, name, text);
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return path;
+}
+
+// "net:[4026531840]" and the like; empty when the process is gone.
+QString namespaceOf(qint64 pid, const char* kind) {
+    char target[128] = {};
+    const QByteArray link =
+        QStringLiteral("/proc/%1/ns/%2").arg(pid).arg(QLatin1String(kind)).toLocal8Bit();
+    return ::readlink(link.constData(), target, sizeof target - 1) > 0 ? QString::fromLatin1(target)
+                                                                       : QString();
+}
+
+TEST(OfficeSandboxFallback, WithoutAUsableBubblewrapOneLineSaysSoAndNothingIsWrapped) {
+    QTemporaryDir folder;
+    // A bubblewrap the kernel turns down, as it reports that, and counting its runs.
+    const QString runs = folder.filePath(QStringLiteral("runs"));
+    const QString refused =
+        script(folder.path(), QStringLiteral("refused-bwrap"),
+               QStringLiteral("#!/bin/sh\necho run >> '%1'\n"
+                              "echo 'bwrap: No permissions to creating new namespace' >&2\n"
+                              "exit 1\n")
+                   .arg(runs));
+    const struct {
+        const char* name;
+        bool enabled;
+        QString program;
+        QString said;  // what the line must name; empty: no line
+        QByteArray trials;
+    } cases[] = {
+        {"not installed",
+         true,
+         QStringLiteral("/nonexistent/bin/bwrap"),
+         QStringLiteral("bubblewrap (bwrap) was not found"),
+         {}},
+        // Tried once, however often asked.
+        {"namespaces refused", true, refused,
+         QStringLiteral("bwrap: No permissions to creating new namespace"), "run\n"},
+        {"turned off", false, refused, {}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(runs);
+        QStringList lines;
+        OfficeSandbox sandbox(c.enabled, c.program, [&](const QString& line) { lines << line; });
+        EXPECT_FALSE(sandbox.active());
+        EXPECT_FALSE(sandbox.active());
+        QFile counted(runs);
+        EXPECT_EQ(counted.open(QIODevice::ReadOnly) ? counted.readAll() : QByteArray(), c.trials);
+        if (c.said.isEmpty()) {
+            EXPECT_TRUE(lines.isEmpty());
+            continue;
+        }
+        ASSERT_EQ(lines.size(), 1);
+        EXPECT_TRUE(lines[0].contains(c.said)) << lines[0].toStdString();
+        EXPECT_TRUE(lines[0].contains(QStringLiteral("without a sandbox")));
+        EXPECT_FALSE(lines[0].contains(QLatin1Char('\n')));
+    }
+}
+
+// A shell in the sandbox the office gets, with one writable folder, answering what it can do.
+class SandboxShell : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (!sandboxWorks()) GTEST_SKIP() << "bubblewrap cannot isolate a process here";
+    }
+    // The exit code of `command` run by sh in the sandbox; its output in `output`.
+    int run(const QString& command, QString* output = nullptr) {
+        OfficeSandbox sandbox(true);
+        EXPECT_TRUE(sandbox.active());
+        const OfficeSandbox::Command wrapped =
+            sandbox.wrap(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), command},
+                         {allowed.path()}, allowed.path());
+        QProcess shell;
+        shell.start(wrapped.program, wrapped.arguments);
+        EXPECT_TRUE(shell.waitForFinished(30000));
+        if (output) *output = QString::fromLocal8Bit(shell.readAllStandardOutput()).trimmed();
+        return shell.exitStatus() == QProcess::NormalExit ? shell.exitCode() : -1;
+    }
+    QTemporaryDir allowed;
+    QTemporaryDir other;
+};
+
+TEST_F(SandboxShell, WritesOnlyToItsFoldersAndSeesNoSocketsOfTheSession) {
+    const struct {
+        const char* name;
+        QString command;
+        bool succeeds;
+    } cases[] = {
+        {"its folder", QStringLiteral("echo x > '%1/file'").arg(allowed.path()), true},
+        {"another folder", QStringLiteral("echo x > '%1/file'").arg(other.path()), false},
+        {"the temporary folder", QStringLiteral("echo x > /tmp/slidevane-sandbox-test-$$"), false},
+        {"the home folder", QStringLiteral("echo x > \"$HOME/slidevane-sandbox-test-$$\""), false},
+        {"its pipes' place is the working folder",
+         QStringLiteral("test \"$(pwd)\" = '%1'").arg(allowed.path()), true},
+        {"nothing under /run", QStringLiteral("test -z \"$(ls -A /run)\""), true},
+        {"no capabilities", QStringLiteral("grep -q '^CapEff:[[:space:]]*0*$' /proc/self/status"),
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(run(c.command) == 0, c.succeeds);
+    }
+    EXPECT_TRUE(QFile::exists(allowed.filePath(QStringLiteral("file"))));
+    EXPECT_FALSE(QFile::exists(other.filePath(QStringLiteral("file"))));
+}
+
+TEST_F(SandboxShell, HasANetworkOfItsOwn) {
+    CountingHttpServer server(QByteArray("picture"));
+    ASSERT_TRUE(server.listening());
+    QString inside;
+    ASSERT_EQ(run(QStringLiteral("readlink /proc/self/ns/net"), &inside), 0);
+    EXPECT_NE(inside, namespaceOf(::getpid(), "net"));
+    // The machine's loopback is not the sandbox's: the server is out of reach.
+    const QUrl url(server.url(QStringLiteral("/")));
+    EXPECT_NE(run(QStringLiteral("exec bash -c 'exec 3<>/dev/tcp/127.0.0.1/%1'").arg(url.port())),
+              0);
+    EXPECT_EQ(server.connections(), 0);
+}
+
+css::beans::PropertyValue property(const char* name, const css::uno::Any& value) {
+    css::beans::PropertyValue p;
+    p.Name = ::rtl::OUString::createFromAscii(name);
+    p.Value = value;
+    return p;
+}
+
+css::uno::Sequence<css::beans::PropertyValue> properties(
+    std::initializer_list<css::beans::PropertyValue> values) {
+    return css::uno::Sequence<css::beans::PropertyValue>(values.begin(),
+                                                         static_cast<sal_Int32>(values.size()));
+}
+
+::rtl::OUString urlOf(const QString& path) {
+    return toOUString(QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded));
+}
+
+// Through the engine's own office: what it may write, and which network it has.
+TEST(OfficeSandboxed, TheOfficeWritesOnlyToItsFoldersAndHasANetworkOfItsOwn) {
+    if (!sandboxWorks()) GTEST_SKIP() << "bubblewrap cannot isolate a process here";
+    QTemporaryDir decks;
+    const QString deck =
+        buildDeck(decks.path(), QStringLiteral("deck"), oneSlideDeck(), DeckFormat::Fodp);
+    QTemporaryDir elsewhere;
+    for (const bool sandboxed : {true, false}) {
+        SCOPED_TRACE(sandboxed ? "sandboxed" : "unsandboxed");
+        MemoryClipboard clipboard;
+        OfficeSettings settings;
+        settings.sandbox = sandboxed;
+        OfficeHost host(clipboard, settings);
+        const std::shared_ptr<OfficeConnection> office = host.connection();
+        ASSERT_EQ(office->sandboxed(), sandboxed);
+        const qint64 pid = office->processId();
+        QFile name(QStringLiteral("/proc/%1/comm").arg(pid));
+        ASSERT_TRUE(name.open(QIODevice::ReadOnly));
+        EXPECT_EQ(name.readAll().trimmed(), QByteArray("soffice.bin"));
+        ASSERT_FALSE(namespaceOf(pid, "net").isEmpty());
+        EXPECT_EQ(namespaceOf(pid, "net") != namespaceOf(::getpid(), "net"), sandboxed);
+        EXPECT_EQ(namespaceOf(pid, "pid") != namespaceOf(::getpid(), "pid"), sandboxed);
+
+        // The office saves a copy of the deck: only its own folder takes it when sandboxed.
+        const struct {
+            const char* name;
+            QString path;
+            bool written;
+        } copies[] = {
+            {"another folder", elsewhere.filePath(QStringLiteral("copy.odp")), !sandboxed},
+            {"beside the deck", QDir(decks.path()).filePath(QStringLiteral("copy.odp")),
+             !sandboxed},
+            {"its own folder", host.renderFile() + QStringLiteral(".odp"), true},
+        };
+        office->call([&] {
+            const css::uno::Reference<css::frame::XComponentLoader> loader(
+                office->desktop(), css::uno::UNO_QUERY_THROW);
+            const css::uno::Reference<css::lang::XComponent> document =
+                loader->loadComponentFromURL(
+                    urlOf(deck), ::rtl::OUString("_blank"), 0,
+                    properties({property("Hidden", css::uno::Any(true)),
+                                property("ReadOnly", css::uno::Any(true))}));
+            ASSERT_TRUE(document.is());
+            const css::uno::Reference<css::frame::XStorable> storable(document,
+                                                                      css::uno::UNO_QUERY_THROW);
+            for (const auto& copy : copies) {
+                SCOPED_TRACE(copy.name);
+                QFile::remove(copy.path);
+                bool stored = true;
+                try {
+                    storable->storeToURL(
+                        urlOf(copy.path),
+                        properties(
+                            {property("FilterName", css::uno::Any(::rtl::OUString("impress8")))}));
+                } catch (const css::uno::Exception&) {
+                    stored = false;
+                }
+                EXPECT_EQ(stored, copy.written);
+                EXPECT_EQ(QFileInfo(copy.path).size() > 0, copy.written);
+                QFile::remove(copy.path);
+            }
+            css::uno::Reference<css::util::XCloseable>(document, css::uno::UNO_QUERY_THROW)
+                ->close(true);
+        });
+    }
+}
+
+// Every slide of the fixture decks, drawn by a sandboxed and by an unsandboxed office.
+TEST(OfficeSandboxed, DrawingsAreTheSameWithAndWithoutTheSandbox) {
+    if (!sandboxWorks()) GTEST_SKIP() << "bubblewrap cannot isolate a process here";
+    QTemporaryDir decks;
+    const QStringList paths =
+        DeckBuilder().buildMany(decks.path(),
+                                {{QStringLiteral("four-three"), deck4x3()},
+                                 {QStringLiteral("wide-hidden"), deck16x9Hidden()},
+                                 {QStringLiteral("master"), deckWithMaster()},
+                                 {QStringLiteral("coloured-text"), deckColouredText()},
+                                 {QStringLiteral("thin-lines"), deckThinLinesSmallText()}},
+                                DeckFormat::Pptx);
+    const auto draw = [&](bool sandboxed) {
+        MemoryClipboard clipboard;
+        OfficeSettings settings;
+        settings.sandbox = sandboxed;
+        OfficeEngine engine(clipboard, settings);
+        QList<QImage> pictures;
+        for (const QString& path : paths) {
+            auto app = engine.createInstance();
+            auto presentation = app->open(path, false, false, true);
+            for (qint16 k = 1; k <= presentation->slideCount(); ++k) {
+                presentation->copySlide(k);
+                pictures << clipboard.image(0);
+            }
+            presentation->close();
+            app->quit();
+        }
+        return pictures;
+    };
+    const QList<QImage> sandboxed = draw(true);
+    const QList<QImage> unsandboxed = draw(false);
+    ASSERT_FALSE(sandboxed.isEmpty());
+    ASSERT_EQ(unsandboxed.size(), sandboxed.size());
+    for (qsizetype i = 0; i < sandboxed.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(sandboxed[i].size(), unsandboxed[i].size());
+        EXPECT_TRUE(sandboxed[i] == unsandboxed[i]);
+    }
+}
+
+}  // namespace
