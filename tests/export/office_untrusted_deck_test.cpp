@@ -47,9 +47,13 @@ class OfficeUntrustedDeck : public ::testing::TestWithParam<bool> {
         form->Form_Load();
         form->Text3->setText(out.path() + QLatin1Char('/'));
     }
-    static OfficeSettings settings(bool sandboxed) {
+    OfficeSettings settings(bool sandboxed) const {
         OfficeSettings s;
         s.sandbox = sandboxed;
+        // Offices that other programs on the machine run are none of this test's business.
+        s.processRoot = noProcesses.path();
+        // A new profile, which knows nothing of what earlier offices were told.
+        s.keptProfile = profile.filePath(QStringLiteral("office-profile"));
         return s;
     }
     void run(const QString& deck) {
@@ -60,6 +64,8 @@ class OfficeUntrustedDeck : public ::testing::TestWithParam<bool> {
         form->saveJob().PushButton2_Click();
     }
 
+    QTemporaryDir noProcesses;
+    QTemporaryDir profile;
     QTemporaryDir decks;
     QTemporaryDir out;
     FakeServices fakes;
