@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QUrl>
 
@@ -24,6 +25,10 @@
 
 #include <initializer_list>
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 using namespace slidevane;
@@ -116,7 +121,19 @@ class SandboxShell : public ::testing::Test {
         const OfficeSandbox::Command wrapped =
             sandbox.wrap(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), command},
                          {allowed.path()}, allowed.path());
+        // What the office gets on its descriptor 3, the shell gets too.
+        const int input = ::memfd_create("sandbox-test", MFD_CLOEXEC);
+        const auto closeInput = qScopeGuard([input] { ::close(input); });
+        EXPECT_EQ(::write(input, wrapped.descriptor3.constData(), wrapped.descriptor3.size()),
+                  wrapped.descriptor3.size());
+        ::lseek(input, 0, SEEK_SET);
         QProcess shell;
+        shell.setChildProcessModifier([input] {
+            if (input == 3)
+                ::fcntl(3, F_SETFD, 0);
+            else
+                ::dup2(input, 3);
+        });
         shell.start(wrapped.program, wrapped.arguments);
         EXPECT_TRUE(shell.waitForFinished(30000));
         if (output) *output = QString::fromLocal8Bit(shell.readAllStandardOutput()).trimmed();
@@ -161,6 +178,62 @@ TEST_F(SandboxShell, HasANetworkOfItsOwn) {
     EXPECT_NE(run(QStringLiteral("exec bash -c 'exec 3<>/dev/tcp/127.0.0.1/%1'").arg(url.port())),
               0);
     EXPECT_EQ(server.connections(), 0);
+}
+
+// A Unix socket that takes connections while it lives.
+class ListeningSocket {
+  public:
+    explicit ListeningSocket(const QString& path) : path_(QFile::encodeName(path)) {
+        fd_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        const sockaddr_un address = addressOf(path_);
+        if (::bind(fd_, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+            ::listen(fd_, 4) != 0) {
+            ::close(fd_);
+            fd_ = -1;
+        }
+    }
+    ~ListeningSocket() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    bool listening() const { return fd_ >= 0; }
+    // Whether this process can connect to it.
+    bool connectable() const {
+        const int client = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        const sockaddr_un address = addressOf(path_);
+        const bool connected =
+            ::connect(client, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+        ::close(client);
+        return connected;
+    }
+
+  private:
+    static sockaddr_un addressOf(const QByteArray& path) {
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::copy(path.begin(), path.begin() + std::min<qsizetype>(path.size(), 107),
+                  address.sun_path);
+        return address;
+    }
+    QByteArray path_;
+    int fd_ = -1;
+};
+
+// A socket of the session's, say, read-only in the sandbox but still taking connections.
+TEST_F(SandboxShell, ConnectsToNoSocket) {
+    const QString path = other.filePath(QStringLiteral("service"));
+    ListeningSocket service(path);
+    ASSERT_TRUE(service.listening());
+    ASSERT_TRUE(service.connectable());
+    const QString connect = QStringLiteral(
+                                "/usr/bin/python3 -c 'import socket; "
+                                "socket.socket(socket.AF_UNIX).connect(\"%1\")'")
+                                .arg(path);
+    EXPECT_NE(run(connect), 0);
+    // The same command outside the sandbox connects.
+    QProcess outside;
+    outside.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), connect});
+    ASSERT_TRUE(outside.waitForFinished(30000));
+    EXPECT_EQ(outside.exitCode(), 0);
 }
 
 css::beans::PropertyValue property(const char* name, const css::uno::Any& value) {

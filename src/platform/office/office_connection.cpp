@@ -135,6 +135,7 @@ void OfficeConnection::spawn() {
         };
     QString program = options_.program;
     QStringList command = arguments;
+    QByteArray input;
     officePid_ = 0;
     sandboxed_ = options_.sandbox && options_.sandbox->active();
     if (sandboxed_) {
@@ -143,6 +144,7 @@ void OfficeConnection::spawn() {
             options_.folder);
         program = std::move(wrapped.program);
         command = std::move(wrapped.arguments);
+        input = std::move(wrapped.descriptor3);
         QFile::remove(OfficePipePath(pipeName_));
         if (!LinkOfficePipe(pipeName_, options_.folder)) {
             throw Failure(fail::CannotCreateObject,
@@ -153,7 +155,7 @@ void OfficeConnection::spawn() {
     QString error;
     if (!process_.start(program, command,
                         officeEnvironment(folder.filePath(QStringLiteral("tmp"))).toStringList(),
-                        &error)) {
+                        &error, input)) {
         QFile::remove(OfficePipePath(pipeName_));
         throw Failure(fail::CannotCreateObject,
                       QStringLiteral("Cannot start the office: %1").arg(error));

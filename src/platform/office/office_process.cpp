@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <linux/close_range.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -30,6 +31,18 @@ struct CStrings {
     std::vector<char*> pointers;
 };
 
+// A descriptor to read `bytes` from, from the start; -1 when none can be made.
+int readableBytes(const QByteArray& bytes) {
+    const int fd = ::memfd_create("slidevane-office-input", MFD_CLOEXEC);
+    if (fd < 0) return -1;
+    if (::write(fd, bytes.constData(), static_cast<size_t>(bytes.size())) != bytes.size() ||
+        ::lseek(fd, 0, SEEK_SET) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
 }  // namespace
 
 OfficeProcess::~OfficeProcess() {
@@ -37,7 +50,8 @@ OfficeProcess::~OfficeProcess() {
 }
 
 bool OfficeProcess::start(const QString& program, const QStringList& arguments,
-                          const QStringList& environment, QString* error) {
+                          const QStringList& environment, QString* error,
+                          const QByteArray& descriptor3) {
     CStrings argv(QStringList{program} + arguments);
     CStrings envp(environment);
     const int devNull = ::open("/dev/null", O_RDWR | O_CLOEXEC);
@@ -45,10 +59,20 @@ bool OfficeProcess::start(const QString& program, const QStringList& arguments,
         if (error) *error = QStringLiteral("/dev/null cannot be opened.");
         return false;
     }
+    const int input = descriptor3.isEmpty() ? -1 : readableBytes(descriptor3);
+    if (!descriptor3.isEmpty() && input < 0) {
+        ::close(devNull);
+        if (error) *error = QStringLiteral("no descriptor for its input.");
+        return false;
+    }
+    const auto closeInput = [input] {
+        if (input >= 0) ::close(input);
+    };
     // The child reports a failed exec through this pipe, which closes unread on success.
     int status[2];
     if (::pipe2(status, O_CLOEXEC) != 0) {
         ::close(devNull);
+        closeInput();
         if (error) *error = QStringLiteral("no pipe for the start.");
         return false;
     }
@@ -61,8 +85,19 @@ bool OfficeProcess::start(const QString& program, const QStringList& arguments,
         ::dup2(devNull, 0);
         ::dup2(devNull, 1);
         ::dup2(devNull, 2);
+        int report = status[1];
+        unsigned int kept = 3;
+        if (input >= 0) {
+            if (report == 3) report = ::fcntl(3, F_DUPFD_CLOEXEC, 4);
+            // dup2 onto itself would keep the close-on-exec flag.
+            if (input == 3)
+                ::fcntl(3, F_SETFD, 0);
+            else
+                ::dup2(input, 3);
+            kept = 4;
+        }
         // Nothing else of the program's is the office's business.
-        ::close_range(3, ~0U, CLOSE_RANGE_CLOEXEC);
+        ::close_range(kept, ~0U, CLOSE_RANGE_CLOEXEC);
         // Signals the program handles itself are the office's to take as usual.
         struct sigaction plain {};
         plain.sa_handler = SIG_DFL;
@@ -72,10 +107,11 @@ bool OfficeProcess::start(const QString& program, const QStringList& arguments,
         ::sigprocmask(SIG_SETMASK, &none, nullptr);
         ::execve(argv.pointers[0], argv.pointers.data(), envp.pointers.data());
         const int code = errno;
-        [[maybe_unused]] const ssize_t written = ::write(status[1], &code, sizeof code);
+        [[maybe_unused]] const ssize_t written = ::write(report, &code, sizeof code);
         ::_exit(127);
     }
     ::close(devNull);
+    closeInput();
     ::close(status[1]);
     if (child < 0) {
         ::close(status[0]);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -22,9 +23,10 @@ class OfficeProcess {
     OfficeProcess& operator=(const OfficeProcess&) = delete;
 
     // Starts `program` with `arguments` and `environment` ("NAME=value"), standard streams on
-    // /dev/null; false, with the reason in `error`, when it cannot be started.
+    // /dev/null; false, with the reason in `error`, when it cannot be started. `descriptor3`,
+    // when not empty, is what the program reads from its descriptor 3.
     bool start(const QString& program, const QStringList& arguments, const QStringList& environment,
-               QString* error);
+               QString* error, const QByteArray& descriptor3 = {});
     pid_t id() const { return pid_; }
     // Started and not yet ended. Never reaps, so it may be asked from any thread.
     bool running() const;

@@ -4,13 +4,54 @@
 #include <QProcess>
 #include <QStandardPaths>
 
+#include <QScopeGuard>
+
+#include <cerrno>
+#include <cstddef>
 #include <cstdio>
+
+#include <fcntl.h>
+#include <linux/audit.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <sys/mman.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 namespace slidevane {
 
 namespace {
 
 constexpr int kProbeMilliseconds = 10000;
+
+// The seccomp program (classic BPF) that makes connect(2) fail with EACCES. System calls of
+// another ABI than the program's own (32-bit or x32 on x86-64, where socketcall would reach
+// connect by another number) fail altogether. Empty where the architecture is not known here.
+QByteArray connectFilter() {
+#if defined(__x86_64__)
+    constexpr quint32 kArchitecture = AUDIT_ARCH_X86_64;
+    constexpr quint32 kForeign = 0x40000000;  // the x32 system-call numbers
+#elif defined(__aarch64__)
+    constexpr quint32 kArchitecture = AUDIT_ARCH_AARCH64;
+    constexpr quint32 kForeign = 0xffffffff;
+#else
+    return {};
+#endif
+#if defined(__x86_64__) || defined(__aarch64__)
+    const sock_filter program[] = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, kArchitecture, 1, 0),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | ENOSYS),
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+        BPF_JUMP(BPF_JMP | BPF_JGE | BPF_K, kForeign, 0, 1),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | ENOSYS),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_connect, 0, 1),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EACCES),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+    };
+    return QByteArray(reinterpret_cast<const char*>(program), sizeof program);
+#endif
+}
 
 void writeToStandardError(const QString& line) {
     std::fputs(qPrintable(line + QLatin1Char('\n')), stderr);
@@ -39,7 +80,7 @@ bool OfficeSandbox::active() {
     return *usable_;
 }
 
-QStringList OfficeSandbox::isolation() const {
+QStringList OfficeSandbox::isolation(bool filtered) const {
     QStringList arguments{
         // Everything the office reads, but nothing it may change.
         QStringLiteral("--ro-bind"), QStringLiteral("/"), QStringLiteral("/"),
@@ -57,20 +98,22 @@ QStringList OfficeSandbox::isolation() const {
               << QStringLiteral("ALL")
               // No keystrokes pushed into the terminal the program was started from.
               << QStringLiteral("--new-session") << QStringLiteral("--die-with-parent");
+    if (filtered) arguments << QStringLiteral("--seccomp") << QStringLiteral("3");
     return arguments;
 }
 
 OfficeSandbox::Command OfficeSandbox::wrap(const QString& program, const QStringList& arguments,
                                            const QStringList& writable,
                                            const QString& socketFolder) const {
-    QStringList wrapped = isolation();
+    const QByteArray filter = connectFilter();
+    QStringList wrapped = isolation(!filter.isEmpty());
     for (const QString& folder : writable) wrapped << QStringLiteral("--bind") << folder << folder;
     // With /tmp read-only the office puts its pipes where OSL_SOCKET_PATH says; a relative
     // path from a working folder inside the socket folder keeps the socket's address short,
     // however long the folder's path.
     wrapped << QStringLiteral("--chdir") << socketFolder << QStringLiteral("--") << program
             << arguments << QStringLiteral("-env:OSL_SOCKET_PATH=.");
-    return {bubblewrap_, wrapped};
+    return {bubblewrap_, wrapped, filter};
 }
 
 void OfficeSandbox::probe() {
@@ -81,9 +124,32 @@ void OfficeSandbox::probe() {
         return;
     }
     // The same isolation the office gets, around a program that does nothing.
+    const QByteArray filter = connectFilter();
     QProcess trial;
     trial.setProgram(bubblewrap_);
-    trial.setArguments(isolation() << QStringLiteral("--") << QStringLiteral("true"));
+    trial.setArguments(isolation(!filter.isEmpty())
+                       << QStringLiteral("--") << QStringLiteral("true"));
+    int input = -1;
+    if (!filter.isEmpty()) {
+        input = ::memfd_create("slidevane-office-probe", MFD_CLOEXEC);
+        if (input < 0 ||
+            ::write(input, filter.constData(), static_cast<size_t>(filter.size())) !=
+                filter.size() ||
+            ::lseek(input, 0, SEEK_SET) != 0) {
+            if (input >= 0) ::close(input);
+            warn_(withoutSandbox(QStringLiteral("no descriptor for its filter")));
+            return;
+        }
+        trial.setChildProcessModifier([input] {
+            if (input == 3)
+                ::fcntl(3, F_SETFD, 0);
+            else
+                ::dup2(input, 3);
+        });
+    }
+    const auto closeInput = qScopeGuard([input] {
+        if (input >= 0) ::close(input);
+    });
     trial.setStandardInputFile(QProcess::nullDevice());
     trial.setStandardOutputFile(QProcess::nullDevice());
     trial.start();

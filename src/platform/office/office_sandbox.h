@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -11,7 +12,10 @@ namespace slidevane {
 // Runs the office inside bubblewrap, since the decks it opens come from anywhere: a read-only
 // view of the file system, its own /dev and /proc, its own network (even the loopback is its
 // own), process, IPC and UTS namespaces, no capabilities, a session of its own, and write
-// access only to the folders it is given. It is killed when the process that started it ends.
+// access only to the folders it is given. It may not connect to any socket either: a Unix
+// socket on a read-only file system still takes connections (the session's services, the
+// user's own office), and the office only ever accepts them on its pipe. It is killed when the
+// process that started it ends.
 // Whether bubblewrap can be used is learnt once, by a trial run, when first asked; where it
 // cannot, the office runs as it is and one line on standard error says so.
 class OfficeSandbox {
@@ -29,6 +33,7 @@ class OfficeSandbox {
     struct Command {
         QString program;
         QStringList arguments;
+        QByteArray descriptor3;  // what the program reads from its descriptor 3
     };
     // The command that runs the office `program` with `arguments` in the sandbox. Only the
     // folders `writable` (which must exist) may be written to; the office's pipes go into
@@ -37,7 +42,7 @@ class OfficeSandbox {
                  const QString& socketFolder) const;
 
   private:
-    QStringList isolation() const;
+    QStringList isolation(bool filtered) const;
     void probe();
 
     bool enabled_;
