@@ -220,6 +220,10 @@ class ListeningSocket {
 
 // A socket of the session's, say, read-only in the sandbox but still taking connections.
 TEST_F(SandboxShell, ConnectsToNoSocket) {
+    if (OfficeSandbox(true)
+            .wrap(QStringLiteral("/bin/true"), {}, {}, other.path())
+            .descriptor3.isEmpty())
+        GTEST_SKIP() << "no connect filter for this architecture";
     const QString path = other.filePath(QStringLiteral("service"));
     ListeningSocket service(path);
     ASSERT_TRUE(service.listening());
