@@ -189,7 +189,8 @@ Run runPeer(const QList<Deck>& decks, const QString& output) {
 int sandboxCost(const QList<Deck>& decks, const QString& root, int rounds) {
     double with = 0;
     double without = 0;
-    for (int round = 0; round < rounds; ++round) {
+    // Round 0 warms the disk caches and the kept profiles of both and is not counted.
+    for (int round = 0; round <= rounds; ++round) {
         for (const bool sandboxed : {round % 2 == 0, round % 2 != 0}) {
             const QString output = root + QStringLiteral("/round");
             QDir(output).removeRecursively();
@@ -198,12 +199,11 @@ int sandboxCost(const QList<Deck>& decks, const QString& root, int rounds) {
                 qunsetenv("SLIDEVANE_OFFICE_SANDBOX");
             else
                 qputenv("SLIDEVANE_OFFICE_SANDBOX", "off");
-            std::printf("round %d, office %s\n", round + 1,
-                        sandboxed ? "sandboxed" : "unsandboxed");
             const Run run = runSlidevane(decks, output);
-            std::printf("round %d, office %s: %.2f s, peak %.0f MiB\n", round + 1,
-                        sandboxed ? "sandboxed" : "unsandboxed", run.seconds, run.peakMiB);
-            (sandboxed ? with : without) += run.seconds;
+            std::printf("round %d%s, office %s: %.2f s, peak %.0f MiB\n", round,
+                        round == 0 ? " (warm-up)" : "", sandboxed ? "sandboxed" : "unsandboxed",
+                        run.seconds, run.peakMiB);
+            if (round > 0) (sandboxed ? with : without) += run.seconds;
         }
     }
     qunsetenv("SLIDEVANE_OFFICE_SANDBOX");
@@ -261,7 +261,7 @@ int main(int argc, char** argv) {
     int slides = 0;
     for (const Deck& deck : decks) slides += deck.slides;
 
-    if (sandboxOnly) return sandboxCost(decks, root, 4);
+    if (sandboxOnly) return sandboxCost(decks, root, 6);
     const Run our = runSlidevane(decks, ours);
     if (jobOnly) {
         std::printf("peak memory (sampled): slidevane with its offices %.0f MiB\n", our.peakMiB);

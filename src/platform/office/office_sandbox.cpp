@@ -58,11 +58,12 @@ void writeToStandardError(const QString& line) {
     std::fflush(stderr);
 }
 
-QString withoutSandbox(const QString& reason) {
+QString withoutSandbox(const QString& reason, bool installed = true) {
     return QStringLiteral(
-               "Slidevane: the office runs without a sandbox: %1. Install the bubblewrap package "
-               "to keep it off the network and away from your files (see README).")
-        .arg(reason);
+               "Slidevane: the office runs without a sandbox: %1. %2 to keep it off "
+               "the network and away from your files.")
+        .arg(reason, installed ? QStringLiteral("See README for how to let bubblewrap run")
+                               : QStringLiteral("Install the bubblewrap package (see README)"));
 }
 
 }  // namespace
@@ -89,6 +90,11 @@ QStringList OfficeSandbox::isolation(bool filtered) const {
         // A read-only socket is still one to connect to: the session bus, the user's own
         // office, the display and the like live here, and are none of the office's business.
         QStringLiteral("--tmpfs"), QStringLiteral("/run")};
+    // Decks on removable media and on network shares that the desktop mounted stay readable.
+    const QString shares = QStringLiteral("/run/user/%1/gvfs").arg(::getuid());
+    arguments << QStringLiteral("--ro-bind-try") << QStringLiteral("/run/media")
+              << QStringLiteral("/run/media") << QStringLiteral("--ro-bind-try") << shares
+              << shares;
     for (const QString& sockets :
          {QStringLiteral("/tmp/.X11-unix"), QStringLiteral("/tmp/.ICE-unix")})
         if (QFileInfo(sockets).isDir()) arguments << QStringLiteral("--tmpfs") << sockets;
@@ -120,7 +126,7 @@ void OfficeSandbox::probe() {
     usable_ = false;
     if (!enabled_) return;
     if (bubblewrap_.isEmpty() || !QFileInfo(bubblewrap_).isExecutable()) {
-        warn_(withoutSandbox(QStringLiteral("bubblewrap (bwrap) was not found")));
+        warn_(withoutSandbox(QStringLiteral("bubblewrap (bwrap) was not found"), false));
         return;
     }
     // The same isolation the office gets, around a program that does nothing.
