@@ -97,8 +97,9 @@ TEST_P(OfficeUntrustedDeck, ALinkedPictureAndAHyperlinkReachNoServerAndTheSlideI
     EXPECT_EQ(server.connections(), 0) << server.requests().join(QLatin1Char(' ')).toStdString();
     const QImage image(out.filePath(QStringLiteral("linked_Slide1.jpg")));
     ASSERT_EQ(image.size(), QSize(960, 720));
-    // Where the picture would be, no red of the server's.
-    const QColor middle = image.pixelColor(fixtures::toPixels({6.5, 4.5}));
+    // Where the picture would be (below the frame's own caption, the link in red), no red of
+    // the server's.
+    const QColor middle = image.pixelColor(fixtures::toPixels({7.0, 5.5}));
     EXPECT_FALSE(closeColour(middle, Qt::red, 60)) << middle.name().toStdString();
 }
 
