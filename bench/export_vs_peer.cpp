@@ -83,6 +83,7 @@ void countSlides(QList<Deck>& decks) {
 struct Run {
     double seconds = 0;
     double peakMiB = 0;
+    double processorSeconds = 0;  // the program's with its offices'
 };
 
 Run runSlidevane(const QList<Deck>& decks, const QString& output) {
@@ -121,7 +122,7 @@ Run runSlidevane(const QList<Deck>& decks, const QString& output) {
     const double peak = memory.stop();
     if (!prompts.lastFailure.isEmpty())
         std::printf("slidevane  last failure: %s\n", qPrintable(prompts.lastFailure.simplified()));
-    return {elapsed, peak};
+    return {elapsed, peak, memory.processorSeconds()};
 }
 
 // One office run converting `decks` to PDF into `folder`; its exit code.
@@ -189,6 +190,8 @@ Run runPeer(const QList<Deck>& decks, const QString& output) {
 int sandboxCost(const QList<Deck>& decks, const QString& root, int rounds) {
     double with = 0;
     double without = 0;
+    double cpuWith = 0;
+    double cpuWithout = 0;
     // Round 0 warms the disk caches and the kept profiles of both and is not counted.
     for (int round = 0; round <= rounds; ++round) {
         for (const bool sandboxed : {round % 2 == 0, round % 2 != 0}) {
@@ -200,15 +203,21 @@ int sandboxCost(const QList<Deck>& decks, const QString& root, int rounds) {
             else
                 qputenv("SLIDEVANE_OFFICE_SANDBOX", "off");
             const Run run = runSlidevane(decks, output);
-            std::printf("round %d%s, office %s: %.2f s, peak %.0f MiB\n", round,
+            const double cpu = run.processorSeconds;
+            std::printf("round %d%s, office %s: %.2f s, processor %.2f s, peak %.0f MiB\n", round,
                         round == 0 ? " (warm-up)" : "", sandboxed ? "sandboxed" : "unsandboxed",
-                        run.seconds, run.peakMiB);
-            if (round > 0) (sandboxed ? with : without) += run.seconds;
+                        run.seconds, cpu, run.peakMiB);
+            if (round > 0) {
+                (sandboxed ? with : without) += run.seconds;
+                (sandboxed ? cpuWith : cpuWithout) += cpu;
+            }
         }
     }
     qunsetenv("SLIDEVANE_OFFICE_SANDBOX");
-    std::printf("sandboxed: %.2f s in %d runs\n", with, rounds);
-    std::printf("unsandboxed: %.2f s in %d runs\n", without, rounds);
+    std::printf("sandboxed: %.2f s in %d runs, processor %.2f s\n", with, rounds, cpuWith);
+    std::printf("unsandboxed: %.2f s in %d runs, processor %.2f s\n", without, rounds, cpuWithout);
+    // Processor time counts what the work costs, less swayed by whatever else the machine does.
+    std::printf("processor ratio: %.3f\n", cpuWith / cpuWithout);
     std::printf("ratio: %.3f\n", with / without);
     return 0;
 }

@@ -14,6 +14,7 @@ namespace {
 struct ProcessEntry {
     int parent = 0;
     long long rssKiB = 0;
+    unsigned long long ticks = 0;  // user and system time
 };
 
 // Every process's parent and resident size, from /proc.
@@ -40,13 +41,16 @@ std::map<int, ProcessEntry> readProcesses() {
         char state = 0;
         int parent = 0;
         long long rssPages = 0;
-        // Fields 3 and 4 are the state and the parent; field 24 the resident pages.
+        unsigned long long user = 0;
+        unsigned long long system = 0;
+        // Fields 3 and 4 are the state and the parent; 14 and 15 the user and system time;
+        // field 24 the resident pages.
         if (std::sscanf(after + 2,
-                        "%c %d %*d %*d %*d %*d %*u %*u %*u %*u %*u %*u %*u %*d %*d %*d %*d %*d "
+                        "%c %d %*d %*d %*d %*d %*u %*u %*u %*u %*u %llu %llu %*d %*d %*d %*d %*d "
                         "%*d %*u %*u %lld",
-                        &state, &parent, &rssPages) != 3)
+                        &state, &parent, &user, &system, &rssPages) != 5)
             continue;
-        processes[static_cast<int>(pid)] = {parent, rssPages * pageKiB};
+        processes[static_cast<int>(pid)] = {parent, rssPages * pageKiB, user + system};
     }
     ::closedir(proc);
     return processes;
@@ -75,14 +79,26 @@ double PeakMemory::stop() {
     return static_cast<double>(peakKiB_) / 1024.0;
 }
 
+double PeakMemory::processorSeconds() const {
+    unsigned long long ticks = 0;
+    for (const auto& [pid, used] : ticks_) ticks += used;
+    return static_cast<double>(ticks) / static_cast<double>(::sysconf(_SC_CLK_TCK));
+}
+
 void PeakMemory::sample() {
     const std::map<int, ProcessEntry> processes = readProcesses();
     const int self = static_cast<int>(::getpid());
     std::multimap<int, int> children;
     for (const auto& [pid, entry] : processes) children.emplace(entry.parent, pid);
     long long total = 0;
-    if (includeSelf_)
-        if (const auto it = processes.find(self); it != processes.end()) total += it->second.rssKiB;
+    if (includeSelf_) {
+        if (const auto it = processes.find(self); it != processes.end()) {
+            total += it->second.rssKiB;
+            // This process ran before the sampling began; only what it uses from now counts.
+            if (!selfStart_) selfStart_ = it->second.ticks;
+            ticks_[self] = it->second.ticks - *selfStart_;
+        }
+    }
     std::vector<int> pending{self};
     while (!pending.empty()) {
         const int parent = pending.back();
@@ -90,6 +106,7 @@ void PeakMemory::sample() {
         const auto [from, to] = children.equal_range(parent);
         for (auto it = from; it != to; ++it) {
             total += processes.at(it->second).rssKiB;
+            ticks_[it->second] = processes.at(it->second).ticks;
             pending.push_back(it->second);
         }
     }

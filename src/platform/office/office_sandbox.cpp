@@ -2,9 +2,8 @@
 
 #include <QFileInfo>
 #include <QProcess>
-#include <QStandardPaths>
-
 #include <QScopeGuard>
+#include <QStandardPaths>
 
 #include <cerrno>
 #include <cstddef>
