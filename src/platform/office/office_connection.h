@@ -56,6 +56,8 @@ class OfficeConnection {
 
     // The process still runs and the bridge still stands.
     bool isAlive();
+    // Failure, as a call would report it, when it does not.
+    void requireAlive();
     qint64 processId() const { return pid_; }
     const Options& options() const { return options_; }
 
