@@ -85,7 +85,7 @@ struct Run {
     double peakMiB = 0;
 };
 
-Run runSlidevane(const QList<Deck>& decks, const QString& output) {
+Run runSlidevane(const QList<Deck>& decks, const QString& output, int offices) {
     slidevane::PrivateClipboard clipboard;
     CountingPrompts prompts;
     slidevane::LocalFileSystem fs;
@@ -99,13 +99,25 @@ Run runSlidevane(const QList<Deck>& decks, const QString& output) {
     PeakMemory memory(true);
     QElapsedTimer total;
     total.start();
-    // The engine module as the program loads it; it sits in the build folder above this one.
-    std::unique_ptr<slidevane::PresentationEngine> engine = slidevane::LoadOfficeEngine(
-        clipboard, QCoreApplication::applicationDirPath() + QStringLiteral("/../") +
-                       slidevane::kOfficeModuleName);
+    // The engine module as the program loads it (it sits in the build folder above this one),
+    // or with a given number of offices.
+    std::unique_ptr<slidevane::PresentationEngine> engine;
+    if (offices > 0) {
+        slidevane::OfficeSettings settings;
+        settings.offices = offices;
+        engine = std::make_unique<slidevane::OfficeEngine>(clipboard, settings);
+    } else {
+        engine = slidevane::LoadOfficeEngine(clipboard, QCoreApplication::applicationDirPath() +
+                                                            QStringLiteral("/../") +
+                                                            slidevane::kOfficeModuleName);
+    }
     slidevane::Powerpoint powerpoint(
         {*engine, clipboard, prompts, fs, events}, [&folder] { return folder; }, creator, canvas,
         imageLayout);
+    // What the save job tells the engine before its first file.
+    QStringList paths;
+    for (const Deck& deck : decks) paths << deck.path;
+    engine->expect(paths, 0);
     for (const Deck& deck : decks) {
         QElapsedTimer timer;
         timer.start();
@@ -193,13 +205,22 @@ int main(int argc, char** argv) {
     QString keep;
     // --job-only: the program's side alone, for bench/office-overhead.
     const bool jobOnly = arguments.removeAll(QStringLiteral("--job-only")) > 0;
+    // --offices N: the engine with N offices (1 or 2) instead of as many as the machine takes.
+    int offices = 0;
+    if (const qsizetype at = arguments.indexOf(QStringLiteral("--offices"));
+        at >= 0 && at + 1 < arguments.size()) {
+        offices = arguments[at + 1].toInt();
+        arguments.remove(at, 2);
+    }
     if (const qsizetype at = arguments.indexOf(QStringLiteral("--keep"));
         at >= 0 && at + 1 < arguments.size()) {
         keep = arguments[at + 1];
         arguments.remove(at, 2);
     }
     if (arguments.size() != 1 || !QFileInfo(arguments[0]).isDir()) {
-        std::fprintf(stderr, "usage: export-vs-peer FOLDER [--keep OUTPUT_FOLDER] [--job-only]\n");
+        std::fprintf(stderr,
+                     "usage: export-vs-peer FOLDER [--keep OUTPUT_FOLDER] [--job-only] "
+                     "[--offices N]\n");
         return 2;
     }
     const QDir input(arguments[0]);
@@ -228,7 +249,7 @@ int main(int argc, char** argv) {
     int slides = 0;
     for (const Deck& deck : decks) slides += deck.slides;
 
-    const Run our = runSlidevane(decks, ours);
+    const Run our = runSlidevane(decks, ours, offices);
     if (jobOnly) {
         std::printf("peak memory (sampled): slidevane with its offices %.0f MiB\n", our.peakMiB);
         std::printf("slidevane: %lld decks, %d slides, %.2f s\n",
