@@ -86,7 +86,7 @@ struct Run {
     double processorSeconds = 0;  // the program's with its offices'
 };
 
-Run runSlidevane(const QList<Deck>& decks, const QString& output) {
+Run runSlidevane(const QList<Deck>& decks, const QString& output, int offices) {
     slidevane::PrivateClipboard clipboard;
     CountingPrompts prompts;
     slidevane::LocalFileSystem fs;
@@ -100,13 +100,26 @@ Run runSlidevane(const QList<Deck>& decks, const QString& output) {
     PeakMemory memory(true);
     QElapsedTimer total;
     total.start();
-    // The engine module as the program loads it; it sits in the build folder above this one.
-    std::unique_ptr<slidevane::PresentationEngine> engine = slidevane::LoadOfficeEngine(
-        clipboard, QCoreApplication::applicationDirPath() + QStringLiteral("/../") +
-                       slidevane::kOfficeModuleName);
+    // The engine module as the program loads it (it sits in the build folder above this one),
+    // or with a given number of offices.
+    std::unique_ptr<slidevane::PresentationEngine> engine;
+    if (offices > 0) {
+        slidevane::OfficeSettings settings;
+        settings.offices = offices;
+        settings.sandbox = qgetenv("SLIDEVANE_OFFICE_SANDBOX") != "off";
+        engine = std::make_unique<slidevane::OfficeEngine>(clipboard, settings);
+    } else {
+        engine = slidevane::LoadOfficeEngine(clipboard, QCoreApplication::applicationDirPath() +
+                                                            QStringLiteral("/../") +
+                                                            slidevane::kOfficeModuleName);
+    }
     slidevane::Powerpoint powerpoint(
         {*engine, clipboard, prompts, fs, events}, [&folder] { return folder; }, creator, canvas,
         imageLayout);
+    // What the save job tells the engine before its first file.
+    QStringList paths;
+    for (const Deck& deck : decks) paths << deck.path;
+    engine->expect(paths, 0);
     for (const Deck& deck : decks) {
         QElapsedTimer timer;
         timer.start();
@@ -187,7 +200,7 @@ Run runPeer(const QList<Deck>& decks, const QString& output) {
 
 // The program's side with its office sandboxed and unsandboxed, in turns (so that a machine
 // that slows down or speeds up during the run weighs on both alike).
-int sandboxCost(const QList<Deck>& decks, const QString& root, int rounds) {
+int sandboxCost(const QList<Deck>& decks, const QString& root, int rounds, int offices) {
     double with = 0;
     double without = 0;
     double cpuWith = 0;
@@ -202,7 +215,7 @@ int sandboxCost(const QList<Deck>& decks, const QString& root, int rounds) {
                 qunsetenv("SLIDEVANE_OFFICE_SANDBOX");
             else
                 qputenv("SLIDEVANE_OFFICE_SANDBOX", "off");
-            const Run run = runSlidevane(decks, output);
+            const Run run = runSlidevane(decks, output, offices);
             const double cpu = run.processorSeconds;
             std::printf("round %d%s, office %s: %.2f s, processor %.2f s, peak %.0f MiB\n", round,
                         round == 0 ? " (warm-up)" : "", sandboxed ? "sandboxed" : "unsandboxed",
@@ -233,6 +246,13 @@ int main(int argc, char** argv) {
     const bool jobOnly = arguments.removeAll(QStringLiteral("--job-only")) > 0;
     // --sandbox-cost: the program's side only, with and without the office's sandbox.
     const bool sandboxOnly = arguments.removeAll(QStringLiteral("--sandbox-cost")) > 0;
+    // --offices N: the engine with N offices (1 or 2) instead of as many as the machine takes.
+    int offices = 0;
+    if (const qsizetype at = arguments.indexOf(QStringLiteral("--offices"));
+        at >= 0 && at + 1 < arguments.size()) {
+        offices = arguments[at + 1].toInt();
+        arguments.remove(at, 2);
+    }
     if (const qsizetype at = arguments.indexOf(QStringLiteral("--keep"));
         at >= 0 && at + 1 < arguments.size()) {
         keep = arguments[at + 1];
@@ -241,7 +261,7 @@ int main(int argc, char** argv) {
     if (arguments.size() != 1 || !QFileInfo(arguments[0]).isDir()) {
         std::fprintf(stderr,
                      "usage: export-vs-peer FOLDER [--keep OUTPUT_FOLDER] [--job-only | "
-                     "--sandbox-cost]\n");
+                     "--sandbox-cost] [--offices N]\n");
         return 2;
     }
     const QDir input(arguments[0]);
@@ -270,8 +290,8 @@ int main(int argc, char** argv) {
     int slides = 0;
     for (const Deck& deck : decks) slides += deck.slides;
 
-    if (sandboxOnly) return sandboxCost(decks, root, 6);
-    const Run our = runSlidevane(decks, ours);
+    if (sandboxOnly) return sandboxCost(decks, root, 6, offices);
+    const Run our = runSlidevane(decks, ours, offices);
     if (jobOnly) {
         std::printf("peak memory (sampled): slidevane with its offices %.0f MiB\n", our.peakMiB);
         std::printf("slidevane: %lld decks, %d slides, %.2f s\n",

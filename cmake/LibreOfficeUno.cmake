@@ -33,6 +33,7 @@ set(SLIDEVANE_OFFICE_SOURCES
     office_host.cpp office_host.h
     office_module.cpp
     office_pipes.cpp office_pipes.h
+    office_prefetch.cpp office_prefetch.h
     office_presentation.cpp office_presentation.h
     office_process.cpp office_process.h
     office_profile_hardening.cpp office_profile_hardening.h

@@ -11,6 +11,7 @@
 #include "export/save_options.h"
 #include "platform/event_loop.h"
 #include "platform/file_helpers.h"
+#include "platform/presentation_application.h"
 #include "platform/progress_bar.h"
 
 namespace slidevane {
@@ -73,6 +74,7 @@ void SaveJobDriver::PushButton2_Click() {
                     });
                 }
 
+                expectFiles(answer);
                 if (const auto n = p.value<int>(128, [&] { return window_.fileCount(); })) {
                     for (int i = 1; i <= *n; ++i) {
                         QString path;
@@ -123,6 +125,30 @@ void SaveJobDriver::PushButton2_Click() {
         p.run(176, [&] { prompts.message(QStringLiteral("No files added.")); });
     }
     p.run(178, [&] { window_.IsSaving() = kFalse; });
+}
+
+void SaveJobDriver::expectFiles(const QString& answer) {
+    // Only a hint, so that the engine can load the next presentation while the job works on
+    // the current one; a failure here is not the job's and shows nowhere.
+    try {
+        const QString selected = window_.saveOptionText();
+        qint16 slide = 0;
+        if (selected == option::FirstSlide) {
+            slide = 1;
+        } else if (selected == option::SecondSlide) {
+            slide = 2;
+        } else if (selected == option::XSlide) {
+            slide = ToInt16(answer);
+            if (slide < 1) return;
+        } else if (selected != option::EachSlide && selected != option::AllSlidesAsOne) {
+            return;
+        }
+        QStringList paths;
+        const int count = window_.fileCount();
+        for (int i = 1; i <= count; ++i) paths.append(window_.fileAt(i));
+        services_.engine.expect(paths, slide);
+    } catch (...) {
+    }
 }
 
 }  // namespace slidevane

@@ -25,6 +25,9 @@ class SaveJobDriver {
     void PushButton2_Click();
 
   private:
+    // Tells the engine which presentations the job opens, in order, and which slides it copies.
+    void expectFiles(const QString& answer);
+
     ExportServices services_;
     SaveJobWindow& window_;
     qint16& imageLayout_;

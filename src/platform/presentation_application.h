@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -47,6 +48,11 @@ class PresentationEngine {
     // Starts the application in the background and keeps it ready until the engine goes, so
     // that the first instance comes at once. Nothing to do where nothing has to start.
     virtual void prepare() {}
+
+    // The presentations the caller will open next, in this order, and the slide it will copy
+    // from each (from 1; 0: every slide, in order). A hint that changes nothing the caller sees:
+    // an engine may load and draw them ahead.
+    virtual void expect(const QStringList& /*paths*/, qint16 /*slide*/) {}
 
     // Tells `done` whether an instance can be created; the probe instance is released at once,
     // never told to quit. Here at once; an engine that is starting in the background answers on

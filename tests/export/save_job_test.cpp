@@ -145,18 +145,24 @@ TEST_F(SaveJob, DispatchesByTheOptionText) {
         QStringList answers;
         QStringList expectedFiles;
         QStringList expectedMessages;
+        qint16 expectedSlide;  // what the engine is told the job copies (0: every slide)
     } cases[] = {
         {option::EachSlide,
          {},
          {"d_Slide1.jpg", "d_Slide2.jpg", "d_Slide3.jpg", "d_Slide4.jpg"},
-         {kDone}},
-        {option::FirstSlide, {}, {"d_Slide1.jpg"}, {kDone}},
-        {option::SecondSlide, {}, {"d_Slide2.jpg"}, {kDone}},
-        {option::XSlide, {"3"}, {"d_Slide3.jpg"}, {kDone}},
-        {option::XSlide, {"2.5"}, {"d_Slide2.jpg"}, {kDone}},
-        {option::XSlide, {"3.5"}, {"d_Slide4.jpg"}, {kDone}},
-        {option::XSlide, {"", "abc", " 1 "}, {"d_Slide1.jpg"}, {kNotNumeric, kNotNumeric, kDone}},
-        {option::XSlide, {"9"}, {}, {kDone}},  // beyond the count: nothing, silently
+         {kDone},
+         0},
+        {option::FirstSlide, {}, {"d_Slide1.jpg"}, {kDone}, 1},
+        {option::SecondSlide, {}, {"d_Slide2.jpg"}, {kDone}, 2},
+        {option::XSlide, {"3"}, {"d_Slide3.jpg"}, {kDone}, 3},
+        {option::XSlide, {"2.5"}, {"d_Slide2.jpg"}, {kDone}, 2},
+        {option::XSlide, {"3.5"}, {"d_Slide4.jpg"}, {kDone}, 4},
+        {option::XSlide,
+         {"", "abc", " 1 "},
+         {"d_Slide1.jpg"},
+         {kNotNumeric, kNotNumeric, kDone},
+         1},
+        {option::XSlide, {"9"}, {}, {kDone}, 9},  // beyond the count: nothing, silently
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.option.toStdString() + " " + c.answers.join(',').toStdString());
@@ -173,7 +179,21 @@ TEST_F(SaveJob, DispatchesByTheOptionText) {
         EXPECT_EQ(prompts.inputPrompts.size(), c.answers.size());
         for (const QString& asked : prompts.inputPrompts)
             EXPECT_EQ(asked, QStringLiteral("Enter X: |Input X"));
+        ASSERT_FALSE(engine.expected.isEmpty());
+        EXPECT_EQ(engine.expected.last().first, QStringList{"/decks/d.pptx"});
+        EXPECT_EQ(engine.expected.last().second, c.expectedSlide);
     }
+}
+
+TEST_F(SaveJob, TheEngineIsToldTheFilesInListOrderOnce) {
+    const QString a = addDeck(QStringLiteral("a.pptx"), 1);
+    const QString b = addDeck(QStringLiteral("b.pptx"), 2);
+    const QString c = addDeck(QStringLiteral("c.pptx"), 1);
+    choose(option::EachSlide);
+    form->saveJob().PushButton2_Click();
+    ASSERT_EQ(engine.expected.size(), 1);
+    EXPECT_EQ(engine.expected.first().first, (QStringList{a, b, c}));
+    EXPECT_EQ(engine.expected.first().second, 0);
 }
 
 TEST_F(SaveJob, AnOutOfRangeSlideNumberIsReportedOncePerFileAndTheJobEnds) {
@@ -189,6 +209,8 @@ TEST_F(SaveJob, AnOutOfRangeSlideNumberIsReportedOncePerFileAndTheJobEnds) {
             "Overflow\r\nin Pelmora2021/08/31.Form1.PushButton2_Click at line 156\r\r"));
     EXPECT_EQ(prompts.texts().last(), kDone);
     EXPECT_TRUE(written().isEmpty());
+    // A number the job cannot use is no hint either, and adds no report.
+    EXPECT_TRUE(engine.expected.isEmpty());
 }
 
 TEST_F(SaveJob, NoOptionSelectedRunsThroughAndExportsNothing) {
@@ -197,6 +219,7 @@ TEST_F(SaveJob, NoOptionSelectedRunsThroughAndExportsNothing) {
     form->saveJob().PushButton2_Click();
     EXPECT_EQ(prompts.texts(), QStringList{kDone});
     EXPECT_TRUE(engine.log.isEmpty());
+    EXPECT_TRUE(engine.expected.isEmpty());
 }
 
 TEST_F(SaveJob, TheJoinedImageOptionShowsTheLayoutDialogOnce) {

@@ -91,6 +91,9 @@ class FakeEngine : public PresentationEngine {
   public:
     std::unique_ptr<PresentationApplication> createInstance() override;
     std::unique_ptr<PresentationApplication> attachRunning() override;
+    void expect(const QStringList& paths, qint16 slide) override {
+        expected.append({paths, slide});
+    }
 
     explicit FakeEngine(Clipboard& clipboard) : clipboard(clipboard) {}
 
@@ -101,6 +104,7 @@ class FakeEngine : public PresentationEngine {
     bool copyLeavesClipboardEmpty = false;
     QStringList log;  // "create", "visible -1", "open <path>", "count", "copy 2", "close", ...
     int liveApplications = 0;
+    QList<QPair<QStringList, qint16>> expected;  // what each job said it would open
 };
 
 // A settings store in memory; `failWrites` makes every write fail.

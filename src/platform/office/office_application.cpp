@@ -33,9 +33,8 @@ std::unique_ptr<Presentation> OfficeApplication::open(const QString& path, bool 
         throw Failure(fail::AutomationError, QStringLiteral("The office engine has ended."));
     // Documents this instance already closed need no tracking.
     std::erase_if(documents_, [](const auto& document) { return !document->open; });
-    // An office that died while this instance held nothing open is replaced quietly.
-    if (documents_.empty() && !office_->isAlive()) office_ = host_->connection();
-    std::shared_ptr<OfficeDocument> document = loadPresentation(office_, path);
+    std::shared_ptr<OfficeDocument> document =
+        host_->openPresentation(office_, documents_.empty(), path);
     documents_.push_back(document);
     return std::make_unique<OfficePresentation>(host_, std::move(document));
 }

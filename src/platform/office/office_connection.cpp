@@ -240,6 +240,10 @@ bool OfficeConnection::isAlive() {
     return !timedOut_ && !*bridgeGone_ && processRunning();
 }
 
+void OfficeConnection::requireAlive() {
+    if (!isAlive()) throw Failure(fail::AutomationError, endedDescription());
+}
+
 void OfficeConnection::kill() {
     if (processRunning()) ::kill(static_cast<pid_t>(pid_), SIGKILL);
     reap();

@@ -64,6 +64,8 @@ class OfficeConnection {
 
     // The process still runs and the bridge still stands.
     bool isAlive();
+    // Failure, as a call would report it, when it does not.
+    void requireAlive();
     // The office's own process (inside the sandbox, a descendant of the one started).
     qint64 processId() const { return officePid_ ? officePid_ : pid_; }
     bool sandboxed() const { return sandboxed_; }

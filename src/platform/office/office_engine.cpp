@@ -53,8 +53,16 @@ void OfficeEngine::probe(const std::function<void(bool created)>& done) {
     probeTimer_->start();
 }
 
+void OfficeEngine::expect(const QStringList& paths, qint16 slide) {
+    host_->expect(paths, slide);
+}
+
 qint64 OfficeEngine::officeProcessId() const {
     return host_->officeProcessId();
+}
+
+QList<qint64> OfficeEngine::officeProcessIds() const {
+    return host_->officeProcessIds();
 }
 
 void OfficeEngine::shutdownOffice() {

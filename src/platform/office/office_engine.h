@@ -26,6 +26,9 @@ struct OfficeSettings {
     std::chrono::milliseconds callTimeout{std::chrono::seconds(120)};
     // The warm office is ended this long after the last instance was released.
     std::chrono::milliseconds idleShutdown{std::chrono::seconds(15)};
+    // Offices in work at once, at most two: a second one loads and draws the next presentation
+    // of a job ahead. 0: one per core.
+    int offices = 0;
     // Slide pictures have the slide's size in inches times this many pixels.
     double dotsPerInch = 96.0;
     // The office's private profile, kept between runs so that a start skips the profile's
@@ -58,9 +61,12 @@ class OfficeEngine : public PresentationEngine {
     std::unique_ptr<PresentationApplication> attachRunning() override;
     void prepare() override;
     void probe(const std::function<void(bool created)>& done) override;
+    void expect(const QStringList& paths, qint16 slide) override;
 
     // The process id of the office currently serving the instances; 0 when none runs.
     qint64 officeProcessId() const;
+    // Every office process of the engine that runs now (the second one included).
+    QList<qint64> officeProcessIds() const;
     // Ends the warm office now; the next instance starts a fresh one.
     void shutdownOffice();
 

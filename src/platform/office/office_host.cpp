@@ -3,6 +3,7 @@
 #include "common/failure.h"
 #include "platform/office/office_connection.h"
 #include "platform/office/office_pipes.h"
+#include "platform/office/office_prefetch.h"
 #include "platform/office/office_presentation.h"
 #include "platform/office/running_offices.h"
 
@@ -14,7 +15,18 @@
 #include <com/sun/star/lang/XComponent.hpp>
 #include <cppuhelper/bootstrap.hxx>
 
+#include <algorithm>
+#include <thread>
+
 namespace slidevane {
+
+namespace {
+
+// Slides the second office draws ahead wait in memory up to this many bytes (a presentation at
+// 96 dpi: about two dozen slides); one slide is drawn whatever its size.
+constexpr qint64 kAheadPictureBudget = qint64(64) << 20;
+
+}  // namespace
 
 OfficeHost::OfficeHost(Clipboard& clipboard, OfficeSettings settings)
     : clipboard_(clipboard),
@@ -52,11 +64,11 @@ std::shared_ptr<OfficeConnection> OfficeHost::connection() {
     // A start that failed in the background is made again below, where its failure shows.
     if (std::shared_ptr<OfficeConnection> warmed = takeWarmedOffice()) office_ = std::move(warmed);
     if (office_ && office_->isAlive()) return office_;
-    shutdownOffice();
+    endMainOffice();
 
     prepareStart();
     const auto startOffice = [this] {
-        std::shared_ptr<OfficeConnection> office = newConnection();
+        std::shared_ptr<OfficeConnection> office = newConnection(profile_);
         office->start();
         return office;
     };
@@ -77,7 +89,7 @@ void OfficeHost::warmUp() {
     if (closed_ || warming_.valid() || (office_ && office_->isAlive())) return;
     try {
         prepareStart();
-        std::shared_ptr<OfficeConnection> office = newConnection();
+        std::shared_ptr<OfficeConnection> office = newConnection(profile_);
         office->spawn();
         warmingOffice_ = office;
         warming_ = std::async(std::launch::async, [office, file = renderFile()] {
@@ -135,15 +147,15 @@ void OfficeHost::prepareStart() {
                           QStringLiteral("Cannot start UNO: %1").arg(toQString(e.Message)));
         }
     }
-    if (profile_.isEmpty()) profile_ = chooseProfile();
+    if (profile_.isEmpty()) profile_ = chooseProfile(QString(), profileLock_);
 }
 
-std::shared_ptr<OfficeConnection> OfficeHost::newConnection() {
+std::shared_ptr<OfficeConnection> OfficeHost::newConnection(const QString& profile) {
     return std::make_shared<OfficeConnection>(
         local_, watchdog_,
         OfficeConnection::Options{
             settings_.program,
-            profile_,
+            profile,
             folder_->filePath(QStringLiteral("office-%1").arg(++officesStarted_)),
             settings_.startTimeout,
             settings_.callTimeout,
@@ -151,31 +163,125 @@ std::shared_ptr<OfficeConnection> OfficeHost::newConnection() {
             {folder_->path()}});
 }
 
-QString OfficeHost::chooseProfile() {
+QString OfficeHost::chooseProfile(const QString& suffix, std::unique_ptr<QLockFile>& lock) {
     QString kept = settings_.keptProfile;
     if (kept.isEmpty()) {
         const QString cache = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
         if (!cache.isEmpty()) kept = cache + QStringLiteral("/office-profile");
     }
+    if (!kept.isEmpty()) kept += suffix;
     if (!kept.isEmpty() && QDir().mkpath(QFileInfo(kept).absolutePath())) {
-        auto lock = std::make_unique<QLockFile>(kept + QStringLiteral(".lock"));
+        auto candidate = std::make_unique<QLockFile>(kept + QStringLiteral(".lock"));
         // Only a lock whose program has ended is stale, however long the other copy runs.
-        lock->setStaleLockTime(0);
-        if (lock->tryLock(0)) {
-            profileLock_ = std::move(lock);
+        candidate->setStaleLockTime(0);
+        if (candidate->tryLock(0)) {
+            lock = std::move(candidate);
             return kept;
         }
     }
-    return folder_->filePath(QStringLiteral("profile"));
+    return folder_->filePath(QStringLiteral("profile") + suffix);
 }
 
 void OfficeHost::shutdownOffice() {
     if (idleTimer_) idleTimer_->stop();
+    // What was loaded ahead goes before the offices it was loaded in.
+    prefetch_.reset();
+    upcoming_.clear();
+    if (spare_) {
+        const std::shared_ptr<OfficeConnection> spare = std::move(spare_);
+        spare->shutdown();
+    }
+    endMainOffice();
+}
+
+void OfficeHost::endMainOffice() {
     if (const std::shared_ptr<OfficeConnection> warmed = takeWarmedOffice()) warmed->shutdown();
     if (!office_) return;
     // Instances may still hold the connection; it stays, dead, until they go.
     const std::shared_ptr<OfficeConnection> office = std::move(office_);
     office->shutdown();
+}
+
+int OfficeHost::officeCount() const {
+    if (settings_.offices > 0) return std::min(settings_.offices, 2);
+    return std::thread::hardware_concurrency() >= 2 ? 2 : 1;
+}
+
+void OfficeHost::expect(const QStringList& paths, qint16 slide) {
+    if (closed_ || officeCount() < 2) return;
+    // A new job: whatever was loaded ahead for an earlier one is of no use unless it comes
+    // first again.
+    if (prefetch_ && (paths.isEmpty() || prefetch_->path() != paths.first())) prefetch_.reset();
+    upcoming_.assign(paths.begin(), paths.end());
+    upcomingSlide_ = slide;
+    // An office the background start brought up serves as the main one from now on.
+    if (warming_.valid() && !warming()) {
+        if (std::shared_ptr<OfficeConnection> warmed = takeWarmedOffice()) {
+            if (office_) office_->shutdown();
+            office_ = std::move(warmed);
+        }
+    }
+    prefetchNext(nullptr);
+}
+
+std::unique_ptr<OfficePrefetch> OfficeHost::takePrefetch() {
+    return std::move(prefetch_);
+}
+
+std::shared_ptr<OfficeDocument> OfficeHost::openPresentation(
+    std::shared_ptr<OfficeConnection>& office, bool holdsNothing, const QString& path) {
+    // The job has got this far: what it expected before this file is passed.
+    if (const auto at = std::find(upcoming_.begin(), upcoming_.end(), path); at != upcoming_.end())
+        upcoming_.erase(upcoming_.begin(), at + 1);
+    std::shared_ptr<OfficeDocument> document;
+    if (std::unique_ptr<OfficePrefetch> prefetch = takePrefetch();
+        prefetch && prefetch->path() == path) {
+        document = prefetch->take();
+    }
+    if (!document) {
+        try {
+            // An office that died while the instance held nothing open is replaced quietly.
+            if (holdsNothing && !office->isAlive()) office = connection();
+            document = loadPresentation(office, path);
+        } catch (...) {
+            prefetchNext(office.get());
+            throw;
+        }
+    }
+    prefetchNext(document->office.get());
+    return document;
+}
+
+void OfficeHost::prefetchNext(const OfficeConnection* busy) {
+    if (closed_ || prefetch_ || upcoming_.empty() || officeCount() < 2) return;
+    std::shared_ptr<OfficeConnection> office;
+    bool start = false;
+    try {
+        if (office_ && office_.get() != busy && office_->isAlive()) {
+            office = office_;
+        } else if (!spare_ || spare_.get() != busy) {
+            if (!spare_ || !spare_->isAlive()) {
+                prepareStart();
+                if (spareProfile_.isEmpty())
+                    spareProfile_ = chooseProfile(QStringLiteral("-2"), spareProfileLock_);
+                std::shared_ptr<OfficeConnection> spare = newConnection(spareProfile_);
+                // Spawned here, on the program's thread, so that it dies with the program.
+                spare->spawn();
+                if (spare_) spare_->shutdown();
+                spare_ = std::move(spare);
+                start = true;
+            }
+            office = spare_;
+        }
+    } catch (const Failure&) {
+        // No office to load ahead in: the presentation is loaded when it is opened.
+        return;
+    }
+    if (!office) return;
+    prefetch_ = std::make_unique<OfficePrefetch>(
+        office, start,
+        OfficePrefetch::Request{upcoming_.front(), upcomingSlide_, settings_.dotsPerInch,
+                                renderFile(), kAheadPictureBudget});
 }
 
 void OfficeHost::close() {
@@ -184,8 +290,9 @@ void OfficeHost::close() {
     // Instances still held (a job cut short by the end of the program) need none of it: the
     // drawn slides and the office's own temporary files go now, not when the last one goes.
     folder_.reset();
-    // The office has ended; the kept profile is free for the next copy of the program.
+    // The offices have ended; the kept profiles are free for the next copy of the program.
     profileLock_.reset();
+    spareProfileLock_.reset();
 }
 
 void OfficeHost::sessionStarted() {
@@ -201,6 +308,14 @@ void OfficeHost::sessionEnded() {
 
 qint64 OfficeHost::officeProcessId() const {
     return office_ && office_->isAlive() ? office_->processId() : 0;
+}
+
+QList<qint64> OfficeHost::officeProcessIds() const {
+    QList<qint64> ids;
+    for (const auto& office : {office_, spare_}) {
+        if (office && office->isAlive()) ids.append(office->processId());
+    }
+    return ids;
 }
 
 QString OfficeHost::renderFile() {

@@ -4,13 +4,16 @@
 #include "platform/office/office_sandbox.h"
 #include "platform/office/office_watchdog.h"
 
+#include <QList>
 #include <QLockFile>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QTimer>
 
 #include <com/sun/star/uno/XComponentContext.hpp>
 
+#include <deque>
 #include <future>
 #include <memory>
 #include <optional>
@@ -19,9 +22,13 @@ namespace slidevane {
 
 class Clipboard;
 class OfficeConnection;
+class OfficePrefetch;
+struct OfficeDocument;
 
-// What the engine and its instances share: the settings, the clipboard, the watchdog, and the
-// one warm office that serves the instances. Lives as long as the engine or its last instance.
+// What the engine and its instances share: the settings, the clipboard, the watchdog, the warm
+// office that serves the instances, and on a machine with more than one core a second office
+// that loads the next presentation of a job while the program works on the current one. Lives
+// as long as the engine or its last instance.
 class OfficeHost {
   public:
     OfficeHost(Clipboard& clipboard, OfficeSettings settings);
@@ -42,22 +49,41 @@ class OfficeHost {
     void close();
     bool closed() const { return closed_; }
 
+    // The presentations a job will open next, in order, and the slide it copies from each (from
+    // 1; 0: all, in order). Only a hint: the next one is loaded ahead in an office no open
+    // presentation uses.
+    void expect(const QStringList& paths, qint16 slide);
+    // Opens `path` for an instance whose office is `office` (replaced when it died while the
+    // instance held nothing open): the presentation loaded ahead when it is that file and
+    // still the same, else loaded now. Either way the next expected one is then loaded ahead.
+    std::shared_ptr<OfficeDocument> openPresentation(std::shared_ptr<OfficeConnection>& office,
+                                                     bool holdsNothing, const QString& path);
+
     // Instances come and go; the office is ended a while after the last one went.
     void sessionStarted();
     void sessionEnded();
 
     qint64 officeProcessId() const;
+    // Every office of the engine that runs now.
+    QList<qint64> officeProcessIds() const;
+    // Offices in work at once: the setting, else one per core, at most two.
+    int officeCount() const;
     Clipboard& clipboard() { return clipboard_; }
     const OfficeSettings& settings() const { return settings_; }
     // A new private file name, without extension, for one drawn slide.
     QString renderFile();
 
   private:
-    // The kept profile when no other copy of the program uses it, else a temporary one.
-    QString chooseProfile();
+    // The kept profile (its name plus `suffix`) when no other copy of the program uses it,
+    // else a temporary one.
+    QString chooseProfile(const QString& suffix, std::unique_ptr<QLockFile>& lock);
+    void endMainOffice();
+    std::unique_ptr<OfficePrefetch> takePrefetch();
+    // Starts loading the next expected presentation ahead, in an office other than `busy`.
+    void prefetchNext(const OfficeConnection* busy);
     // What every start needs: the program, the temporary folder, UNO and the profile.
     void prepareStart();
-    std::shared_ptr<OfficeConnection> newConnection();
+    std::shared_ptr<OfficeConnection> newConnection(const QString& profile);
     // The office a start in the background brought up, waiting for it to end; none when there
     // was no such start or it failed (a failed one is ended as it goes).
     std::shared_ptr<OfficeConnection> takeWarmedOffice();
@@ -79,6 +105,13 @@ class OfficeHost {
     bool keepWarm_ = false;
     std::shared_ptr<OfficeConnection> warmingOffice_;
     std::future<bool> warming_;
+
+    std::shared_ptr<OfficeConnection> spare_;
+    QString spareProfile_;
+    std::unique_ptr<QLockFile> spareProfileLock_;
+    std::deque<QString> upcoming_;
+    qint16 upcomingSlide_ = 0;
+    std::unique_ptr<OfficePrefetch> prefetch_;
 };
 
 }  // namespace slidevane

@@ -166,16 +166,22 @@ namespace {
 
 // Has the office draw page `index` into `file`; answers the picture's pixel size. Throws UNO
 // exceptions.
-QSize exportPage(OfficeConnection& office, const Reference<css::drawing::XDrawPages>& pages,
-                 qint32 index, double dotsPerInch, const QString& file) {
-    const Reference<css::drawing::XDrawPage> page(pages->getByIndex(index), UNO_QUERY_THROW);
+QSize pagePixelSize(const Reference<css::drawing::XDrawPage>& page, double dotsPerInch) {
     const Reference<css::beans::XPropertySet> size(page, UNO_QUERY_THROW);
     sal_Int32 pageWidth = 0;
     sal_Int32 pageHeight = 0;
     size->getPropertyValue(::rtl::OUString("Width")) >>= pageWidth;
     size->getPropertyValue(::rtl::OUString("Height")) >>= pageHeight;
-    const int width = std::max(1, toPixels(pageWidth, dotsPerInch));
-    const int height = std::max(1, toPixels(pageHeight, dotsPerInch));
+    return {std::max(1, toPixels(pageWidth, dotsPerInch)),
+            std::max(1, toPixels(pageHeight, dotsPerInch))};
+}
+
+QSize exportPage(OfficeConnection& office, const Reference<css::drawing::XDrawPages>& pages,
+                 qint32 index, double dotsPerInch, const QString& file) {
+    const Reference<css::drawing::XDrawPage> page(pages->getByIndex(index), UNO_QUERY_THROW);
+    const QSize pixels = pagePixelSize(page, dotsPerInch);
+    const int width = pixels.width();
+    const int height = pixels.height();
 
     // The graphic export draws the page as the slide show does: no prompts of empty
     // placeholders, no notes.
@@ -260,24 +266,40 @@ void WarmUpDrawing(OfficeConnection& office, const QString& file) {
     QFile::remove(file + QStringLiteral(".pptx"));
 }
 
+QSize slidePixelSize(const Reference<css::drawing::XDrawPages>& pages, qint32 index,
+                     double dotsPerInch) {
+    return pagePixelSize(
+        Reference<css::drawing::XDrawPage>(pages->getByIndex(index), UNO_QUERY_THROW), dotsPerInch);
+}
+
+QImage drawSlideInBackground(OfficeConnection& office,
+                             const Reference<css::drawing::XDrawPages>& pages, qint32 index,
+                             double dotsPerInch, const QString& renderFile) {
+    const QString file = renderPath(renderFile);
+    QFile::remove(file);
+    QSize size;
+    if (!office.callInBackground(
+            [&] { size = exportPage(office, pages, index, dotsPerInch, file); })) {
+        QFile::remove(file);
+        return QImage();
+    }
+    return ReadDrawnSlide(file, size, nullptr);
+}
+
 std::future<QImage> renderSlideAhead(const OfficeDocument& document, qint32 index,
                                      double dotsPerInch, const QString& renderFile) {
     return std::async(std::launch::async, [office = document.office, pages = document.pages, index,
-                                           dotsPerInch, file = renderPath(renderFile)] {
-        QFile::remove(file);
-        QSize size;
-        if (!office->callInBackground(
-                [&] { size = exportPage(*office, pages, index, dotsPerInch, file); })) {
-            QFile::remove(file);
-            return QImage();
-        }
-        return ReadDrawnSlide(file, size, nullptr);
+                                           dotsPerInch, renderFile] {
+        return drawSlideInBackground(*office, pages, index, dotsPerInch, renderFile);
     });
 }
 
 void OfficeDocument::dropAhead() {
+    if (stopDrawing) *stopDrawing = true;
     for (Ahead& slide : ahead) slide.picture.wait();
     ahead.clear();
+    if (drawing.valid()) drawing.wait();
+    drawing = {};
 }
 
 OfficePresentation::OfficePresentation(std::shared_ptr<OfficeHost> host,
@@ -305,6 +327,9 @@ void OfficePresentation::copySlide(qint16 number) {
                           .arg(number)
                           .arg(doc.slideCount));
     }
+    // Slides drawn before the office ended are not handed out: a file whose office ended gets
+    // the same reports whether or not its slides were drawn ahead.
+    doc.office->requireAlive();
     const double dotsPerInch = host_->settings().dotsPerInch;
     QImage picture;
     if (!doc.ahead.empty()) {

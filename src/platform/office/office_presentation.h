@@ -8,6 +8,7 @@
 #include <com/sun/star/drawing/XDrawPages.hpp>
 #include <com/sun/star/lang/XComponent.hpp>
 
+#include <atomic>
 #include <deque>
 #include <future>
 #include <memory>
@@ -34,6 +35,10 @@ struct OfficeDocument {
     static constexpr std::size_t kSlidesAhead = 2;
     std::deque<Ahead> ahead;
     qint32 lastCopied = 0;
+    // A presentation loaded ahead comes with the helper thread that draws its first slides,
+    // and the switch that stops it.
+    std::shared_ptr<std::atomic<bool>> stopDrawing;
+    std::future<void> drawing;
 
     // Waits for the slides drawn ahead and drops them.
     void dropAhead();
@@ -55,6 +60,16 @@ void WarmUpDrawing(OfficeConnection& office, const QString& file);
 // Slide `index` (from 0) drawn as in a slide show, `dotsPerInch` pixels per inch, opaque.
 QImage renderSlide(OfficeDocument& document, qint32 index, double dotsPerInch,
                    const QString& renderFile);
+// The size in pixels of slide `index` drawn at `dotsPerInch`. Throws UNO exceptions.
+QSize slidePixelSize(
+    const ::com::sun::star::uno::Reference<::com::sun::star::drawing::XDrawPages>& pages,
+    qint32 index, double dotsPerInch);
+// Slide `index` drawn on the calling helper thread, into `renderFile` plus the drawing's
+// extension; a null image when drawing failed.
+QImage drawSlideInBackground(
+    OfficeConnection& office,
+    const ::com::sun::star::uno::Reference<::com::sun::star::drawing::XDrawPages>& pages,
+    qint32 index, double dotsPerInch, const QString& renderFile);
 // The same on a helper thread; the future holds a null image when drawing failed.
 std::future<QImage> renderSlideAhead(const OfficeDocument& document, qint32 index,
                                      double dotsPerInch, const QString& renderFile);

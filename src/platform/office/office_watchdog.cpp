@@ -1,5 +1,7 @@
 #include "platform/office/office_watchdog.h"
 
+#include <algorithm>
+
 #include <signal.h>
 
 namespace slidevane {
@@ -20,9 +22,7 @@ unsigned long OfficeWatchdog::arm(pid_t process, std::chrono::steady_clock::time
     {
         std::lock_guard lock(mutex_);
         ticket = ++ticket_;
-        armed_ = true;
-        process_ = process;
-        deadline_ = deadline;
+        armed_.emplace(ticket, Watch{process, deadline});
     }
     wake_.notify_all();
     return ticket;
@@ -30,28 +30,33 @@ unsigned long OfficeWatchdog::arm(pid_t process, std::chrono::steady_clock::time
 
 void OfficeWatchdog::disarm(unsigned long ticket) {
     std::lock_guard lock(mutex_);
-    if (ticket == ticket_) armed_ = false;
+    armed_.erase(ticket);
+    fired_.erase(ticket);
 }
 
 bool OfficeWatchdog::fired(unsigned long ticket) const {
     std::lock_guard lock(mutex_);
-    return firedTicket_ == ticket;
+    return fired_.contains(ticket);
 }
 
 void OfficeWatchdog::run() {
     std::unique_lock lock(mutex_);
     while (!stopping_) {
-        if (!armed_) {
+        if (armed_.empty()) {
             wake_.wait(lock);
             continue;
         }
-        const unsigned long ticket = ticket_;
-        if (wake_.wait_until(lock, deadline_) == std::cv_status::timeout && armed_ &&
-            ticket == ticket_ && !stopping_) {
+        const auto next = std::min_element(armed_.begin(), armed_.end(), [](auto& a, auto& b) {
+            return a.second.deadline < b.second.deadline;
+        });
+        const unsigned long ticket = next->first;
+        const Watch watch = next->second;
+        if (wake_.wait_until(lock, watch.deadline) == std::cv_status::timeout && !stopping_ &&
+            armed_.contains(ticket)) {
             // The process is a child that has not been reaped yet, so the id is still its own.
-            if (process_ > 0) ::kill(process_, SIGKILL);
-            firedTicket_ = ticket;
-            armed_ = false;
+            if (watch.process > 0) ::kill(watch.process, SIGKILL);
+            armed_.erase(ticket);
+            fired_.insert(ticket);
         }
     }
 }

@@ -4,14 +4,17 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <map>
 #include <mutex>
+#include <set>
 #include <thread>
 
 namespace slidevane {
 
 // Ends an office process that does not answer a call in time. The caller arms it around a
 // blocking call; when the deadline passes first, the watchdog's own thread kills the process,
-// which makes the blocked call come back with an error.
+// which makes the blocked call come back with an error. Calls into different offices may be
+// watched at the same time.
 class OfficeWatchdog {
   public:
     OfficeWatchdog();
@@ -35,6 +38,11 @@ class OfficeWatchdog {
     };
 
   private:
+    struct Watch {
+        pid_t process;
+        std::chrono::steady_clock::time_point deadline;
+    };
+
     unsigned long arm(pid_t process, std::chrono::steady_clock::time_point deadline);
     void disarm(unsigned long ticket);
     bool fired(unsigned long ticket) const;
@@ -43,11 +51,9 @@ class OfficeWatchdog {
     mutable std::mutex mutex_;
     std::condition_variable wake_;
     bool stopping_ = false;
-    bool armed_ = false;
     unsigned long ticket_ = 0;
-    unsigned long firedTicket_ = 0;
-    pid_t process_ = 0;
-    std::chrono::steady_clock::time_point deadline_;
+    std::map<unsigned long, Watch> armed_;
+    std::set<unsigned long> fired_;  // until their guards go
     std::thread thread_;
 };
 

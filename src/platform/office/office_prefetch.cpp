@@ -1,0 +1,108 @@
+#include "platform/office/office_prefetch.h"
+
+#include "platform/office/office_connection.h"
+#include "platform/office/office_presentation.h"
+
+#include <QFile>
+
+#include <vector>
+
+namespace slidevane {
+
+bool OfficePrefetch::Identity::operator==(const Identity& other) const {
+    return device == other.device && inode == other.inode && size == other.size &&
+           modified.tv_sec == other.modified.tv_sec && modified.tv_nsec == other.modified.tv_nsec;
+}
+
+std::optional<OfficePrefetch::Identity> OfficePrefetch::identify(const QString& path) {
+    struct stat status {};
+    if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &status) != 0 ||
+        !S_ISREG(status.st_mode)) {
+        return std::nullopt;
+    }
+    return Identity{status.st_dev, status.st_ino, status.st_size, status.st_mtim};
+}
+
+OfficePrefetch::OfficePrefetch(std::shared_ptr<OfficeConnection> office, bool startOffice,
+                               Request request)
+    : office_(std::move(office)),
+      request_(std::move(request)),
+      identity_(identify(request_.path)),
+      stop_(std::make_shared<std::atomic<bool>>(false)) {
+    std::promise<std::shared_ptr<OfficeDocument>> loaded;
+    loaded_ = loaded.get_future();
+    // What is not there now is reported when the program gets to it.
+    if (!identity_ && !startOffice) {
+        loaded.set_value(nullptr);
+        return;
+    }
+    task_ = std::async(std::launch::async, [office = office_, startOffice,
+                                            load = identity_.has_value(), request = request_,
+                                            stop = stop_, loaded = std::move(loaded)]() mutable {
+        std::shared_ptr<OfficeDocument> document;
+        try {
+            // A start that fails leaves the office ended; the next one is spawned anew.
+            if ((!startOffice || office->finishStart()) && load)
+                document = loadPresentation(office, request.path);
+        } catch (...) {
+            // Loaded again when the program opens it; the failure shows then.
+            document.reset();
+        }
+        if (!document) {
+            loaded.set_value(nullptr);
+            return;
+        }
+
+        std::vector<qint32> slides;
+        if (request.slide > 0) {
+            if (request.slide <= document->slideCount) slides.push_back(request.slide - 1);
+        } else if (document->slideCount > 0) {
+            QSize size;
+            office->callInBackground(
+                [&] { size = slidePixelSize(document->pages, 0, request.dotsPerInch); });
+            const qint64 bytes = std::max<qint64>(1, qint64(size.width()) * size.height() * 4);
+            const qint64 fit = std::max<qint64>(1, request.pictureBudget / bytes);
+            for (qint32 i = 0; i < document->slideCount && i < fit; ++i) slides.push_back(i);
+        }
+        std::vector<std::promise<QImage>> pictures(slides.size());
+        for (std::size_t i = 0; i < slides.size(); ++i)
+            document->ahead.push_back({slides[i], pictures[i].get_future()});
+        document->stopDrawing = stop;
+        const auto pages = document->pages;
+        loaded.set_value(std::move(document));
+
+        for (std::size_t i = 0; i < slides.size(); ++i) {
+            // A presentation closed early, or let go, needs no more pictures.
+            pictures[i].set_value(
+                *stop ? QImage()
+                      : drawSlideInBackground(*office, pages, slides[i], request.dotsPerInch,
+                                              request.renderBase + QStringLiteral("-%1").arg(i)));
+        }
+    });
+}
+
+OfficePrefetch::~OfficePrefetch() {
+    if (!taken_) {
+        *stop_ = true;
+        if (const std::shared_ptr<OfficeDocument> document = loaded_.get())
+            closeDocument(*document);
+    }
+    if (task_.valid()) task_.wait();
+}
+
+std::shared_ptr<OfficeDocument> OfficePrefetch::take() {
+    taken_ = true;
+    std::shared_ptr<OfficeDocument> document = loaded_.get();
+    if (!document) return nullptr;
+    // Changed or replaced since it was loaded, or its office has ended since: the program must
+    // see the file as it is now, in an office that runs.
+    if (identify(request_.path) != identity_ || !office_->isAlive()) {
+        *stop_ = true;
+        closeDocument(*document);
+        return nullptr;
+    }
+    document->drawing = std::move(task_);
+    return document;
+}
+
+}  // namespace slidevane

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QString>
+
+#include <atomic>
+#include <future>
+#include <memory>
+#include <optional>
+
+#include <sys/stat.h>
+
+namespace slidevane {
+
+class OfficeConnection;
+struct OfficeDocument;
+
+// A presentation that an office loads, and whose first slides it draws, before the program asks
+// for it: on a helper thread, in an office that no open presentation uses, while the program is
+// still busy with the file before. The program takes it when it opens that file; anything that
+// went wrong on the way only means the file is loaded the usual way then, so that what the user
+// sees, failures included, does not depend on whether it was loaded ahead.
+class OfficePrefetch {
+  public:
+    struct Request {
+        QString path;
+        // The slide the program will copy (from 1), or 0: all of them, in order.
+        qint16 slide = 0;
+        double dotsPerInch = 96.0;
+        // Drawn slides go to this path plus a number; the office writes them there.
+        QString renderBase;
+        // The most drawn pictures may take, in bytes; one slide is drawn whatever its size.
+        qint64 pictureBudget = 0;
+    };
+
+    // `startOffice`: the office was only spawned; the helper thread waits for it to answer first.
+    OfficePrefetch(std::shared_ptr<OfficeConnection> office, bool startOffice, Request request);
+    // Stops drawing, waits for the helper thread, and closes what it loaded and nobody took.
+    ~OfficePrefetch();
+    OfficePrefetch(const OfficePrefetch&) = delete;
+    OfficePrefetch& operator=(const OfficePrefetch&) = delete;
+
+    const QString& path() const { return request_.path; }
+    const std::shared_ptr<OfficeConnection>& office() const { return office_; }
+
+    // The loaded presentation with its slides drawn or being drawn ahead; null when loading
+    // failed, or the file is no longer the one that was loaded. Waits for the load.
+    std::shared_ptr<OfficeDocument> take();
+
+  private:
+    struct Identity {
+        dev_t device = 0;
+        ino_t inode = 0;
+        off_t size = 0;
+        timespec modified{};
+        bool operator==(const Identity& other) const;
+    };
+    static std::optional<Identity> identify(const QString& path);
+
+    std::shared_ptr<OfficeConnection> office_;
+    Request request_;
+    std::optional<Identity> identity_;
+    std::shared_ptr<std::atomic<bool>> stop_;
+    std::future<std::shared_ptr<OfficeDocument>> loaded_;
+    std::future<void> task_;
+    bool taken_ = false;
+};
+
+}  // namespace slidevane

@@ -1,0 +1,232 @@
+// A save job with a second office loading the next deck ahead writes exactly what a job with one
+// office writes: the same images byte for byte, the same reports, also around a damaged deck and
+// an office killed in the middle of the job.
+#include "export/save_job_driver.h"
+#include "export/save_options.h"
+#include "mainwindow/form1.h"
+#include "platform/clipboard.h"
+#include "platform/event_loop.h"
+#include "platform/office/office_engine.h"
+#include "support/deck_fixtures.h"
+#include "support/fakes.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+#include <sys/wait.h>
+
+using namespace slidevane;
+using namespace slidevane::fixtures;
+using namespace slidevane::testing;
+
+namespace {
+
+// Ended and ready to be reaped, all its threads gone (the office is a child of this process);
+// not reaped here, so that the engine finds out by itself.
+bool processEnded(qint64 pid) {
+    siginfo_t info{};
+    if (::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) != 0)
+        return true;
+    return info.si_pid != 0;
+}
+
+// The real engine, with every office of it killed right after the job opened one chosen deck.
+class KillingEngine : public PresentationEngine {
+  public:
+    KillingEngine(OfficeEngine& inner, QString victim)
+        : inner_(inner), victim_(std::move(victim)) {}
+
+    std::unique_ptr<PresentationApplication> createInstance() override {
+        return std::make_unique<Application>(*this, inner_.createInstance());
+    }
+    std::unique_ptr<PresentationApplication> attachRunning() override {
+        return inner_.attachRunning();
+    }
+    void expect(const QStringList& paths, qint16 slide) override { inner_.expect(paths, slide); }
+
+    int mostOffices = 0;  // the most office processes seen at one time
+    int kills = 0;
+
+  private:
+    class Application : public PresentationApplication {
+      public:
+        Application(KillingEngine& engine, std::unique_ptr<PresentationApplication> inner)
+            : engine_(engine), inner_(std::move(inner)) {}
+        QString name() override { return inner_->name(); }
+        void setVisible(bool visible) override { inner_->setVisible(visible); }
+        std::unique_ptr<Presentation> open(const QString& path, bool readOnly, bool untitled,
+                                           bool withWindow) override {
+            auto presentation = inner_->open(path, readOnly, untitled, withWindow);
+            engine_.opened(path);
+            return presentation;
+        }
+        void quit() override { inner_->quit(); }
+
+      private:
+        KillingEngine& engine_;
+        std::unique_ptr<PresentationApplication> inner_;
+    };
+
+    void opened(const QString& path) {
+        const QList<qint64> offices = inner_.officeProcessIds();
+        mostOffices = std::max(mostOffices, static_cast<int>(offices.size()));
+        if (path != victim_) return;
+        // Time for slides loaded ahead to be drawn: they must not be handed out all the same.
+        QThread::msleep(1500);
+        for (const qint64 pid : offices) ::kill(static_cast<pid_t>(pid), SIGKILL);
+        QElapsedTimer waited;
+        waited.start();
+        for (const qint64 pid : offices) {
+            while (!processEnded(pid) && waited.elapsed() < 10000) QThread::msleep(5);
+        }
+        ++kills;
+    }
+
+    OfficeEngine& inner_;
+    QString victim_;
+};
+
+// Each box as its first line and the line it names.
+QStringList brief(const QStringList& reports) {
+    QStringList shortened;
+    for (const QString& report : reports) {
+        const qsizetype at = report.indexOf(QStringLiteral(" at line "));
+        shortened << report.section(QLatin1Char('\n'), 0, 0).trimmed() +
+                         (at < 0 ? QString() : QStringLiteral(" @") + report.mid(at + 9, 3));
+    }
+    return shortened;
+}
+
+struct JobResult {
+    QStringList reports;                    // every box, in order
+    std::map<QString, QByteArray> written;  // file name -> bytes
+    int mostOffices = 0;
+    int kills = 0;
+};
+
+class OfficeTwoOffices : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        decks = new QTemporaryDir;
+        const QString folder = decks->path();
+        const QStringList built =
+            DeckBuilder().buildMany(folder,
+                                    {{QStringLiteral("Alpha"), deck4x3()},
+                                     {QStringLiteral("Beta"), deck16x9Hidden()},
+                                     {QStringLiteral("Gamma"), deck4x3()},
+                                     {QStringLiteral("Delta"), oneSlideDeck()},
+                                     {QStringLiteral("Epsilon"), deck16x9Hidden()}},
+                                    DeckFormat::Pptx);
+        const QString damaged = writeRandomBytes(folder, QStringLiteral("Damaged.pptx"), 20000, 7);
+        // The damaged deck sits in the middle; the offices die once Gamma is open.
+        paths = new QStringList{built[0], built[1], damaged, built[2], built[3], built[4]};
+    }
+    static void TearDownTestSuite() {
+        delete decks;
+        delete paths;
+    }
+
+    static JobResult runJob(int offices, const QString& option, const QString& answer,
+                            const QString& victim) {
+        QTemporaryDir out;
+        FakeServices fakes;
+        PrivateClipboard clipboard;
+        QtEventLoop events;
+        OfficeSettings settings;
+        settings.offices = offices;
+        // Offices that other programs run now must not change what one of the two jobs shows.
+        const QTemporaryDir noProcesses;
+        settings.processRoot = noProcesses.path();
+        JobResult result;
+        {
+            OfficeEngine office(clipboard, settings);
+            KillingEngine engine(office, victim);
+            qint16 imageLayout = 1;
+            Form1 form(
+                AppServices{engine, clipboard, fakes.prompts, fakes.fs, events, fakes.settings,
+                            fakes.dialogs, fakes.shell, fakes.skin, [] {}, QString()},
+                imageLayout);
+            form.Form_Load();
+            form.Text3->setText(out.path() + QLatin1Char('/'));
+            for (const QString& path : *paths) form.addFile(path);
+            form.Combo1->setCurrentText(option);
+            if (!answer.isEmpty()) fakes.prompts.inputAnswers.push_back(answer);
+            fakes.prompts.messages.clear();
+            form.saveJob().PushButton2_Click();
+            result.mostOffices = engine.mostOffices;
+            result.kills = engine.kills;
+        }
+        result.reports = fakes.prompts.texts();
+        for (const QString& name : QDir(out.path()).entryList(QDir::Files, QDir::Name)) {
+            QFile file(QDir(out.path()).filePath(name));
+            EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+            result.written[name] = file.readAll();
+        }
+        return result;
+    }
+
+    static QTemporaryDir* decks;
+    static QStringList* paths;
+};
+
+QTemporaryDir* OfficeTwoOffices::decks = nullptr;
+QStringList* OfficeTwoOffices::paths = nullptr;
+
+TEST_F(OfficeTwoOffices, AJobWritesAndReportsExactlyWhatOneOfficeDoes) {
+    struct Case {
+        const char* name;
+        QString option;
+        QString answer;  // for "x slide"
+        QString victim;  // the deck whose opening kills the offices; none: nothing is killed
+        int imagesWithoutVictim;
+    };
+    const QString gamma = paths->at(3);
+    const std::vector<Case> cases = {
+        {"each slide", option::EachSlide, {}, {}, 3 + 4 + 3 + 1 + 4},
+        {"each slide, offices killed at Gamma", option::EachSlide, {}, gamma, 3 + 4 + 1 + 4},
+        {"x slide 2, offices killed at Gamma", option::XSlide, QStringLiteral("2"), gamma, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const JobResult one = runJob(1, c.option, c.answer, c.victim);
+        const JobResult two = runJob(2, c.option, c.answer, c.victim);
+
+        EXPECT_EQ(one.mostOffices, 1);
+        EXPECT_EQ(two.mostOffices, 2) << "the second office was never used";
+        EXPECT_EQ(two.kills, c.victim.isEmpty() ? 0 : 1);
+
+        // Compared in short first, so that a difference reads well.
+        EXPECT_EQ(brief(two.reports), brief(one.reports));
+        EXPECT_EQ(two.reports, one.reports);
+        ASSERT_FALSE(one.reports.isEmpty());
+        EXPECT_EQ(one.reports.last(), QStringLiteral("Done."));
+        // The damaged deck is reported, and with the kill, Gamma's slides too.
+        EXPECT_TRUE(one.reports.filter(QStringLiteral("Damaged.pptx")).size() > 0);
+        if (!c.victim.isEmpty()) {
+            EXPECT_TRUE(one.reports.filter(QStringLiteral("ended unexpectedly")).size() > 0);
+        }
+
+        QStringList namesOne, namesTwo;
+        for (const auto& [name, bytes] : one.written) namesOne << name;
+        for (const auto& [name, bytes] : two.written) namesTwo << name;
+        EXPECT_EQ(namesTwo, namesOne);
+        EXPECT_EQ(namesOne.filter(QStringLiteral(".jpg")).size(), c.imagesWithoutVictim);
+        EXPECT_TRUE(namesOne.filter(QStringLiteral(".bmp")).isEmpty());
+        for (const auto& [name, bytes] : one.written) {
+            const auto other = two.written.find(name);
+            if (other == two.written.end()) continue;
+            EXPECT_TRUE(other->second == bytes) << name.toStdString() << " differs";
+        }
+    }
+}
+
+}  // namespace
