@@ -34,9 +34,15 @@ namespace {
 // not reaped here, so that the engine finds out by itself.
 bool processEnded(qint64 pid) {
     siginfo_t info{};
-    if (::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) != 0)
-        return true;
-    return info.si_pid != 0;
+    if (::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0)
+        return info.si_pid != 0;
+    // Not a child: a sandboxed office runs below the sandbox's own processes.
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly)) return true;
+    const QByteArray line = stat.readAll();
+    const qsizetype after = line.lastIndexOf(')');
+    return after < 0 || after + 2 >= line.size() || line[after + 2] == 'Z' ||
+           line[after + 2] == 'X';
 }
 
 // The real engine, with every office of it killed right after the job opened one chosen deck.

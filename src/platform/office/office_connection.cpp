@@ -40,6 +40,16 @@ constexpr int kRestartRequested = 81;
 constexpr int kStartAttempts = 3;
 constexpr std::chrono::milliseconds kShutdownWait{3000};
 
+// Whether a process that is not the program's child has ended (gone, or a zombie).
+bool hasEnded(qint64 pid) {
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly)) return true;
+    const QByteArray line = stat.readAll();
+    const qsizetype after = line.lastIndexOf(')');
+    const char state = after >= 0 && after + 2 < line.size() ? line[after + 2] : 'X';
+    return state == 'Z' || state == 'X';
+}
+
 QString fileUrl(const QString& path) {
     return QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded);
 }
@@ -233,7 +243,8 @@ Reference<css::uno::XInterface> OfficeConnection::createInstance(const char* ser
 }
 
 bool OfficeConnection::processRunning() {
-    return pid_ != 0 && process_.running();
+    // Sandboxed, the office ends a moment before the sandbox around it does.
+    return pid_ != 0 && process_.running() && (officePid_ == 0 || !hasEnded(officePid_));
 }
 
 bool OfficeConnection::isAlive() {
@@ -245,7 +256,7 @@ void OfficeConnection::requireAlive() {
 }
 
 void OfficeConnection::kill() {
-    if (processRunning()) ::kill(static_cast<pid_t>(pid_), SIGKILL);
+    if (pid_ != 0 && process_.running()) ::kill(static_cast<pid_t>(pid_), SIGKILL);
     reap();
 }
 
@@ -282,7 +293,7 @@ void OfficeConnection::shutdown() {
     remote_.clear();
     bridge_.clear();
     connection_.clear();
-    if (processRunning() && !process_.waitForExit(kShutdownWait)) kill();
+    if (pid_ != 0 && process_.running() && !process_.waitForExit(kShutdownWait)) kill();
     reap();
     QDir(options_.folder).removeRecursively();
 }
