@@ -244,7 +244,8 @@ Reference<css::uno::XInterface> OfficeConnection::createInstance(const char* ser
 
 bool OfficeConnection::processRunning() {
     // Sandboxed, the office ends a moment before the sandbox around it does.
-    return pid_ != 0 && process_.running() && (officePid_ == 0 || !hasEnded(officePid_));
+    const qint64 office = officePid_;
+    return pid_ != 0 && process_.running() && (office == 0 || !hasEnded(office));
 }
 
 bool OfficeConnection::isAlive() {

@@ -67,7 +67,10 @@ class OfficeConnection {
     // Failure, as a call would report it, when it does not.
     void requireAlive();
     // The office's own process (inside the sandbox, a descendant of the one started).
-    qint64 processId() const { return officePid_ ? officePid_ : pid_; }
+    qint64 processId() const {
+        const qint64 office = officePid_;
+        return office ? office : pid_;
+    }
     bool sandboxed() const { return sandboxed_; }
     const Options& options() const { return options_; }
 
@@ -125,7 +128,8 @@ class OfficeConnection {
     QString pipeName_;
     OfficeProcess process_;
     qint64 pid_ = 0;  // the process started: the office, or the sandbox around it
-    qint64 officePid_ = 0;
+    // Found once the office answers, on whichever thread finishes the start.
+    std::atomic<qint64> officePid_ = 0;
     bool sandboxed_ = false;
     std::shared_ptr<std::atomic<bool>> bridgeGone_;
     css::uno::Reference<css::connection::XConnection> connection_;
