@@ -61,7 +61,7 @@ QString namespaceOf(qint64 pid, const char* kind) {
                                                                        : QString();
 }
 
-TEST(OfficeSandboxFallback, WithoutAUsableBubblewrapOneLineSaysSoAndNothingIsWrapped) {
+TEST(SandboxFallback, WithoutAUsableBubblewrapOneLineSaysSoAndNothingIsWrapped) {
     QTemporaryDir folder;
     // A bubblewrap the kernel turns down, as it reports that, and counting its runs.
     const QString runs = folder.filePath(QStringLiteral("runs"));
