@@ -115,12 +115,12 @@ class SandboxShell : public ::testing::Test {
         if (!sandboxWorks()) GTEST_SKIP() << "bubblewrap cannot isolate a process here";
     }
     // The exit code of `command` run by sh in the sandbox; its output in `output`.
-    int run(const QString& command, QString* output = nullptr) {
+    int run(const QString& command, QString* output = nullptr, QString folder = {}) {
+        if (folder.isEmpty()) folder = allowed.path();
         OfficeSandbox sandbox(true);
         EXPECT_TRUE(sandbox.active());
-        const OfficeSandbox::Command wrapped =
-            sandbox.wrap(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), command},
-                         {allowed.path()}, allowed.path());
+        const OfficeSandbox::Command wrapped = sandbox.wrap(
+            QStringLiteral("/bin/sh"), {QStringLiteral("-c"), command}, {folder}, folder);
         // What the office gets on its descriptor 3, the shell gets too.
         const int input = ::memfd_create("sandbox-test", MFD_CLOEXEC);
         const auto closeInput = qScopeGuard([input] { ::close(input); });
@@ -165,6 +165,13 @@ TEST_F(SandboxShell, WritesOnlyToItsFoldersAndSeesNoSocketsOfTheSession) {
     }
     EXPECT_TRUE(QFile::exists(allowed.filePath(QStringLiteral("file"))));
     EXPECT_FALSE(QFile::exists(other.filePath(QStringLiteral("file"))));
+}
+
+TEST_F(SandboxShell, AFolderGivenThroughALinkIsWritable) {
+    const QString link = other.filePath(QStringLiteral("link"));
+    ASSERT_TRUE(QFile::link(allowed.path(), link));
+    EXPECT_EQ(run(QStringLiteral("echo x > '%1/file'").arg(link), nullptr, link), 0);
+    EXPECT_TRUE(QFile::exists(allowed.filePath(QStringLiteral("file"))));
 }
 
 TEST_F(SandboxShell, HasANetworkOfItsOwn) {

@@ -112,7 +112,13 @@ OfficeSandbox::Command OfficeSandbox::wrap(const QString& program, const QString
                                            const QString& socketFolder) const {
     const QByteArray filter = connectFilter();
     QStringList wrapped = isolation(!filter.isEmpty());
-    for (const QString& folder : writable) wrapped << QStringLiteral("--bind") << folder << folder;
+    for (const QString& folder : writable) {
+        // Bound where the links lead: a bind mount on a path through a symbolic link (a home
+        // folder elsewhere, say) has no place to go in the read-only view.
+        const QString real = QFileInfo(folder).canonicalFilePath();
+        const QString path = real.isEmpty() ? folder : real;
+        wrapped << QStringLiteral("--bind") << path << path;
+    }
     // With /tmp read-only the office puts its pipes where OSL_SOCKET_PATH says; a relative
     // path from a working folder inside the socket folder keeps the socket's address short,
     // however long the folder's path.
