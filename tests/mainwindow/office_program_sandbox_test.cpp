@@ -38,7 +38,8 @@ bool processExists(qint64 pid) {
 // The program with a home, cache and temporary folder of its own.
 class OfficeProgramSandbox : public ::testing::Test {
   protected:
-    void start(const QString& path) {
+    // Whether the program started.
+    bool start(const QString& path) {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         env.insert(QStringLiteral("HOME"), home.path());
@@ -49,11 +50,12 @@ class OfficeProgramSandbox : public ::testing::Test {
         program.setProcessEnvironment(env);
         program.setProgram(QStringLiteral(SLIDEVANE_BINARY_DIR "/slidevane"));
         program.start();
-        ASSERT_TRUE(program.waitForStarted());
+        return program.waitForStarted() && program.processId() > 0;
     }
     // The program's office, once it runs (the window's start-up starts it).
     qint64 office() {
         qint64 pid = 0;
+        if (program.processId() <= 0) return 0;
         waitFor(
             [&] {
                 pid = findOfficeBelow(QStringLiteral("/proc"), program.processId());
@@ -75,7 +77,7 @@ class OfficeProgramSandbox : public ::testing::Test {
 };
 
 TEST_F(OfficeProgramSandbox, AKilledProgramTakesItsSandboxedOfficeWithIt) {
-    start(qEnvironmentVariable("PATH"));
+    ASSERT_TRUE(start(qEnvironmentVariable("PATH")));
     const qint64 pid = office();
     ASSERT_NE(pid, 0);
     ::kill(static_cast<pid_t>(program.processId()), SIGKILL);
@@ -90,7 +92,7 @@ TEST_F(OfficeProgramSandbox, WithoutBubblewrapOneLineSaysSoAndTheOfficeStillRuns
         const QString found = QStandardPaths::findExecutable(QLatin1String(tool));
         if (!found.isEmpty()) QFile::link(found, bin.filePath(QLatin1String(tool)));
     }
-    start(bin.path());
+    ASSERT_TRUE(start(bin.path()));
     const qint64 pid = office();
     ASSERT_NE(pid, 0);
     const auto network = [](qint64 process) {

@@ -49,6 +49,8 @@ bool isOfficeName(const QByteArray& name) {
 }  // namespace
 
 qint64 findOfficeBelow(const QString& processRoot, qint64 ancestor) {
+    // Below 0 and 1 lies every process of the machine.
+    if (ancestor <= 1) return 0;
     const QDir root(processRoot);
     QMultiHash<qint64, qint64> children;
     QHash<qint64, bool> isOffice;
