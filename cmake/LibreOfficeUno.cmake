@@ -36,6 +36,7 @@ set(SLIDEVANE_OFFICE_SOURCES
     office_prefetch.cpp office_prefetch.h
     office_presentation.cpp office_presentation.h
     office_process.cpp office_process.h
+    office_warm_up.cpp office_warm_up.h
     office_watchdog.cpp office_watchdog.h
     running_offices.cpp running_offices.h)
 list(TRANSFORM SLIDEVANE_OFFICE_SOURCES PREPEND ${CMAKE_SOURCE_DIR}/src/platform/office/)
