@@ -24,6 +24,35 @@ bool spinUntil(const std::function<bool()>& done, int milliseconds) {
     return done();
 }
 
+// The faces of Arial and Calibri, regular and bold, that the office has loaded.
+QStringList facesLoaded(qint64 office) {
+    QFile maps(QStringLiteral("/proc/%1/maps").arg(office));
+    if (!maps.open(QIODevice::ReadOnly)) return {};
+    const QByteArray mapped = maps.readAll();
+    QStringList faces;
+    for (const char* face : {"LiberationSans-Regular.ttf", "LiberationSans-Bold.ttf",
+                             "Carlito-Regular.ttf", "Carlito-Bold.ttf"}) {
+        if (mapped.contains(face)) faces << QString::fromLatin1(face);
+    }
+    return faces;
+}
+
+TEST(OfficeWarmUp, ANewProfileIsWarmedInTheBackgroundToo) {
+    // On a new profile the office ends at once to be started again; that start is also made in
+    // the background and warmed, not left to the first instance.
+    MemoryClipboard clipboard;
+    QTemporaryDir cache;
+    OfficeSettings settings;
+    settings.keptProfile = cache.filePath(QStringLiteral("office-profile"));
+    OfficeEngine engine(clipboard, settings);
+    engine.prepare();
+    std::optional<bool> created;
+    engine.probe([&](bool c) { created = c; });
+    ASSERT_TRUE(spinUntil([&] { return created.has_value(); }, 180000));
+    ASSERT_TRUE(*created);
+    EXPECT_EQ(facesLoaded(engine.officeProcessId()).size(), 4);
+}
+
 TEST(OfficeWarmUp, TheUsualFacesAreLoadedAndNoDeckOrPictureIsLeft) {
     // A temporary folder of the test's own: the engine's private folder goes in it.
     QTemporaryDir tmp;
@@ -47,13 +76,8 @@ TEST(OfficeWarmUp, TheUsualFacesAreLoadedAndNoDeckOrPictureIsLeft) {
         ASSERT_TRUE(spinUntil([&] { return created.has_value(); }, 120000));
         ASSERT_TRUE(*created);
 
-        QFile maps(QStringLiteral("/proc/%1/maps").arg(engine.officeProcessId()));
-        ASSERT_TRUE(maps.open(QIODevice::ReadOnly));
-        const QByteArray mapped = maps.readAll();
-        // Arial and Calibri, regular and bold, as the office draws them.
-        for (const char* face : {"LiberationSans-Regular.ttf", "LiberationSans-Bold.ttf",
-                                 "Carlito-Regular.ttf", "Carlito-Bold.ttf"})
-            EXPECT_TRUE(mapped.contains(face)) << face;
+        EXPECT_EQ(facesLoaded(engine.officeProcessId()).size(), 4)
+            << facesLoaded(engine.officeProcessId()).join(' ').toStdString();
 
         QStringList leftovers;
         QDirIterator files(tmp.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
