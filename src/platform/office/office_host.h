@@ -70,6 +70,7 @@ class OfficeHost {
     int officeCount() const;
     Clipboard& clipboard() { return clipboard_; }
     const OfficeSettings& settings() const { return settings_; }
+    void setResolution(double dotsPerInch) { settings_.dotsPerInch = dotsPerInch; }
     // A new private file name, without extension, for one drawn slide.
     QString renderFile();
 
