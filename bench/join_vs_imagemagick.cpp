@@ -315,7 +315,9 @@ int main(int argc, char** argv) {
                 magick || QDir(root + "/copies").entryList(QDir::Files).size() == big.size();
             const bool refused = side.failed && !side.result.isValid() && kept;
             printSide("60 (too high)", magick, side,
-                      refused ? "  refused: beyond JPEG's 65,500, slides kept" : "  NOT refused");
+                      magick    ? (side.failed ? "  failed writing it" : "  wrote it")
+                      : refused ? "  refused: beyond JPEG's 65,500, slides kept"
+                                : "  NOT refused");
             if (!magick && !refused) failed = true;
             if (!magick) limitPeak = side.peakMiB;
         }
