@@ -355,3 +355,24 @@ TEST_F(CommandLineJobTest, TheResolutionComesFromTheArgumentsElseTheStoreWhichIs
     }
     EXPECT_TRUE(settings.writes.isEmpty());
 }
+
+TEST_F(CommandLineJobTest, TheEngineIsToldTheFilesAndTheSlideAhead) {
+    const QString a = deck(QStringLiteral("a.pptx"), 3);
+    const QString b = deck(QStringLiteral("b.pptx"), 3);
+    const struct {
+        const char* option;
+        qint16 slide;
+    } cases[] = {{"--each", 0},
+                 {"--first", 1},
+                 {"--second", 2},
+                 {"--slide 3", 3},
+                 {"--joined left-to-right", 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.option);
+        engine.expected.clear();
+        EXPECT_EQ(run(c.option, {outArgument(), b, a}), 0);
+        ASSERT_EQ(engine.expected.size(), 1);
+        EXPECT_EQ(engine.expected[0].first, (QStringList{b, a}));
+        EXPECT_EQ(engine.expected[0].second, c.slide);
+    }
+}

@@ -219,6 +219,12 @@ int OfficeHost::officeCount() const {
     return std::thread::hardware_concurrency() >= 2 ? 2 : 1;
 }
 
+void OfficeHost::setResolution(double dotsPerInch) {
+    // A presentation loaded ahead has its slides drawn at the old resolution.
+    if (dotsPerInch != settings_.dotsPerInch) prefetch_.reset();
+    settings_.dotsPerInch = dotsPerInch;
+}
+
 void OfficeHost::expect(const QStringList& paths, qint16 slide) {
     if (closed_ || officeCount() < 2) return;
     // A new job: whatever was loaded ahead for an earlier one is of no use unless it comes

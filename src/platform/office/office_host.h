@@ -70,7 +70,8 @@ class OfficeHost {
     int officeCount() const;
     Clipboard& clipboard() { return clipboard_; }
     const OfficeSettings& settings() const { return settings_; }
-    void setResolution(double dotsPerInch) { settings_.dotsPerInch = dotsPerInch; }
+    // Slides are drawn at this resolution from now on.
+    void setResolution(double dotsPerInch);
     // A new private file name, without extension, for one drawn slide.
     QString renderFile();
 
