@@ -111,8 +111,8 @@ int RunCommandLineJob(const CommandLineServices& s, const CommandLineJobRequest&
         const QString& path = files.at(i);
         const QString name = FileNameFromPath(path);
         if (s.progressShown)
-            s.writeLine(
-                QStringLiteral("Processing: %1 (%2/%3)").arg(name).arg(i + 1).arg(files.size()));
+            s.writeLine(QStringLiteral("Processing: %1 (%2/%3)")
+                            .arg(name, QString::number(i + 1), QString::number(files.size())));
         s.prompts.setCurrentFile(name);
         const int reportsBefore = s.prompts.reports();
         const bool joined = request.save == Save::AllSlidesJoined;

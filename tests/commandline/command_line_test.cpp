@@ -325,12 +325,12 @@ TEST_F(CommandLineJobTest, AMissingOutputFolderIsAUsageErrorAndNothingStarts) {
 
 TEST_F(CommandLineJobTest, ProgressIsShownOnlyWhenAsked) {
     const QString a = deck(QStringLiteral("a.pptx"), 1);
-    const QString b = deck(QStringLiteral("b.pptx"), 1);
+    const QString b = deck(QStringLiteral("50%2 off.pptx"), 1);
     EXPECT_EQ(run("", {outArgument(), a, b}), 0);
     EXPECT_TRUE(lines.isEmpty());
     progressShown = true;
     EXPECT_EQ(run("", {outArgument(), a, b}), 0);
-    EXPECT_EQ(lines, (QStringList{"Processing: a.pptx (1/2)", "Processing: b.pptx (2/2)"}));
+    EXPECT_EQ(lines, (QStringList{"Processing: a.pptx (1/2)", "Processing: 50%2 off.pptx (2/2)"}));
 }
 
 TEST_F(CommandLineJobTest, TheResolutionComesFromTheArgumentsElseTheStoreWhichIsNeverWritten) {
