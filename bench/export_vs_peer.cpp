@@ -4,6 +4,10 @@
 // profile of its own that exists before its timing starts, as the program's kept one does; the
 // peak memory of each side (the program with its offices, the peer's office and pdftoppm) is
 // sampled beside its time.
+//
+// With --cli the program's side is the program itself run from the command line over the
+// same decks (slidevane --each DECKS... --output DIR, its settings store empty), once untimed
+// first so that its kept office profile exists, as the peer's does.
 
 #include "common/prompts.h"
 #include "export/picture_box.h"
@@ -138,6 +142,43 @@ Run runSlidevane(const QList<Deck>& decks, const QString& output, int offices) {
     return {elapsed, peak, memory.processorSeconds()};
 }
 
+Run runCommandLine(const QList<Deck>& decks, const QString& output) {
+    // The program beside the benchmark's build folder, with a settings store of its own.
+    const QString program =
+        QCoreApplication::applicationDirPath() + QStringLiteral("/../slidevane");
+    QTemporaryDir config;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
+    const auto job = [&](const QStringList& paths, const QString& folder) {
+        QProcess slidevane;
+        slidevane.setProcessEnvironment(env);
+        slidevane.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        slidevane.start(program, QStringList{QStringLiteral("--each"), QStringLiteral("--output"),
+                                             folder, QStringLiteral("--")}
+                                     << paths);
+        slidevane.waitForFinished(-1);
+        return slidevane.exitStatus() == QProcess::NormalExit ? slidevane.exitCode() : -1;
+    };
+    {
+        QTemporaryDir warmUp;
+        job({decks.first().path}, warmUp.path());
+    }
+
+    PeakMemory memory(false);
+    QElapsedTimer total;
+    total.start();
+    QStringList paths;
+    for (const Deck& deck : decks) paths << deck.path;
+    const int status = job(paths, output);
+    const double elapsed = seconds(total);
+    const double peak = memory.stop();
+    for (const Deck& deck : decks)
+        std::printf("slidevane  %-28s slides %4d  images %4d\n", qPrintable(deck.base), deck.slides,
+                    countFiles(output, deck.base + QStringLiteral("_Slide*.jpg")));
+    std::printf("slidevane  command line: %.2f s (exit status %d)\n", elapsed, status);
+    return {elapsed, peak};
+}
+
 // One office run converting `decks` to PDF into `folder`; its exit code.
 int convertToPdf(const QString& profile, const QStringList& decks, const QString& folder) {
     const QString program = slidevane::findOfficeProgram();
@@ -253,6 +294,7 @@ int main(int argc, char** argv) {
         offices = arguments[at + 1].toInt();
         arguments.remove(at, 2);
     }
+    const bool commandLine = arguments.removeAll(QStringLiteral("--cli")) > 0;
     if (const qsizetype at = arguments.indexOf(QStringLiteral("--keep"));
         at >= 0 && at + 1 < arguments.size()) {
         keep = arguments[at + 1];
@@ -261,7 +303,7 @@ int main(int argc, char** argv) {
     if (arguments.size() != 1 || !QFileInfo(arguments[0]).isDir()) {
         std::fprintf(stderr,
                      "usage: export-vs-peer FOLDER [--keep OUTPUT_FOLDER] [--job-only | "
-                     "--sandbox-cost] [--offices N]\n");
+                     "--sandbox-cost] [--offices N] [--cli]\n");
         return 2;
     }
     const QDir input(arguments[0]);
@@ -291,7 +333,7 @@ int main(int argc, char** argv) {
     for (const Deck& deck : decks) slides += deck.slides;
 
     if (sandboxOnly) return sandboxCost(decks, root, 6, offices);
-    const Run our = runSlidevane(decks, ours, offices);
+    const Run our = commandLine ? runCommandLine(decks, ours) : runSlidevane(decks, ours, offices);
     if (jobOnly) {
         std::printf("peak memory (sampled): slidevane with its offices %.0f MiB\n", our.peakMiB);
         std::printf("slidevane: %lld decks, %d slides, %.2f s\n",

@@ -1,11 +1,14 @@
 // Joins slide JPEGs through CombineImages and through ImageMagick's convert -append/+append
 // over the same files and prints wall time and peak memory of each, side by side.
 //
-//   join_vs_imagemagick [--slides N] [--size WxH] [--runs R] [--keep FOLDER]
+//   join_vs_imagemagick [--slides N] [--size WxH] [--runs R] [--keep FOLDER] [--no-300dpi]
 //
 // Every join runs in a child process of its own, so that its peak resident memory is its own.
-// The last line is "ratio: R", Slidevane's wall time over ImageMagick's, both directions
-// together (medians of R runs).
+// After the joins of --size come those of slides at 300 dpi (16:9, 3000 x 1688): 60 of them top
+// to bottom, which no JPEG can hold and must be refused in words with the slides kept, and 25,
+// which must join, with the peak memory checked against three slide pictures.
+// The last line is "ratio: R", Slidevane's wall time over ImageMagick's over every join both
+// made (medians of R runs).
 #include "common/failure.h"
 #include "common/prompts.h"
 #include "export/combine_images.h"
@@ -146,6 +149,62 @@ void writeMagickPolicy(const QString& folder) {
 )");
 }
 
+struct Side {
+    double wall = 0, cpu = 0, peakMiB = 0;
+    bool failed = false;
+    QSize result;
+};
+
+// Joins `names` R times with one program; the slide files are copied first for the program,
+// whose join deletes them.
+Side joinWith(bool magick, const QString& root, const QString& direction, const QString& tag,
+              const QStringList& names, int runs, const std::string& self) {
+    std::vector<double> walls, cpus, peaks;
+    Side side;
+    for (int r = 0; r < runs; ++r) {
+        const QString out =
+            root + "/" + tag + direction + (magick ? "_magick.jpg" : "_slidevane.jpg");
+        QFile::remove(out);
+        std::vector<std::string> command;
+        if (magick) {
+            command = {"convert"};
+            for (const QString& f : names) command.push_back(f.toStdString());
+            // The same JPEG settings as the program's writer at quality 100: colour at full
+            // resolution.
+            for (const char* a : {direction == "ttb" ? "-append" : "+append", "-quality", "100",
+                                  "-sampling-factor", "1x1,1x1,1x1"})
+                command.push_back(a);
+            command.push_back(out.toStdString());
+        } else {
+            const QString copies = root + "/copies";
+            QDir(copies).removeRecursively();
+            QDir().mkpath(copies);
+            command = {self, "--join-child", out.toStdString(), direction.toStdString()};
+            for (const QString& f : names) {
+                const QString copy = copies + "/" + QFileInfo(f).fileName();
+                QFile::copy(f, copy);
+                command.push_back(copy.toStdString());
+            }
+        }
+        const Measure m = run(command, magick ? qPrintable(root + "/magick") : nullptr);
+        if (m.status != 0) side.failed = true;
+        walls.push_back(m.wall);
+        cpus.push_back(m.cpu);
+        peaks.push_back(m.peakMiB);
+        side.result = QImageReader(out).size();
+    }
+    side.wall = median(walls);
+    side.cpu = median(cpus);
+    side.peakMiB = *std::max_element(peaks.begin(), peaks.end());
+    return side;
+}
+
+void printSide(const char* label, bool magick, const Side& side, const char* note = "") {
+    std::printf("%-15s %-12s %9.3f %9.3f %10.1f  %d x %d%s\n", label,
+                magick ? "imagemagick" : "slidevane", side.wall, side.cpu, side.peakMiB,
+                side.result.width(), side.result.height(), note);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -156,6 +215,8 @@ int main(int argc, char** argv) {
         return joinChild(args.value(1), args.value(2), args.mid(3));
 
     int slides = 60, runs = 3;
+    bool dpi300 = true;
+    double limitPeak = 0;
     QSize size(1280, 720);
     QString keep;
     for (int i = 0; i < args.size(); ++i) {
@@ -163,6 +224,8 @@ int main(int argc, char** argv) {
             slides = args.value(++i).toInt();
         else if (args[i] == "--runs")
             runs = std::max(1, args.value(++i).toInt());
+        else if (args[i] == "--no-300dpi")
+            dpi300 = false;
         else if (args[i] == "--keep")
             keep = args.value(++i);
         else if (args[i] == "--size") {
@@ -171,7 +234,7 @@ int main(int argc, char** argv) {
         } else {
             std::fprintf(stderr,
                          "usage: join_vs_imagemagick [--slides N] [--size WxH] [--runs R] [--keep "
-                         "FOLDER]\n");
+                         "FOLDER] [--no-300dpi]\n");
             return 2;
         }
     }
@@ -217,55 +280,67 @@ int main(int argc, char** argv) {
                          .arg(side)
                          .arg(qint64(slides) * side);
         for (const bool magick : {false, true}) {
-            std::vector<double> walls, cpus, peaks;
-            QSize result;
-            for (int r = 0; r < runs; ++r) {
-                const QString out =
-                    root + "/" + direction + (magick ? "_magick.jpg" : "_slidevane.jpg");
-                QFile::remove(out);
-                std::vector<std::string> command;
-                if (magick) {
-                    command = {"convert"};
-                    for (const QString& f : names) command.push_back(f.toStdString());
-                    // The same JPEG settings as the program's writer: quality 100, colour at half
-                    // resolution (ImageMagick would keep it whole above quality 90).
-                    for (const char* a : {direction == "ttb" ? "-append" : "+append", "-quality",
-                                          "100", "-sampling-factor", "2x2,1x1,1x1"})
-                        command.push_back(a);
-                    command.push_back(out.toStdString());
-                } else {
-                    // CombineImages deletes its slide files, so it works on a fresh copy.
-                    const QString copies = root + "/copies";
-                    QDir(copies).removeRecursively();
-                    QDir().mkpath(copies);
-                    command = {self, "--join-child", out.toStdString(), direction.toStdString()};
-                    for (const QString& f : names) {
-                        const QString copy = copies + "/" + QFileInfo(f).fileName();
-                        QFile::copy(f, copy);
-                        command.push_back(copy.toStdString());
-                    }
-                }
-                const Measure m = run(command, magick ? qPrintable(root + "/magick") : nullptr);
-                if (m.status != 0) failed = true;
-                walls.push_back(m.wall);
-                cpus.push_back(m.cpu);
-                peaks.push_back(m.peakMiB);
-                result = QImageReader(out).size();
-            }
-            const double wall = median(walls);
-            (magick ? theirs : ours) += wall;
-            (magick ? theirsCpu : oursCpu) += median(cpus);
-            std::printf("%-15s %-12s %9.3f %9.3f %10.1f  %d x %d\n", label,
-                        magick ? "imagemagick" : "slidevane", wall, median(cpus),
-                        *std::max_element(peaks.begin(), peaks.end()), result.width(),
-                        result.height());
+            const Side side = joinWith(magick, root, direction, QString(), names, runs, self);
+            failed = failed || side.failed;
+            (magick ? theirs : ours) += side.wall;
+            (magick ? theirsCpu : oursCpu) += side.cpu;
+            printSide(label, magick, side);
         }
     }
     for (const QString& note : notes) std::printf("note: %s\n", qPrintable(note));
     const double canvasMiB = double(size.width()) * size.height() * slides * 4 / 1048576.0;
     std::printf("canvas of %d slides (RGB32): %.1f MiB; one slide picture: %.1f MiB\n", slides,
                 canvasMiB, double(size.width()) * size.height() * 4 / 1048576.0);
-    if (failed) std::printf("a join failed; see the messages above\n");
+
+    if (dpi300) {
+        // Slides of 10 x 5.625 inches at 300 dpi, top to bottom.
+        const QSize wide(3000, 1688);
+        const double pictureMiB = double(wide.width()) * wide.height() * 4 / 1048576.0;
+        QDir().mkpath(root + "/slides300");
+        QStringList big;
+        for (int k = 1; k <= 60; ++k) {
+            big << root + QStringLiteral("/slides300/wide_Slide%1.jpg").arg(k);
+            SavePictureAsJpg(makeSlide(wide, k), big.last(), 100);
+        }
+        std::printf("\n300 dpi: slide JPEGs of %d x %d (one picture %.1f MiB), top to bottom\n",
+                    wide.width(), wide.height(), pictureMiB);
+        std::printf("%-15s %-12s %9s %9s %10s  %s\n", "slides", "program", "wall s", "cpu s",
+                    "peak MiB", "result");
+
+        // 60 slides: 101,283 pixels high. The program must refuse before writing anything and
+        // keep the slides; ImageMagick builds the whole picture and then fails to write it.
+        for (const bool magick : {false, true}) {
+            const Side side = joinWith(magick, root, "ttb", "limit60_", big, 1, self);
+            const bool kept =
+                magick || QDir(root + "/copies").entryList(QDir::Files).size() == big.size();
+            const bool refused = side.failed && !side.result.isValid() && kept;
+            printSide("60 (too high)", magick, side,
+                      magick    ? (side.failed ? "  failed writing it" : "  wrote it")
+                      : refused ? "  refused: beyond JPEG's 65,500, slides kept"
+                                : "  NOT refused");
+            if (!magick && !refused) failed = true;
+            if (!magick) limitPeak = side.peakMiB;
+        }
+        const Side ours25 = joinWith(false, root, "ttb", "dpi300_", big.mid(0, 25), runs, self);
+        const Side theirs25 = joinWith(true, root, "ttb", "dpi300_", big.mid(0, 25), runs, self);
+        printSide("25", false, ours25);
+        printSide("25", true, theirs25);
+        failed = failed || ours25.failed || ours25.result != QSize(3000, 25 * 1688 + 3);
+        ours += ours25.wall;
+        theirs += theirs25.wall;
+        oursCpu += ours25.cpu;
+        theirsCpu += theirs25.cpu;
+        const double most = std::max(ours25.peakMiB, limitPeak);
+        std::printf(
+            "peak memory of the program at 300 dpi: %.1f MiB = %.2f slide pictures "
+            "(at most 3: %s)\n",
+            most, most / pictureMiB, most <= 3 * pictureMiB ? "yes" : "NO");
+        std::printf("300 dpi ratio (25 slides): %.3f\n",
+                    theirs25.wall > 0 ? ours25.wall / theirs25.wall : 0.0);
+        if (most > 3 * pictureMiB) failed = true;
+    }
+
+    if (failed) std::printf("a join failed or a check did not hold; see the messages above\n");
     // Wall time counts on a quiet machine; processor time tells the same on a busy one.
     std::printf("cpu ratio: %.3f\n", theirsCpu > 0 ? oursCpu / theirsCpu : 0.0);
     std::printf("ratio: %.3f\n", theirs > 0 ? ours / theirs : 0.0);

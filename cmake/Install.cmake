@@ -9,7 +9,7 @@ set(SLIDEVANE_INSTALL_PROGRAM_DIR lib/slidevane)
 # Installed, the libraries are found beside the program; the office module also finds the
 # office's own UNO libraries.
 set(SLIDEVANE_OWN_TARGETS slidevane slidevane_common slidevane_platform slidevane_export
-    slidevane_filelist slidevane_mainwindow)
+    slidevane_filelist slidevane_mainwindow slidevane_commandline)
 set_target_properties(${SLIDEVANE_OWN_TARGETS} PROPERTIES INSTALL_RPATH "$ORIGIN")
 set_target_properties(slidevane_office PROPERTIES
     INSTALL_RPATH "$ORIGIN;${LIBREOFFICE_PROGRAM_DIR}")

@@ -38,6 +38,7 @@ set(SLIDEVANE_OFFICE_SOURCES
     office_process.cpp office_process.h
     office_profile_hardening.cpp office_profile_hardening.h
     office_sandbox.cpp office_sandbox.h
+    office_warm_up.cpp office_warm_up.h
     office_watchdog.cpp office_watchdog.h
     running_offices.cpp running_offices.h)
 list(TRANSFORM SLIDEVANE_OFFICE_SOURCES PREPEND ${CMAKE_SOURCE_DIR}/src/platform/office/)

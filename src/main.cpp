@@ -1,3 +1,6 @@
+#include "commandline/command_line.h"
+#include "commandline/command_line_job.h"
+#include "commandline/console_prompts.h"
 #include "mainwindow/form1.h"
 #include "mainwindow/inert_skin.h"
 #include "mainwindow/start_up.h"
@@ -14,9 +17,85 @@
 
 #include <QApplication>
 
+#include <cstdio>
 #include <cstdlib>
 
+#include <unistd.h>
+
+namespace {
+
+void writeTo(std::FILE* stream, const QString& text) {
+    std::fputs(text.toLocal8Bit().constData(), stream);
+    std::fflush(stream);
+}
+
+// Only the job's own lines go to standard error; the toolkit's chatter would get in the way of
+// scripts reading them.
+void quietMessages(QtMsgType type, const QMessageLogContext&, const QString& message) {
+    if (type == QtCriticalMsg || type == QtFatalMsg) writeTo(stderr, message + QLatin1Char('\n'));
+}
+
+// One job from the command line, without a window.
+int runCommandLine(int argc, char* argv[]) {
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+    const slidevane::CommandLine command = slidevane::ParseCommandLine(arguments);
+    switch (command.action) {
+        case slidevane::CommandLine::Action::Help:
+            writeTo(stdout, slidevane::CommandLineUsage());
+            return slidevane::kExitAllSaved;
+        case slidevane::CommandLine::Action::Version:
+            writeTo(stdout, QStringLiteral("slidevane " SLIDEVANE_VERSION "\n"));
+            return slidevane::kExitAllSaved;
+        case slidevane::CommandLine::Action::UsageError:
+            writeTo(stderr, QStringLiteral("slidevane: ") + command.problem + QStringLiteral("\n") +
+                                slidevane::CommandLineUsage());
+            return slidevane::kExitUsage;
+        case slidevane::CommandLine::Action::Run:
+            break;
+    }
+
+    // The exports' picture boxes are widgets, never shown: the off-screen platform serves them
+    // whatever the environment names, so that no display is needed.
+    qInstallMessageHandler(quietMessages);
+    int qtArgc = 3;
+    char platform[] = "-platform";
+    char offscreen[] = "offscreen";
+    char* qtArgv[] = {argv[0], platform, offscreen, nullptr};
+    QApplication app(qtArgc, qtArgv);
+    QApplication::setApplicationName(slidevane::kProductName);
+    QApplication::setOrganizationName(QStringLiteral("Kestrova"));
+
+    slidevane::PrivateClipboard clipboard;
+    const auto writeLine = [](const QString& line) { writeTo(stderr, line + QLatin1Char('\n')); };
+    slidevane::ConsolePrompts prompts(writeLine);
+    slidevane::LocalFileSystem fs;
+    slidevane::QtEventLoop events;
+    slidevane::NativeSettings settings;
+    std::unique_ptr<slidevane::PresentationEngine> engine =
+        slidevane::LoadOfficeEngine(clipboard, QCoreApplication::applicationDirPath() +
+                                                   QLatin1Char('/') + slidevane::kOfficeModuleName);
+    const slidevane::TerminationSignals termination([&engine](int signal) {
+        engine.reset();
+        std::_Exit(128 + signal);
+    });
+
+    const int status = slidevane::RunCommandLineJob({{*engine, clipboard, prompts, fs, events},
+                                                     prompts,
+                                                     settings,
+                                                     writeLine,
+                                                     ::isatty(STDERR_FILENO) == 1},
+                                                    command.job);
+    engine.reset();  // the office processes end first
+    return status;
+}
+
+}  // namespace
+
 int main(int argc, char* argv[]) {
+    // With arguments, one job and no window; without, the window.
+    if (argc > 1) return runCommandLine(argc, argv);
+
     QApplication app(argc, argv);
     QApplication::setApplicationName(slidevane::kProductName);
     // Boxes shown before the window's start-up sets it already carry the application title.

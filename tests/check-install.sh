@@ -12,7 +12,8 @@ usr="$stage/usr"
 failed=0
 expect() { [ -e "$usr/$1" ] || { echo "missing: /usr/$1"; failed=1; }; }
 for f in slidevane libslidevane_common.so libslidevane_platform.so libslidevane_export.so \
-         libslidevane_filelist.so libslidevane_mainwindow.so libslidevane_office.so \
+         libslidevane_filelist.so libslidevane_mainwindow.so libslidevane_commandline.so \
+         libslidevane_office.so \
          HAND-M.CUR drag.ico Samples; do
     expect "lib/slidevane/$f"
 done

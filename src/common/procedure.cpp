@@ -10,9 +10,13 @@ QString failureReportText(const QString& description, const QString& tag, int li
            QStringLiteral("Please email screenshot of this message to ") + kSupportAddress;
 }
 
+void Prompts::failureReport(const QString& description, const QString& tag, int line) {
+    message(failureReportText(description, tag, line), Buttons::Ok, Icon::Warning,
+            QStringLiteral("Application Error"));
+}
+
 void showFailureReport(Prompts& prompts, const Failure& failure, const QString& tag, int line) {
-    prompts.message(failureReportText(failure.description(), tag, line), Prompts::Buttons::Ok,
-                    Prompts::Icon::Warning, QStringLiteral("Application Error"));
+    prompts.failureReport(failure.description(), tag, line);
 }
 
 void Procedure::report(const Failure& failure) {

@@ -23,6 +23,9 @@ class Prompts {
                           const QString& defaultText = {}) = 0;
     // Shows one of the program's own dialogs modally and returns when it has closed.
     virtual void showModal(QDialog& dialog) = 0;
+    // A failure report of the procedure with location tag `tag` at `line`: by default the
+    // "Application Error" box with the report's text (failureReportText).
+    virtual void failureReport(const QString& description, const QString& tag, int line);
 };
 
 }  // namespace slidevane

@@ -6,15 +6,18 @@
 #include "common/procedure.h"
 #include "export/jpeg_writer.h"
 #include "export/picture_box.h"
+#include "export/picture_rows.h"
 #include "export/powerpoint.h"
 #include "platform/file_helpers.h"
 
-#include <QImage>
-#include <QImageReader>
+#include <QColor>
 #include <QLocale>
+#include <QRect>
 
 #include <algorithm>
-#include <limits>
+#include <cstring>
+#include <memory>
+#include <vector>
 
 namespace slidevane {
 
@@ -31,43 +34,51 @@ qint32 sideInPixels(int side) {
     return HimetricToPixels(PixelsToHimetric(side));
 }
 
-// The canvas size in pixels for a join of this much: the extent of the laid-out slides, and
-// for a stack the strip below it.
-QSize canvasPixels(qint64 width, qint64 height, bool leftToRight) {
-    const qint64 pixelHeight =
-        leftToRight ? height : TwipsToPixels(height * kTwipsPerPixel + kStackStripTwips);
-    constexpr qint64 most = std::numeric_limits<int>::max();
-    if (width > most || pixelHeight > most) return QSize();
-    return QSize(static_cast<int>(width), static_cast<int>(pixelHeight));
-}
+// One slide picture of the join: the file it comes from, where it goes and its size there.
+struct Piece {
+    QString name;
+    QRect place;
+};
 
-// The canvas the join will end with, from the slide files' headers, following the join loop:
-// a slide whose header cannot be read is taken as unloadable and repeats the size of the
-// picture before it. An empty size when it cannot be told.
-QSize plannedCanvas(const QStringList& names, bool leftToRight) {
-    qint64 largestWidth = 0, largestHeight = 0, totalWidth = 0, totalHeight = 0, w = 0, h = 0;
-    for (const QString& name : names) {
-        const QSize size = QImageReader(name).size();
-        if (size.isValid()) {
-            w = sideInPixels(size.width());
-            h = sideInPixels(size.height());
-        }
-        largestWidth = std::max(largestWidth, w);
-        largestHeight = std::max(largestHeight, h);
-        totalWidth += w;
-        totalHeight += h;
+// The joined image's rows, made one at a time from the pieces: each piece's file is read row
+// by row while the rows pass through it, over the background colour. A stack reads one slide
+// at a time, a row of slides side by side reads them all together, a few rows of each.
+class JoinedRows {
+  public:
+    JoinedRows(const std::vector<Piece>& pieces, QSize size, QColor background)
+        : pieces_(pieces), size_(size), readers_(pieces.size()) {
+        background_.resize(static_cast<size_t>(size.width()), background.rgb() | 0xff000000u);
     }
-    return leftToRight ? canvasPixels(totalWidth, largestHeight, true)
-                       : canvasPixels(largestWidth, totalHeight, false);
-}
 
-// Reads a slide picture into `into`, whose buffer is reused when the size matches.
-void loadSlidePicture(const QString& name, QImage& into) {
-    QImageReader reader(name);
-    if (!reader.read(&into))
-        throw Failure(reader.error() == QImageReader::FileNotFoundError ? fail::FileNotFound
-                                                                        : fail::InvalidPicture);
-}
+    void operator()(int y, uchar* row) {
+        std::memcpy(row, background_.data(), background_.size() * 4);
+        auto* pixels = reinterpret_cast<quint32*>(row);
+        for (size_t i = 0; i < pieces_.size(); ++i) {
+            const QRect& place = pieces_[i].place;
+            std::unique_ptr<PictureRows>& reader = readers_[i];
+            if (y < place.top() || y > place.bottom()) {
+                reader.reset();  // done with, or not begun
+                continue;
+            }
+            if (!reader) reader = std::make_unique<PictureRows>(pieces_[i].name);
+            const QSize picture = reader->size();
+            if (y - place.top() >= picture.height()) continue;
+            slideRow_.resize(static_cast<size_t>(picture.width()));
+            reader->readRow(reinterpret_cast<uchar*>(slideRow_.data()));
+            const int x = std::max(place.left(), 0);
+            const int width = std::min({picture.width(), place.width(), size_.width() - x});
+            if (width > 0)
+                std::memcpy(pixels + x, slideRow_.data(), static_cast<size_t>(width) * 4);
+        }
+    }
+
+  private:
+    const std::vector<Piece>& pieces_;
+    QSize size_;
+    std::vector<std::unique_ptr<PictureRows>> readers_;
+    std::vector<quint32> background_;
+    std::vector<quint32> slideRow_;
+};
 
 // A join larger than JPEG allows, said in a user's words before the encoder refuses it.
 void refuseBeyondJpeg(QSize size) {
@@ -82,14 +93,20 @@ void refuseBeyondJpeg(QSize size) {
                            numbers.toString(kJpegLargestSide)));
 }
 
-const QImage& require(const QImage& picture) {
-    if (picture.isNull()) throw Failure(fail::ObjectNotSet);
-    return picture;
-}
+// The picture at hand: the last slide file that could be read, and its size.
+struct Shown {
+    QString name;
+    QSize size;
+
+    QSize require() const {
+        if (name.isEmpty()) throw Failure(fail::ObjectNotSet);
+        return size;
+    }
+};
 
 }  // namespace
 
-void CombineImages(Prompts& prompts, FileSystem& fs, EventLoop& events, PictureBox& canvas,
+bool CombineImages(Prompts& prompts, FileSystem& fs, EventLoop& events, PictureBox& canvas,
                    const QString& outFile, qint16 topToBottom, const QStringList& names) {
     Procedure p(prompts, tags::Powerpoint_CombineImages);
     // 100-106
@@ -99,53 +116,55 @@ void CombineImages(Prompts& prompts, FileSystem& fs, EventLoop& events, PictureB
     p.run(110, [&] { canvas.setAutoRedraw(true); });
     p.run(112, [&] { canvas.clear(); });
 
-    // The canvas would grow at every slide, copying everything painted so far each time. It
-    // is sized for the finished join at the first slide instead; a cleared canvas allocates
-    // its surface only when first painted. Should a slide load other than its header said,
-    // the canvas still grows as needed and is brought to the exact size before the write.
+    // The slides are laid out on the canvas first, without being painted: the canvas only
+    // keeps the size, and a cleared canvas allocates no surface. The joined image is then
+    // written row by row from the slide files, so its memory does not grow with the number of
+    // slides (a 300 dpi stack of 25 slides would be a 200-megapixel canvas).
     const bool leftToRight = topToBottom == 0;
-    const QSize planned = plannedCanvas(names, leftToRight);
-    QSize reached = canvas.size();  // what the canvas would measure had it grown step by step
-    const auto resizeCanvas = [&](qint64 widthTwips, qint64 heightTwips) {
-        const QSize needed(TwipsToPixels(widthTwips), TwipsToPixels(heightTwips));
-        canvas.resizeInPixels(std::max(needed.width(), planned.width()),
-                              std::max(needed.height(), planned.height()));
-        reached = needed;
-    };
-
-    QImage picture, spare;
+    std::vector<Piece> pieces;
+    Shown shown;
     for (qint32 i = 0; i < names.size(); ++i) {
         const QString& name = names.at(i);
-        if (p.run(116, [&] { loadSlidePicture(name, spare); }))
-            std::swap(picture, spare);  // otherwise the picture before it stands in
-        p.run(118, [&] { w = sideInPixels(require(picture).width()); });
-        p.run(120, [&] { h = sideInPixels(require(picture).height()); });
+        // Read for its size; the picture before it stands in when it cannot be read.
+        p.run(116, [&] {
+            const QSize size = PictureRows(name).size();
+            shown = {name, size};
+        });
+        p.run(118, [&] { w = sideInPixels(shown.require().width()); });
+        p.run(120, [&] { h = sideInPixels(shown.require().height()); });
         if (p.test(122, [&] { return w > largestWidth; })) p.run(124, [&] { largestWidth = w; });
         if (p.test(126, [&] { return h > largestHeight; })) p.run(128, [&] { largestHeight = h; });
         if (p.test(130, [&] { return leftToRight; })) {
             p.run(132, [&] { totalWidth = checkedAdd(totalWidth, w); });
-            p.run(134,
-                  [&] { resizeCanvas(PixelsToTwips(totalWidth), PixelsToTwips(largestHeight)); });
-            p.run(136, [&] { canvas.paintPicture(require(picture), totalWidth - w, 0, w, h); });
+            p.run(134, [&] {
+                canvas.resizeInTwips(PixelsToTwips(totalWidth), PixelsToTwips(largestHeight));
+            });
+            p.run(136, [&] {
+                shown.require();
+                pieces.push_back({shown.name, QRect(totalWidth - w, 0, w, h)});
+            });
         } else {
             p.run(138, [&] { totalHeight = checkedAdd(totalHeight, h); });
             p.run(140, [&] {
-                resizeCanvas(PixelsToTwips(largestWidth),
-                             PixelsToTwips(totalHeight) + kStackStripTwips);
+                canvas.resizeInTwips(PixelsToTwips(largestWidth),
+                                     PixelsToTwips(totalHeight) + kStackStripTwips);
             });
-            p.run(142, [&] { canvas.paintPicture(require(picture), 0, totalHeight - h, w, h); });
+            p.run(142, [&] {
+                shown.require();
+                pieces.push_back({shown.name, QRect(0, totalHeight - h, w, h)});
+            });
         }
     }
-    picture = QImage();
-    spare = QImage();
 
     // With nothing to join there is nothing worth writing: the canvas holds no slide.
     bool written = false;
     if (!names.isEmpty()) {
         written = p.run(150, [&] {
-            if (canvas.size() != reached) canvas.resizeInPixels(reached.width(), reached.height());
-            refuseBeyondJpeg(reached);
-            SavePictureAsJpg(canvas.image(), outFile, kJpegQuality);
+            const QSize size = canvas.size();
+            refuseBeyondJpeg(size);
+            JoinedRows rows(pieces, size, canvas.backgroundColour());
+            SaveRowsAsJpg(
+                size, [&rows](int y, uchar* row) { rows(y, row); }, outFile, kJpegQuality);
         });
     }
     // The slide images go only once the joined one is safely written; a join that cannot be
@@ -155,12 +174,14 @@ void CombineImages(Prompts& prompts, FileSystem& fs, EventLoop& events, PictureB
     }
     p.run(152, [&] { canvas.setAutoRedraw(false); });
     p.run(154, [&] { canvas.clear(); });
+    return written;
 }
 
 void Powerpoint::CombineImages(const QString& outFile, qint16 topToBottom,
                                const QStringList& names) {
-    slidevane::CombineImages(services_.prompts, services_.fs, services_.events, canvas_, outFile,
-                             topToBottom, names);
+    if (slidevane::CombineImages(services_.prompts, services_.fs, services_.events, canvas_,
+                                 outFile, topToBottom, names))
+        ++joinedImagesWritten_;
 }
 
 }  // namespace slidevane

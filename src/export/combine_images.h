@@ -17,10 +17,13 @@ class Prompts;
 // goes on: an unloadable slide (line 116) is replaced by the picture before it, a failed
 // final write is reported at line 150. An empty list writes nothing.
 //
-// The canvas is allocated once, at the joined image's size read from the slide files'
-// headers beforehand, so the cost is linear in the size of the result; one slide picture at
-// a time is loaded, painted and deleted.
-void CombineImages(Prompts& prompts, FileSystem& fs, EventLoop& events, PictureBox& canvas,
+// The canvas keeps the join's layout and size but is never painted: the joined image is
+// written row by row straight from the slide files (a stack one slide at a time, a row of
+// slides a few rows of each at a time), so its memory stays about one slide picture whatever
+// the number of slides. A join beyond the 65,500 pixels a JPEG side allows is reported at line
+// 150 in words before anything is written, and keeps the slide images.
+// Answers whether the joined image was written.
+bool CombineImages(Prompts& prompts, FileSystem& fs, EventLoop& events, PictureBox& canvas,
                    const QString& outFile, qint16 topToBottom, const QStringList& names);
 
 // Height in twips of the background strip below a top-to-bottom join.

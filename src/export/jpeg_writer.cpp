@@ -7,6 +7,8 @@
 #include <csetjmp>
 #include <cstdio>  // jpeglib.h needs FILE and size_t
 #include <cstring>
+#include <functional>
+#include <vector>
 
 #include <jerror.h>
 #include <jpeglib.h>
@@ -97,16 +99,26 @@ J_COLOR_SPACE directColourSpace(QImage::Format format) {
 }
 
 // One row as RGB888. Only this row is copied, so the memory cost stays one line whatever the
-// picture's format. Called between libjpeg calls, never inside one.
-void convertRow(const QImage& picture, int y, JSAMPLE* out) {
+// picture's format.
+void convertRow(const QImage& picture, int y, uchar* out) {
     const QImage row =
         picture.copy(0, y, picture.width(), 1).convertToFormat(QImage::Format_RGB888);
     std::memcpy(out, row.constScanLine(0), static_cast<size_t>(picture.width()) * 3);
 }
 
-// Compresses the picture onto the device. Returns 0, or libjpeg's message code of the failure.
-// libjpeg reports failures by longjmp, so nothing in this frame may need a destructor.
-int encode(const QImage& picture, QIODevice& device, int quality) {
+// What the encoder is fed: rows top to bottom in one colour space.
+struct RowInput {
+    QSize size;
+    J_COLOR_SPACE colourSpace;
+    int components;
+    // Row y's samples; may throw, which abandons the file.
+    std::function<const uchar*(int y)> row;
+};
+
+// Compresses the rows onto the device. Returns 0, or libjpeg's message code of the failure.
+// libjpeg reports failures by longjmp, so nothing in this frame may need a destructor; the row
+// source is called between libjpeg calls, never inside one.
+int encode(const RowInput& input, QIODevice& device, int quality) {
     jpeg_compress_struct cinfo{};
     ErrorManager errors;
     Destination dest;
@@ -126,12 +138,10 @@ int encode(const QImage& picture, QIODevice& device, int quality) {
     dest.pub.term_destination = termDestination;
     cinfo.dest = &dest.pub;
 
-    const J_COLOR_SPACE direct = directColourSpace(picture.format());
-    cinfo.image_width = static_cast<JDIMENSION>(picture.width());
-    cinfo.image_height = static_cast<JDIMENSION>(picture.height());
-    cinfo.input_components =
-        direct == JCS_EXT_BGRX || direct == JCS_EXT_XRGB || direct == JCS_EXT_RGBX ? 4 : 3;
-    cinfo.in_color_space = direct == JCS_UNKNOWN ? JCS_RGB : direct;
+    cinfo.image_width = static_cast<JDIMENSION>(input.size.width());
+    cinfo.image_height = static_cast<JDIMENSION>(input.size.height());
+    cinfo.input_components = input.components;
+    cinfo.in_color_space = input.colourSpace;
     jpeg_set_defaults(&cinfo);
     jpeg_set_quality(&cinfo, quality, TRUE);
     if (quality >= kFullColourQuality) {
@@ -142,24 +152,15 @@ int encode(const QImage& picture, QIODevice& device, int quality) {
     }
     jpeg_start_compress(&cinfo, TRUE);
 
-    JSAMPARRAY converted = nullptr;
-    if (direct == JCS_UNKNOWN)
-        converted = (*cinfo.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&cinfo), JPOOL_IMAGE,
-                                               cinfo.image_width * 3, 1);
     while (cinfo.next_scanline < cinfo.image_height) {
         const int y = static_cast<int>(cinfo.next_scanline);
         JSAMPROW row;
-        if (converted) {
-            try {
-                convertRow(picture, y, converted[0]);
-            } catch (...) {
-                jpeg_destroy_compress(&cinfo);
-                throw;
-            }
-            row = converted[0];
-        } else {
+        try {
             // libjpeg only reads its input rows.
-            row = const_cast<JSAMPROW>(picture.constScanLine(y));
+            row = const_cast<JSAMPROW>(input.row(y));
+        } catch (...) {
+            jpeg_destroy_compress(&cinfo);
+            throw;
         }
         jpeg_write_scanlines(&cinfo, &row, 1);
     }
@@ -168,19 +169,57 @@ int encode(const QImage& picture, QIODevice& device, int quality) {
     return 0;
 }
 
-}  // namespace
-
-void SavePictureAsJpg(const QImage& picture, const QString& fileName, quint8 quality) {
-    if (picture.isNull() || picture.width() <= 0 || picture.height() <= 0)
-        raise(jpeg_error::EmptyPicture);
+// Writes the rows to the file, which appears only once it is complete.
+void write(const RowInput& input, const QString& fileName, quint8 quality) {
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly)) raise(jpeg_error::FileWrite);
-    const int code = encode(picture, file, quality);
+    int code = 0;
+    try {
+        code = encode(input, file, quality);
+    } catch (...) {
+        file.cancelWriting();
+        throw;
+    }
     if (code != 0) {
         file.cancelWriting();
         raise(code);
     }
     if (!file.commit()) raise(jpeg_error::FileWrite);
+}
+
+}  // namespace
+
+void SavePictureAsJpg(const QImage& picture, const QString& fileName, quint8 quality) {
+    if (picture.isNull() || picture.width() <= 0 || picture.height() <= 0)
+        raise(jpeg_error::EmptyPicture);
+    const J_COLOR_SPACE direct = directColourSpace(picture.format());
+    RowInput input{
+        picture.size(),
+        direct == JCS_UNKNOWN ? JCS_RGB : direct,
+        direct == JCS_EXT_BGRX || direct == JCS_EXT_XRGB || direct == JCS_EXT_RGBX ? 4 : 3,
+        {}};
+    if (direct == JCS_UNKNOWN) {
+        std::vector<uchar> converted(static_cast<size_t>(picture.width()) * 3);
+        input.row = [&picture, converted = std::move(converted)](int y) mutable {
+            convertRow(picture, y, converted.data());
+            return static_cast<const uchar*>(converted.data());
+        };
+    } else {
+        input.row = [&picture](int y) { return picture.constScanLine(y); };
+    }
+    write(input, fileName, quality);
+}
+
+void SaveRowsAsJpg(QSize size, const JpegRowSource& rows, const QString& fileName, quint8 quality) {
+    if (size.isEmpty()) raise(jpeg_error::EmptyPicture);
+    std::vector<uchar> row(static_cast<size_t>(size.width()) * 4);
+    const J_COLOR_SPACE rgb32 = Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? JCS_EXT_BGRX : JCS_EXT_XRGB;
+    write({size, rgb32, 4,
+           [&](int y) {
+               rows(y, row.data());
+               return static_cast<const uchar*>(row.data());
+           }},
+          fileName, quality);
 }
 
 }  // namespace slidevane

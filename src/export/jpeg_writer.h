@@ -3,6 +3,8 @@
 #include <QImage>
 #include <QString>
 
+#include <functional>
+
 namespace slidevane {
 
 // Error numbers of the writer beyond the encoder's own message codes. Encoder refusals carry
@@ -27,5 +29,14 @@ inline constexpr int kJpegLargestSide = 65500;
 //
 // Throws Failure 5 "Cannot save the image. GDI+ Error:" followed by the error number.
 void SavePictureAsJpg(const QImage& picture, const QString& fileName, quint8 quality);
+
+// Fills `row` with row `y` of the picture, as Format_RGB32 pixels; may throw Failure.
+using JpegRowSource = std::function<void(int y, uchar* row)>;
+
+// The same for a picture of `size` that never exists whole: its rows are asked for one at a
+// time, top to bottom, and encoded as they come, so the memory cost is one row. Pixels equal to
+// a Format_RGB32 picture's give the same file, byte for byte. A failure of the row source
+// abandons the file and passes on unchanged.
+void SaveRowsAsJpg(QSize size, const JpegRowSource& rows, const QString& fileName, quint8 quality);
 
 }  // namespace slidevane

@@ -59,6 +59,11 @@ class Powerpoint {
     // attempt failed.
     std::optional<QImage> ClipboardPicture(qint32& format);
 
+    // Images written so far: slide images (those of joined exports included), and joined
+    // images.
+    int slideImagesWritten() const { return slideImagesWritten_; }
+    int joinedImagesWritten() const { return joinedImagesWritten_; }
+
     bool IsPowerPointRunning();
     // True when the job is to be abandoned.
     bool PowerPointOpenWarning();
@@ -74,6 +79,8 @@ class Powerpoint {
     PictureBox& creator_;
     PictureBox& canvas_;
     const qint16& imageLayout_;
+    int slideImagesWritten_ = 0;
+    int joinedImagesWritten_ = 0;
 };
 
 // Ends the program with a message when the presentation application cannot be created.

@@ -46,6 +46,8 @@ void SaveJobDriver::PushButton2_Click() {
             if (p.test(108, [&] { return !powerpoint_.PowerPointOpenWarning(); })) {
                 p.run(110, [&] { window_.setMousePointer(pointer::Busy); });
                 p.run(112, [&] { imageLayout_ = 1; });
+                // One resolution for the whole job, as chosen when it starts.
+                p.run(112, [&] { services_.engine.setResolution(window_.resolution()); });
 
                 QString answer;
                 if (p.test(114, [&] {

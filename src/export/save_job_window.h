@@ -19,6 +19,8 @@ class SaveJobWindow : public MousePointer {
     virtual QString outputFolderText() const = 0;
     // The chosen save option's text, empty when none is chosen.
     virtual QString saveOptionText() const = 0;
+    // The resolution the job's images are made at, in dots per inch.
+    virtual int resolution() const = 0;
     virtual ProgressBar& progressBar() = 0;
     // True (-1) while a save job runs.
     virtual qint16& IsSaving() = 0;

@@ -141,11 +141,11 @@ void Powerpoint::exportSlide(Procedure& p, Presentation* presentation, qint16 k,
             if (!saved) throw Failure(fail::FileNotFound);
             creator_.setPicture(LoadPicture(bitmap()));
         });
-        if (loaded)
-            p.run(lines.write, [&] {
+        if (loaded && p.run(lines.write, [&] {
                 SavePictureAsJpg(creator_.image(), SlideFileName(outputFolder_(), base, k, ".jpg"),
                                  kJpegQuality);
-            });
+            }))
+            ++slideImagesWritten_;
     }
     p.run(lines.remove, [&] { DeleteFileQuietly(services_.fs, services_.events, bitmap()); });
 }

@@ -2,10 +2,12 @@
 
 #include "common/failure.h"
 #include "common/units.h"
+#include "export/image_resolution.h"
 #include "export/picture_box.h"
 #include "export/save_job_driver.h"
 #include "mainwindow/appearance.h"
 #include "mainwindow/push_button.h"
+#include "mainwindow/resolution_choice.h"
 #include "platform/progress_bar.h"
 
 #include <QComboBox>
@@ -87,6 +89,8 @@ Form1::Form1(AppServices services, qint16& imageLayout, QWidget* parent)
     Combo1 = new QComboBox(Frame2);
     Combo1->setEditable(false);
     place(Combo1, 240, 300, 7275, 345);
+    resolutionChoice = new ResolutionChoice(services_.settings, services_.prompts, Frame2, Combo1);
+    resolutionChoice->updateToolTips();
 
     Frame1 = new QGroupBox(QStringLiteral("Save To Folder"), this);
     place(Frame1, 120, 4590, 7800, 810);
@@ -149,6 +153,10 @@ QString Form1::outputFolderText() const {
 
 QString Form1::saveOptionText() const {
     return Combo1->currentText();
+}
+
+int Form1::resolution() const {
+    return ReadResolution(services_.settings);
 }
 
 ProgressBar& Form1::progressBar() {

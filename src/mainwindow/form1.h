@@ -21,6 +21,7 @@ namespace slidevane {
 
 class PictureBox;
 class ProgressBar;
+class ResolutionChoice;
 class SaveJobDriver;
 class SkinFramework;
 
@@ -52,6 +53,7 @@ class Form1 : public QWidget, public SaveJobWindow {
     // What the save job reads and sets.
     QString outputFolderText() const override;
     QString saveOptionText() const override;
+    int resolution() const override;
     ProgressBar& progressBar() override;
     qint16& IsSaving() override { return isSaving_; }
 
@@ -83,6 +85,8 @@ class Form1 : public QWidget, public SaveJobWindow {
     PictureBox* Creator;
     PictureBox* pictCanvas;
     SkinFramework* SkinFramework1;
+    // The image resolution, from a context menu of Frame2 and Combo1.
+    ResolutionChoice* resolutionChoice;
 
   protected:
     void closeEvent(QCloseEvent* event) override;

@@ -45,6 +45,10 @@ class PresentationEngine {
     // The instance the user already runs; fails when none runs.
     virtual std::unique_ptr<PresentationApplication> attachRunning() = 0;
 
+    // Slide pictures from now on: the slide's size in inches times this many pixels, drawn at
+    // that size (never a smaller drawing enlarged). Nothing to do where pictures have one size.
+    virtual void setResolution(double /*dotsPerInch*/) {}
+
     // Starts the application in the background and keeps it ready until the engine goes, so
     // that the first instance comes at once. Nothing to do where nothing has to start.
     virtual void prepare() {}

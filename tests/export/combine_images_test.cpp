@@ -344,3 +344,35 @@ TEST_F(CombineImagesTest, CanvasIsLeftClearedWithoutPersistentDrawing) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CombineImagesTest, SlideFilesOfOtherKindsJoinAsTheImageReaderReadsThem) {
+    // A grey JPEG, a PNG and a colour JPEG with detail, beside ordinary slides: each is read
+    // row by row or whole, and the join must be what painting the reader's pictures gives.
+    QImage detail(70, 44, QImage::Format_RGB32);
+    for (int y = 0; y < detail.height(); ++y)
+        for (int x = 0; x < detail.width(); ++x)
+            detail.setPixel(x, y, qRgb((x * 37) % 256, (y * 53) % 256, ((x + y) * 11) % 256));
+    for (qint16 direction : {kLeftToRight, kTopToBottom}) {
+        SCOPED_TRACE(direction);
+        QStringList names = writeSlides({{40, 30, 10}, {50, 20, 200}});
+        const QString grey = file("grey.jpg");
+        ASSERT_TRUE(detail.convertToFormat(QImage::Format_Grayscale8).save(grey, "JPEG", 90));
+        const QString png = file("slide.png");
+        ASSERT_TRUE(detail.mirrored(true, false).save(png, "PNG"));
+        const QString colour = file("colour.jpg");
+        ASSERT_TRUE(detail.save(colour, "JPEG", 75));  // colour at half resolution
+        names << grey << png << colour;
+
+        const QString reference = file("reference.jpg");
+        SavePictureAsJpg(growingJoin(names, direction != 0, background), reference, 100);
+        combine(direction, names);
+        EXPECT_TRUE(prompts.messages.empty());
+        EXPECT_TRUE(contents(out) == contents(reference));
+        QFile::remove(out);
+        QFile::remove(reference);
+    }
+}
+
+}  // namespace

@@ -1,5 +1,6 @@
 // The "Start Saving" job on the real main window, with the scriptable application.
 #include "export/image_option_dialog.h"
+#include "export/image_resolution.h"
 #include "export/save_job_driver.h"
 #include "export/save_options.h"
 #include "mainwindow/form1.h"
@@ -11,6 +12,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -318,4 +320,41 @@ TEST_F(SaveJob, TheStartUpCheckEndsTheProgramWithoutTheApplication) {
     EXPECT_EQ(startPrompts.messages[0].icon, Prompts::Icon::None);
     EXPECT_FALSE(fakes.programEnded);  // the window of the fixture found its application
     EXPECT_EQ(missing.log, QStringList{"create"});  // a probe only: no quit
+}
+
+TEST_F(SaveJob, EveryOptionMakesItsImagesAtTheStoredResolution) {
+    // The fake decks' slides are 64 x 48 pixels at 96 dpi: two thirds by one half inch.
+    const struct {
+        const char* stored;  // nullptr: none stored
+        QSize size;
+    } cases[] = {
+        {nullptr, {64, 48}}, {"96", {64, 48}},  {"150", {100, 75}}, {"300", {200, 150}},
+        {"600", {400, 300}}, {"700", {64, 48}}, {"abc", {64, 48}},
+    };
+    addDeck(QStringLiteral("deck.pptx"), 2);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored ? c.stored : "(none)");
+        fakes.settings.values.remove(kResolutionSetting);
+        if (c.stored) fakes.settings.values[kResolutionSetting] = QString::fromLatin1(c.stored);
+        for (const QString& option : {option::EachSlide, option::FirstSlide, option::SecondSlide,
+                                      option::XSlide, option::AllSlidesAsOne}) {
+            SCOPED_TRACE(option.toStdString());
+            QDir(out.path()).removeRecursively();
+            QDir().mkpath(out.path());
+            choose(option);
+            if (option == option::XSlide) prompts.inputAnswers = {QStringLiteral("2")};
+            prompts.messages.clear();
+            form->saveJob().PushButton2_Click();
+            EXPECT_EQ(prompts.texts(), QStringList{kDone});
+            const QStringList files = written();
+            ASSERT_FALSE(files.isEmpty());
+            for (const QString& file : files) {
+                const QSize expected = option == option::AllSlidesAsOne
+                                           ? QSize(c.size.width(), c.size.height() * 2 + 3)
+                                           : c.size;
+                EXPECT_EQ(QImage(out.filePath(file)).size(), expected) << file.toStdString();
+            }
+        }
+    }
+    EXPECT_FALSE(fakes.settings.writes.join(' ').contains(kResolutionSetting));
 }

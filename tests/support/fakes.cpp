@@ -5,6 +5,8 @@
 
 #include <QDialog>
 
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 namespace slidevane::testing {
@@ -101,7 +103,10 @@ class FakePresentation : public Presentation {
         if (closed_) throw Failure(fail::AutomationError, "The presentation is closed");
         if (number < 1 || number > deck_.slides) throw Failure(fail::SubscriptOutOfRange);
         if (engine_.copyLeavesClipboardEmpty) return;
-        QImage picture(deck_.slideSize, QImage::Format_RGB32);
+        const double scale = engine_.dotsPerInch / 96.0;
+        QImage picture(static_cast<int>(std::lround(deck_.slideSize.width() * scale)),
+                       static_cast<int>(std::lround(deck_.slideSize.height() * scale)),
+                       QImage::Format_RGB32);
         picture.fill(FakeSlideColour(number));
         engine_.clipboard.setImage(picture);
     }

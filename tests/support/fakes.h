@@ -79,7 +79,7 @@ class MemoryClipboard : public Clipboard {
 // A deck the fake application knows.
 struct FakeDeck {
     int slides = 1;
-    QSize slideSize{96, 54};
+    QSize slideSize{96, 54};             // at 96 dpi
     std::optional<QString> openFailure;  // the description Open fails with
 };
 
@@ -94,6 +94,7 @@ class FakeEngine : public PresentationEngine {
     void expect(const QStringList& paths, qint16 slide) override {
         expected.append({paths, slide});
     }
+    void setResolution(double dots) override { dotsPerInch = dots; }
 
     explicit FakeEngine(Clipboard& clipboard) : clipboard(clipboard) {}
 
@@ -105,6 +106,8 @@ class FakeEngine : public PresentationEngine {
     QStringList log;  // "create", "visible -1", "open <path>", "count", "copy 2", "close", ...
     int liveApplications = 0;
     QList<QPair<QStringList, qint16>> expected;  // what each job said it would open
+    // Slide pictures are a deck's slideSize (pixels at 96 dpi) scaled to this resolution.
+    double dotsPerInch = 96.0;
 };
 
 // A settings store in memory; `failWrites` makes every write fail.

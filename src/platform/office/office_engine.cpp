@@ -57,6 +57,10 @@ void OfficeEngine::expect(const QStringList& paths, qint16 slide) {
     host_->expect(paths, slide);
 }
 
+void OfficeEngine::setResolution(double dotsPerInch) {
+    host_->setResolution(dotsPerInch);
+}
+
 qint64 OfficeEngine::officeProcessId() const {
     return host_->officeProcessId();
 }

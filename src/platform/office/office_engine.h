@@ -62,6 +62,7 @@ class OfficeEngine : public PresentationEngine {
     void prepare() override;
     void probe(const std::function<void(bool created)>& done) override;
     void expect(const QStringList& paths, qint16 slide) override;
+    void setResolution(double dotsPerInch) override;
 
     // The process id of the office currently serving the instances; 0 when none runs.
     qint64 officeProcessId() const;

@@ -87,16 +87,21 @@ void OfficeHost::warmUp() {
     keepWarm_ = true;
     if (idleTimer_) idleTimer_->stop();
     if (closed_ || warming_.valid() || (office_ && office_->isAlive())) return;
+    warmRestarts_ = 0;
+    startWarming();
+}
+
+void OfficeHost::startWarming() {
     try {
         prepareStart();
         std::shared_ptr<OfficeConnection> office = newConnection(profile_);
         office->spawn();
         warmingOffice_ = office;
         warming_ = std::async(std::launch::async, [office, file = renderFile()] {
-            if (!office->finishStart()) return false;
-            WarmUpDrawing(*office, file + QStringLiteral(".tif"));
-            return true;
-        });
+                       if (!office->finishStart()) return WarmStart::Again;
+                       WarmUpDrawing(*office, file + QStringLiteral(".tif"));
+                       return WarmStart::Started;
+                   }).share();
     } catch (const Failure&) {
         // Asked for an instance, the program learns why.
         warmingOffice_.reset();
@@ -105,19 +110,32 @@ void OfficeHost::warmUp() {
 
 std::shared_ptr<OfficeConnection> OfficeHost::takeWarmedOffice() {
     if (!warming_.valid()) return nullptr;
-    bool started = false;
+    WarmStart result = WarmStart::Failed;
     try {
-        started = warming_.get();
+        result = warming_.get();
     } catch (...) {
         // Whatever went wrong, the office of that start is of no use.
     }
+    warming_ = {};
     std::shared_ptr<OfficeConnection> warmed = std::move(warmingOffice_);
-    return started && warmed && warmed->isAlive() ? warmed : nullptr;
+    return result == WarmStart::Started && warmed && warmed->isAlive() ? warmed : nullptr;
 }
 
-bool OfficeHost::warming() const {
-    return warming_.valid() &&
-           warming_.wait_for(std::chrono::seconds(0)) != std::future_status::ready;
+bool OfficeHost::warming() {
+    if (!warming_.valid()) return false;
+    if (warming_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return true;
+    // An office on a new profile ends at once to be started again; that start is made here,
+    // on the program's thread, which the office must not outlive.
+    WarmStart result = WarmStart::Failed;
+    try {
+        result = warming_.get();
+    } catch (...) {
+    }
+    if (result != WarmStart::Again || closed_ || ++warmRestarts_ > kWarmRestarts) return false;
+    warming_ = {};
+    warmingOffice_.reset();
+    startWarming();
+    return warming_.valid();
 }
 
 void OfficeHost::prepareStart() {
@@ -205,6 +223,12 @@ void OfficeHost::endMainOffice() {
 int OfficeHost::officeCount() const {
     if (settings_.offices > 0) return std::min(settings_.offices, 2);
     return std::thread::hardware_concurrency() >= 2 ? 2 : 1;
+}
+
+void OfficeHost::setResolution(double dotsPerInch) {
+    // A presentation loaded ahead has its slides drawn at the old resolution.
+    if (dotsPerInch != settings_.dotsPerInch) prefetch_.reset();
+    settings_.dotsPerInch = dotsPerInch;
 }
 
 void OfficeHost::expect(const QStringList& paths, qint16 slide) {

@@ -42,8 +42,9 @@ class OfficeHost {
     // Starts the office in the background and keeps it running, instances or not, until the
     // engine ends. A start that fails shows when an instance is next asked for.
     void warmUp();
-    // A start in the background is under way and not finished yet.
-    bool warming() const;
+    // A start in the background is under way and not finished yet. Asked on the program's
+    // thread, it also starts the office again when it asked for that (a new profile).
+    bool warming();
     void shutdownOffice();
     // The engine is gone: the office ends and every later call fails.
     void close();
@@ -70,6 +71,8 @@ class OfficeHost {
     int officeCount() const;
     Clipboard& clipboard() { return clipboard_; }
     const OfficeSettings& settings() const { return settings_; }
+    // Slides are drawn at this resolution from now on.
+    void setResolution(double dotsPerInch);
     // A new private file name, without extension, for one drawn slide.
     QString renderFile();
 
@@ -103,8 +106,12 @@ class OfficeHost {
     bool closed_ = false;
     std::unique_ptr<QTimer> idleTimer_;
     bool keepWarm_ = false;
+    enum class WarmStart { Failed, Started, Again };
+    static constexpr int kWarmRestarts = 3;
+    void startWarming();
     std::shared_ptr<OfficeConnection> warmingOffice_;
-    std::future<bool> warming_;
+    std::shared_future<WarmStart> warming_;
+    int warmRestarts_ = 0;
 
     std::shared_ptr<OfficeConnection> spare_;
     QString spareProfile_;

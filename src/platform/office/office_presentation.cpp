@@ -5,6 +5,7 @@
 #include "platform/office/drawn_slide.h"
 #include "platform/office/office_connection.h"
 #include "platform/office/office_host.h"
+#include "platform/office/office_warm_up.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -240,27 +241,39 @@ void WarmUpDrawing(OfficeConnection& office, const QString& file) {
             ::rtl::OUString("private:factory/simpress"), ::rtl::OUString("_blank"), 0,
             properties({property("Hidden", Any(true))}));
         if (!document.is()) return;
-        // The same round a PowerPoint file takes: written once as one, then read back.
+        // The round a PowerPoint file takes: shapes with text written as one, read back, drawn.
         const QString deck = file + QStringLiteral(".pptx");
         const ::rtl::OUString deckUrl =
             toOUString(QUrl::fromLocalFile(deck).toString(QUrl::FullyEncoded));
+        bool written = false;
         try {
-            const Reference<css::drawing::XDrawPagesSupplier> supplier(document, UNO_QUERY_THROW);
-            exportPage(office, supplier->getDrawPages(), 0, 96.0, file);
+            AddWarmUpShapes(document);
             Reference<css::frame::XStorable>(document, UNO_QUERY_THROW)
                 ->storeToURL(
                     deckUrl,
                     properties({property("FilterName",
                                          Any(::rtl::OUString("Impress MS PowerPoint 2007 XML")))}));
+            written = QFileInfo(deck).size() > 0;
         } catch (const css::uno::Exception&) {
         }
-        closeComponent(document);
-        if (QFileInfo(deck).size() > 0) {
-            const Reference<css::lang::XComponent> reread = loader->loadComponentFromURL(
-                deckUrl, ::rtl::OUString("_blank"), 0,
-                properties({property("Hidden", Any(true)), property("ReadOnly", Any(true))}));
-            if (reread.is()) closeComponent(reread);
+        Reference<css::lang::XComponent> reread;
+        if (written) {
+            try {
+                reread = loader->loadComponentFromURL(
+                    deckUrl, ::rtl::OUString("_blank"), 0,
+                    properties({property("Hidden", Any(true)), property("ReadOnly", Any(true))}));
+            } catch (const css::uno::Exception&) {
+            }
         }
+        // What was read back is drawn; without it, the new presentation.
+        const Reference<css::lang::XComponent> drawn = reread.is() ? reread : document;
+        if (reread.is()) closeComponent(document);
+        try {
+            const Reference<css::drawing::XDrawPagesSupplier> supplier(drawn, UNO_QUERY_THROW);
+            exportPage(office, supplier->getDrawPages(), 0, 96.0, file);
+        } catch (const css::uno::Exception&) {
+        }
+        closeComponent(drawn);
     });
     QFile::remove(file);
     QFile::remove(file + QStringLiteral(".pptx"));

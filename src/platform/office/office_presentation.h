@@ -52,8 +52,9 @@ std::shared_ptr<OfficeDocument> loadPresentation(const std::shared_ptr<OfficeCon
 // Closes without saving. A document whose office has gone counts as closed.
 void closeDocument(OfficeDocument& document);
 
-// Has a new office open and draw an empty presentation once (into `file`, removed after), so
-// that the first real one does not pay for loading the office's presentation and drawing code.
+// Has a new office write a small presentation with shapes and text as a PowerPoint file, read
+// it back and draw it once (into `file`, removed after), so that the first real one does not pay
+// for loading the office's presentation, import and drawing code, shape presets and fonts.
 // For a helper thread; failures are passed over.
 void WarmUpDrawing(OfficeConnection& office, const QString& file);
 

@@ -1,0 +1,159 @@
+#include "commandline/command_line.h"
+
+#include "export/image_resolution.h"
+
+namespace slidevane {
+
+namespace {
+
+using Save = CommandLineJobRequest::Save;
+
+CommandLine usageError(const QString& problem) {
+    CommandLine line;
+    line.action = CommandLine::Action::UsageError;
+    line.problem = problem;
+    return line;
+}
+
+// A slide number: a whole number from 1 to 32767.
+std::optional<qint16> slideNumber(const QString& text) {
+    bool ok = false;
+    const int number = text.trimmed().toInt(&ok);
+    if (!ok || number < 1 || number > 32767) return std::nullopt;
+    return static_cast<qint16>(number);
+}
+
+}  // namespace
+
+CommandLine ParseCommandLine(const QStringList& arguments) {
+    CommandLine line;
+    line.action = CommandLine::Action::Run;
+    CommandLineJobRequest& job = line.job;
+    bool outputGiven = false;
+    QString saveOption;  // the option that chose what to save, once one did
+    bool optionsEnded = false;
+
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString& argument = arguments.at(i);
+        if (optionsEnded || !argument.startsWith(QLatin1Char('-')) || argument == "-") {
+            job.inputs << argument;
+            continue;
+        }
+        if (argument == QLatin1String("--")) {
+            optionsEnded = true;
+            continue;
+        }
+        QString name = argument;
+        std::optional<QString> inlineValue;
+        if (const qsizetype equals = argument.indexOf(QLatin1Char('=')); equals > 0) {
+            name = argument.left(equals);
+            inlineValue = argument.mid(equals + 1);
+        }
+        const auto value = [&]() -> std::optional<QString> {
+            if (inlineValue) return inlineValue;
+            if (i + 1 >= arguments.size()) return std::nullopt;
+            return arguments.at(++i);
+        };
+        const auto choose = [&](Save save) -> bool {
+            if (!saveOption.isEmpty() && saveOption != name) return false;
+            saveOption = name;
+            job.save = save;
+            return true;
+        };
+        const auto oneSaveOption = [&] {
+            return usageError(
+                QStringLiteral("%1 and %2 cannot be used together.").arg(saveOption, name));
+        };
+        const bool takesValue = name == "--output" || name == "--slide" || name == "--joined" ||
+                                name == "--resolution" || name == "--extension";
+        if (!takesValue && inlineValue)
+            return usageError(QStringLiteral("%1 takes no value.").arg(name));
+
+        if (name == QLatin1String("--help") || name == QLatin1String("-h")) {
+            line.action = CommandLine::Action::Help;
+            return line;
+        }
+        if (name == QLatin1String("--version")) {
+            line.action = CommandLine::Action::Version;
+            return line;
+        }
+        if (name == QLatin1String("--each")) {
+            if (!choose(Save::EachSlide)) return oneSaveOption();
+        } else if (name == QLatin1String("--first")) {
+            if (!choose(Save::FirstSlide)) return oneSaveOption();
+        } else if (name == QLatin1String("--second")) {
+            if (!choose(Save::SecondSlide)) return oneSaveOption();
+        } else if (!takesValue) {
+            return usageError(QStringLiteral("unknown option %1.").arg(argument));
+        } else {
+            const std::optional<QString> given = value();
+            if (!given) return usageError(QStringLiteral("%1 needs a value.").arg(name));
+            if (name == QLatin1String("--output")) {
+                if (given->isEmpty()) return usageError(QStringLiteral("--output needs a folder."));
+                job.outputFolder = *given;
+                outputGiven = true;
+            } else if (name == QLatin1String("--slide")) {
+                const auto number = slideNumber(*given);
+                if (!number)
+                    return usageError(QStringLiteral("--slide needs a slide number from 1 to "
+                                                     "32767, not \"%1\".")
+                                          .arg(*given));
+                if (!choose(Save::OneSlide)) return oneSaveOption();
+                job.slide = *number;
+            } else if (name == QLatin1String("--joined")) {
+                if (*given != QLatin1String("top-to-bottom") &&
+                    *given != QLatin1String("left-to-right"))
+                    return usageError(QStringLiteral("--joined needs top-to-bottom or "
+                                                     "left-to-right, not \"%1\".")
+                                          .arg(*given));
+                if (!choose(Save::AllSlidesJoined)) return oneSaveOption();
+                job.imageLayout = *given == QLatin1String("top-to-bottom") ? 1 : 2;
+            } else if (name == QLatin1String("--resolution")) {
+                job.resolution = ParseResolution(*given);
+                if (!job.resolution)
+                    return usageError(QStringLiteral("--resolution needs a whole number of dots "
+                                                     "per inch from %1 to %2, not \"%3\".")
+                                          .arg(kLowestResolution)
+                                          .arg(kHighestResolution)
+                                          .arg(*given));
+            } else {
+                if (given->isEmpty())
+                    return usageError(QStringLiteral("--extension needs an extension."));
+                job.extension = *given;
+            }
+        }
+    }
+    if (!outputGiven)
+        return usageError(QStringLiteral("the output folder is missing (--output DIR)."));
+    if (job.inputs.isEmpty())
+        return usageError(QStringLiteral("no presentation file or folder was given."));
+    return line;
+}
+
+QString CommandLineUsage() {
+    return QStringLiteral(
+        "Usage: slidevane [options] FILE_OR_FOLDER... --output DIR\n"
+        "Saves the slides of presentations as JPEG images, without a window; with no\n"
+        "arguments at all, the window opens.\n"
+        "\n"
+        "  --output DIR        folder the images are written to (it must exist)\n"
+        "  --each              every slide as an image of its own (the default)\n"
+        "  --first             the first slide only\n"
+        "  --second            the second slide only\n"
+        "  --slide N           slide N only\n"
+        "  --joined top-to-bottom|left-to-right\n"
+        "                      all slides of a file joined into one image\n"
+        "  --resolution DPI    dots per inch, 72 to 600 (default: the one chosen in the\n"
+        "                      window, 96 at first)\n"
+        "  --extension EXT     files taken from folders, walked with their sub-folders:\n"
+        "                      those named *.EXT (default ppt*; * takes every file)\n"
+        "  --help              this text\n"
+        "  --version           the program's version\n"
+        "\n"
+        "Images are named as in the window: NAME_SlideN.jpg, or NAME.jpg when joined;\n"
+        "existing files are replaced. Failures are reported on standard error, one line\n"
+        "each. Exit status: 0 when every file gave its images, 1 when anything failed,\n"
+        "2 for a usage error.\n");
+}
+
+}  // namespace slidevane

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace slidevane {
+
+// One job asked for on the command line:
+//   slidevane [options] FILE_OR_FOLDER... --output DIR
+struct CommandLineJobRequest {
+    enum class Save { EachSlide, FirstSlide, SecondSlide, OneSlide, AllSlidesJoined };
+
+    QStringList inputs;    // files and folders, in the order given
+    QString outputFolder;  // as given
+    Save save = Save::EachSlide;
+    qint16 slide = 0;               // for OneSlide
+    qint16 imageLayout = 1;         // for AllSlidesJoined: 1 top to bottom, 2 left to right
+    std::optional<int> resolution;  // none: the stored one
+    QString extension = QStringLiteral("ppt*");  // files of folders: "*." + extension
+};
+
+// What the arguments ask for.
+struct CommandLine {
+    enum class Action { Run, Help, Version, UsageError };
+    Action action = Action::UsageError;
+    CommandLineJobRequest job;  // for Run
+    QString problem;            // for UsageError: what is wrong, in a few words
+};
+
+// Reads the arguments (without the program name). Options and files may come in any order;
+// "--" ends the options, so that a file name may begin with "-". An option's value follows it
+// as the next argument or after "=".
+CommandLine ParseCommandLine(const QStringList& arguments);
+
+// The help text: the usage line, the options and the exit statuses.
+QString CommandLineUsage();
+
+}  // namespace slidevane

@@ -1,0 +1,92 @@
+#include "mainwindow/resolution_choice.h"
+
+#include "common/failure.h"
+#include "common/prompts.h"
+#include "export/image_resolution.h"
+#include "platform/settings.h"
+
+#include <QMenu>
+#include <QWidget>
+
+namespace slidevane {
+
+namespace {
+
+constexpr int kOfferedResolutions[] = {kScreenResolution, 150, 200, 300};
+
+QString menuText(int dotsPerInch) {
+    return dotsPerInch == kScreenResolution ? QStringLiteral("96 dpi (screen)")
+                                            : QStringLiteral("%1 dpi").arg(dotsPerInch);
+}
+
+}  // namespace
+
+ResolutionChoice::ResolutionChoice(Settings& settings, Prompts& prompts, QWidget* frame,
+                                   QWidget* selector)
+    : QObject(frame), settings_(settings), prompts_(prompts), frame_(frame), selector_(selector) {
+    for (QWidget* widget : {frame_, selector_}) {
+        widget->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(widget, &QWidget::customContextMenuRequested, this,
+                [this, widget](const QPoint& at) { openMenu(widget, at); });
+    }
+}
+
+std::unique_ptr<QMenu> ResolutionChoice::menu() {
+    int current = kScreenResolution;
+    skipSilently([&] { current = ReadResolution(settings_); });
+    auto menu = std::make_unique<QMenu>();
+    menu->setTitle(QStringLiteral("Image Resolution"));
+    bool offered = false;
+    for (const int dots : kOfferedResolutions) {
+        QAction* action = menu->addAction(menuText(dots), this, [this, dots] { choose(dots); });
+        action->setCheckable(true);
+        action->setChecked(dots == current);
+        offered = offered || dots == current;
+    }
+    menu->addSeparator();
+    QAction* other = menu->addAction(kOtherResolution, this, [this] { chooseOther(); });
+    other->setCheckable(true);
+    other->setChecked(!offered);
+    if (!offered) other->setText(QStringLiteral("Other (%1 dpi)...").arg(current));
+    return menu;
+}
+
+void ResolutionChoice::choose(int dotsPerInch) {
+    // No report of its own, as for the save option: a refused write must not end the program.
+    skipSilently([&] { settings_.WriteSetting(kResolutionSetting, QString::number(dotsPerInch)); });
+    updateToolTips();
+}
+
+void ResolutionChoice::chooseOther() {
+    int current = kScreenResolution;
+    skipSilently([&] { current = ReadResolution(settings_); });
+    const QString answer =
+        prompts_.input(QStringLiteral("Enter the image resolution in dots per inch (%1 to %2):")
+                           .arg(kLowestResolution)
+                           .arg(kHighestResolution),
+                       QStringLiteral("Image Resolution"), QString::number(current));
+    if (answer.isEmpty()) return;
+    if (const auto dots = ParseResolution(answer)) {
+        choose(*dots);
+        return;
+    }
+    prompts_.message(QStringLiteral("The resolution must be a whole number from %1 to %2.")
+                         .arg(kLowestResolution)
+                         .arg(kHighestResolution));
+}
+
+void ResolutionChoice::updateToolTips() {
+    int current = kScreenResolution;
+    skipSilently([&] { current = ReadResolution(settings_); });
+    const QString tip =
+        QStringLiteral("Right-click to choose the image resolution (now %1 dpi).").arg(current);
+    frame_->setToolTip(tip);
+    selector_->setToolTip(tip);
+}
+
+void ResolutionChoice::openMenu(QWidget* on, const QPoint& at) {
+    const std::unique_ptr<QMenu> shown = menu();
+    shown->exec(on->mapToGlobal(at));
+}
+
+}  // namespace slidevane

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <memory>
+
+class QMenu;
+class QWidget;
+
+namespace slidevane {
+
+class Prompts;
+class Settings;
+
+// The image resolution, chosen from a context menu of the save options' frame and selector,
+// so that no control of the window has to move for it: 96 (screen), 150, 200, 300 dpi, or
+// "Other..." (72 to 600, asked in an input box). The choice is stored under "Resolution" at
+// once; the tooltips of both controls say the menu is there and what is chosen.
+class ResolutionChoice : public QObject {
+  public:
+    ResolutionChoice(Settings& settings, Prompts& prompts, QWidget* frame, QWidget* selector);
+
+    // The menu as it would open now, the current resolution checked.
+    std::unique_ptr<QMenu> menu();
+    // Stores `dotsPerInch` and updates the tooltips.
+    void choose(int dotsPerInch);
+    // "Other...": asks for a resolution; Cancel and texts that name none change nothing.
+    void chooseOther();
+    void updateToolTips();
+
+  private:
+    void openMenu(QWidget* on, const QPoint& at);
+
+    Settings& settings_;
+    Prompts& prompts_;
+    QWidget* frame_;
+    QWidget* selector_;
+};
+
+inline const QString kOtherResolution = QStringLiteral("Other...");
+
+}  // namespace slidevane

@@ -1,0 +1,378 @@
+// The command line: what the arguments ask for, and the job it runs on the scriptable
+// application.
+#include "commandline/command_line.h"
+#include "commandline/command_line_job.h"
+#include "commandline/console_prompts.h"
+#include "common/location_tags.h"
+#include "common/procedure.h"
+#include "export/image_resolution.h"
+#include "support/fakes.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace slidevane;
+using namespace slidevane::testing;
+
+namespace {
+
+using Action = CommandLine::Action;
+using Save = CommandLineJobRequest::Save;
+
+QStringList words(const char* text) {
+    return QString::fromUtf8(text).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+}
+
+}  // namespace
+
+TEST(CommandLineArguments, WhatTheyAskFor) {
+    const struct {
+        const char* arguments;
+        Action action;
+        Save save;
+        qint16 slide;
+        qint16 layout;
+        int resolution;  // 0: none given
+        const char* extension;
+        QStringList inputs;
+        const char* output;
+    } cases[] = {
+        {"a.pptx --output out", Action::Run, Save::EachSlide, 0, 1, 0, "ppt*", {"a.pptx"}, "out"},
+        {"--output out a.pptx b.ppt dir",
+         Action::Run,
+         Save::EachSlide,
+         0,
+         1,
+         0,
+         "ppt*",
+         {"a.pptx", "b.ppt", "dir"},
+         "out"},
+        {"--each a --output=out", Action::Run, Save::EachSlide, 0, 1, 0, "ppt*", {"a"}, "out"},
+        {"a --first --output o", Action::Run, Save::FirstSlide, 0, 1, 0, "ppt*", {"a"}, "o"},
+        {"a --second --output o", Action::Run, Save::SecondSlide, 0, 1, 0, "ppt*", {"a"}, "o"},
+        {"a --slide 7 --output o", Action::Run, Save::OneSlide, 7, 1, 0, "ppt*", {"a"}, "o"},
+        {"a --slide=32767 --output o",
+         Action::Run,
+         Save::OneSlide,
+         32767,
+         1,
+         0,
+         "ppt*",
+         {"a"},
+         "o"},
+        {"a --joined top-to-bottom --output o",
+         Action::Run,
+         Save::AllSlidesJoined,
+         0,
+         1,
+         0,
+         "ppt*",
+         {"a"},
+         "o"},
+        {"a --joined left-to-right --output o",
+         Action::Run,
+         Save::AllSlidesJoined,
+         0,
+         2,
+         0,
+         "ppt*",
+         {"a"},
+         "o"},
+        {"a --resolution 300 --output o",
+         Action::Run,
+         Save::EachSlide,
+         0,
+         1,
+         300,
+         "ppt*",
+         {"a"},
+         "o"},
+        {"a --extension odp --output o", Action::Run, Save::EachSlide, 0, 1, 0, "odp", {"a"}, "o"},
+        {"--output o -- --first -x.pptx",
+         Action::Run,
+         Save::EachSlide,
+         0,
+         1,
+         0,
+         "ppt*",
+         {"--first", "-x.pptx"},
+         "o"},
+        {"--first --first a --output o",
+         Action::Run,
+         Save::FirstSlide,
+         0,
+         1,
+         0,
+         "ppt*",
+         {"a"},
+         "o"},
+        {"a --output o --help", Action::Help, Save::EachSlide, 0, 1, 0, "ppt*", {"a"}, ""},
+        {"--version", Action::Version, Save::EachSlide, 0, 1, 0, "ppt*", {}, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        const CommandLine line = ParseCommandLine(words(c.arguments));
+        ASSERT_EQ(line.action, c.action) << line.problem.toStdString();
+        if (c.action != Action::Run) continue;
+        EXPECT_EQ(line.job.save, c.save);
+        if (c.save == Save::OneSlide) {
+            EXPECT_EQ(line.job.slide, c.slide);
+        }
+        if (c.save == Save::AllSlidesJoined) {
+            EXPECT_EQ(line.job.imageLayout, c.layout);
+        }
+        EXPECT_EQ(line.job.resolution.value_or(0), c.resolution);
+        EXPECT_EQ(line.job.extension, QString::fromLatin1(c.extension));
+        EXPECT_EQ(line.job.inputs, c.inputs);
+        EXPECT_EQ(line.job.outputFolder, QString::fromLatin1(c.output));
+    }
+}
+
+TEST(CommandLineArguments, UsageErrorsNameTheProblem) {
+    const struct {
+        const char* arguments;
+        const char* problem;
+    } cases[] = {
+        {"a.pptx", "the output folder is missing (--output DIR)."},
+        {"--output o", "no presentation file or folder was given."},
+        {"a --output", "--output needs a value."},
+        {"a --output o --frist", "unknown option --frist."},
+        {"a --output o -x", "unknown option -x."},
+        {"a --output o --first --second", "--first and --second cannot be used together."},
+        {"a --output o --slide 3 --joined top-to-bottom",
+         "--slide and --joined cannot be used together."},
+        {"a --output o --each --slide 2", "--each and --slide cannot be used together."},
+        {"a --output o --slide 0", "--slide needs a slide number from 1 to 32767, not \"0\"."},
+        {"a --output o --slide 40000",
+         "--slide needs a slide number from 1 to 32767, not \"40000\"."},
+        {"a --output o --slide two", "--slide needs a slide number from 1 to 32767, not \"two\"."},
+        {"a --output o --joined sideways",
+         "--joined needs top-to-bottom or left-to-right, not \"sideways\"."},
+        {"a --output o --resolution 1200",
+         "--resolution needs a whole number of dots per inch from 72 to 600, not \"1200\"."},
+        {"a --output o --resolution 71",
+         "--resolution needs a whole number of dots per inch from 72 to 600, not \"71\"."},
+        {"a --output o --first=yes", "--first takes no value."},
+        {"a --output o --extension=", "--extension needs an extension."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        const CommandLine line = ParseCommandLine(words(c.arguments));
+        EXPECT_EQ(line.action, Action::UsageError);
+        EXPECT_EQ(line.problem, QString::fromUtf8(c.problem));
+    }
+    EXPECT_TRUE(CommandLineUsage().startsWith(
+        QStringLiteral("Usage: slidevane [options] FILE_OR_FOLDER... --output DIR\n")));
+}
+
+TEST(ConsoleReports, EachReportIsOneLineWithItsFileTagAndLine) {
+    QStringList lines;
+    ConsolePrompts prompts([&](const QString& line) { lines << line; });
+    Procedure p(prompts, tags::Powerpoint_SaveEachSlideAsImage);
+    prompts.setCurrentFile(QStringLiteral("Intro.pptx"));
+    p.run(122, [] { throw Failure(fail::AutomationError, QStringLiteral("Cannot open.\r\nNo.")); });
+    prompts.setCurrentFile(QString());
+    prompts.message(QStringLiteral("No files added."));
+    EXPECT_EQ(lines, (QStringList{"Intro.pptx: Cannot open. No. (in "
+                                  "Pelmora2021/08/31.Powerpoint.SaveEachSlideAsImage at line 122)",
+                                  "slidevane: No files added."}));
+    EXPECT_EQ(prompts.reports(), 1);
+    EXPECT_EQ(prompts.input(QStringLiteral("Enter X: "), QString(), QString()), QString());
+}
+
+namespace {
+
+// The job on the scriptable application, writing into a fresh output folder.
+class CommandLineJobTest : public ::testing::Test {
+  protected:
+    QString deck(const QString& name, int slides) {
+        const QString path = decks.filePath(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        engine.decks[path] = FakeDeck{slides, QSize(64, 48), std::nullopt};
+        return path;
+    }
+    int run(const char* arguments, const QStringList& files) {
+        CommandLine line = ParseCommandLine(words(arguments) << files);
+        EXPECT_EQ(line.action, Action::Run) << line.problem.toStdString();
+        return RunCommandLineJob({{engine, clipboard, prompts, fs, events},
+                                  prompts,
+                                  settings,
+                                  [this](const QString& l) { lines << l; },
+                                  progressShown},
+                                 line.job);
+    }
+    QStringList written() const {
+        return QDir(out.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    }
+    QString outArgument() const { return QStringLiteral("--output=") + out.path(); }
+
+    QTemporaryDir decks;
+    QTemporaryDir out;
+    MemoryClipboard clipboard;
+    FakeEngine engine{clipboard};
+    QStringList lines;
+    ConsolePrompts prompts{[this](const QString& l) { lines << l; }};
+    LocalFileSystem fs;
+    FakeEventLoop events;
+    MemorySettings settings;
+    bool progressShown = false;
+};
+
+}  // namespace
+
+TEST_F(CommandLineJobTest, OutputNamesAndExitStatusPerSaveOption) {
+    const struct {
+        const char* option;
+        int status;
+        QStringList written;
+        QStringList lines;
+    } cases[] = {
+        {"--each",
+         0,
+         {"Talk.v2_Slide1.jpg", "Talk.v2_Slide2.jpg", "Talk.v2_Slide3.jpg", "one_Slide1.jpg"},
+         {}},
+        {"--first", 0, {"Talk.v2_Slide1.jpg", "one_Slide1.jpg"}, {}},
+        {"--second",
+         1,
+         {"Talk.v2_Slide2.jpg"},
+         {"one.pptx: no image was written: the presentation has no slide 2."}},
+        {"--slide 3",
+         1,
+         {"Talk.v2_Slide3.jpg"},
+         {"one.pptx: no image was written: the presentation has no slide 3."}},
+        {"--joined top-to-bottom", 0, {"Talk.v2.jpg", "one.jpg"}, {}},
+    };
+    const QString talk = deck(QStringLiteral("Talk.v2.pptx"), 3);
+    const QString one = deck(QStringLiteral("one.pptx"), 1);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.option);
+        QDir(out.path()).removeRecursively();
+        QDir().mkpath(out.path());
+        lines.clear();
+        EXPECT_EQ(run(c.option, {outArgument(), talk, one}), c.status);
+        EXPECT_EQ(written(), c.written);
+        EXPECT_EQ(lines, c.lines);
+    }
+    EXPECT_EQ(QImage(out.filePath("Talk.v2.jpg")).size(), QSize(64, 3 * 48 + 3));
+}
+
+TEST_F(CommandLineJobTest, FailuresAreReportedOneLineEachAndTheJobGoesOn) {
+    const QString good = deck(QStringLiteral("good.pptx"), 1);
+    const QString missing = decks.filePath(QStringLiteral("missing.pptx"));
+    engine.decks[decks.filePath(QStringLiteral("broken.pptx"))] =
+        FakeDeck{1, QSize(64, 48), QStringLiteral("the file is damaged")};
+    EXPECT_EQ(run("", {outArgument(), missing, decks.filePath("broken.pptx"), good}), 1);
+    EXPECT_EQ(written(), QStringList{"good_Slide1.jpg"});
+    ASSERT_EQ(lines.size(), 6);  // open, count and close fail for both, each reported
+    EXPECT_EQ(lines[0], QStringLiteral("missing.pptx: Cannot open ") + missing +
+                            QStringLiteral(" (in Pelmora2021/08/31.Powerpoint."
+                                           "SaveEachSlideAsImage at line 122)"));
+    EXPECT_EQ(lines[3], QStringLiteral("broken.pptx: the file is damaged (in Pelmora2021/08/31."
+                                       "Powerpoint.SaveEachSlideAsImage at line 122)"));
+    for (const QString& line : lines) EXPECT_FALSE(line.contains(QLatin1Char('\r')));
+}
+
+TEST_F(CommandLineJobTest, FoldersAreWalkedWithTheImportsRulesAndTheExtension) {
+    QDir(decks.path()).mkpath(QStringLiteral("sub/deeper"));
+    const QString a = deck(QStringLiteral("a.pptx"), 1);
+    const QString b = deck(QStringLiteral("sub/b.ppt"), 1);
+    const QString c = deck(QStringLiteral("sub/deeper/c.odp"), 1);
+    deck(QStringLiteral("~$a.pptx"), 1);  // the office's lock file
+    deck(QStringLiteral("notes.txt"), 1);
+    const struct {
+        const char* extension;
+        QStringList written;
+    } cases[] = {
+        {"", {"a_Slide1.jpg", "b_Slide1.jpg"}},
+        {"--extension odp", {"c_Slide1.jpg"}},
+        {"--extension pp?", {"b_Slide1.jpg"}},
+    };
+    for (const auto& cs : cases) {
+        SCOPED_TRACE(cs.extension);
+        QDir(out.path()).removeRecursively();
+        QDir().mkpath(out.path());
+        lines.clear();
+        EXPECT_EQ(run(cs.extension, {outArgument(), decks.path()}), 0);
+        EXPECT_EQ(written(), cs.written);
+        EXPECT_TRUE(lines.isEmpty()) << lines.join('\n').toStdString();
+    }
+    Q_UNUSED(a);
+    Q_UNUSED(b);
+    Q_UNUSED(c);
+}
+
+TEST_F(CommandLineJobTest, AFolderWithoutPresentationsIsNoFilesAdded) {
+    QTemporaryDir empty;
+    EXPECT_EQ(run("", {outArgument(), empty.path()}), 1);
+    EXPECT_EQ(lines, QStringList{"slidevane: No files added."});
+    EXPECT_TRUE(engine.log.isEmpty());
+}
+
+TEST_F(CommandLineJobTest, AMissingOutputFolderIsAUsageErrorAndNothingStarts) {
+    const QString talk = deck(QStringLiteral("talk.pptx"), 1);
+    EXPECT_EQ(run("--output /no/such/folder", {talk}), 2);
+    ASSERT_FALSE(lines.isEmpty());
+    EXPECT_TRUE(lines[0].startsWith(
+        QStringLiteral("slidevane: the output folder \"/no/such/folder\" does not exist.\n"
+                       "Usage: slidevane")));
+    EXPECT_TRUE(engine.log.isEmpty());
+}
+
+TEST_F(CommandLineJobTest, ProgressIsShownOnlyWhenAsked) {
+    const QString a = deck(QStringLiteral("a.pptx"), 1);
+    const QString b = deck(QStringLiteral("50%2 off.pptx"), 1);
+    EXPECT_EQ(run("", {outArgument(), a, b}), 0);
+    EXPECT_TRUE(lines.isEmpty());
+    progressShown = true;
+    EXPECT_EQ(run("", {outArgument(), a, b}), 0);
+    EXPECT_EQ(lines, (QStringList{"Processing: a.pptx (1/2)", "Processing: 50%2 off.pptx (2/2)"}));
+}
+
+TEST_F(CommandLineJobTest, TheResolutionComesFromTheArgumentsElseTheStoreWhichIsNeverWritten) {
+    const QString a = deck(QStringLiteral("a.pptx"), 1);
+    const struct {
+        const char* stored;  // nullptr: none
+        const char* option;
+        QSize size;
+    } cases[] = {
+        {nullptr, "", {64, 48}},
+        {"300", "", {200, 150}},
+        {"300", "--resolution 150", {100, 75}},
+        {"5000", "", {64, 48}},
+        {nullptr, "--resolution 600", {400, 300}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.stored ? c.stored : "-") + " " + c.option);
+        settings.values.clear();
+        if (c.stored) settings.values[kResolutionSetting] = QString::fromLatin1(c.stored);
+        EXPECT_EQ(run(c.option, {outArgument(), a}), 0);
+        EXPECT_EQ(QImage(out.filePath("a_Slide1.jpg")).size(), c.size);
+    }
+    EXPECT_TRUE(settings.writes.isEmpty());
+}
+
+TEST_F(CommandLineJobTest, TheEngineIsToldTheFilesAndTheSlideAhead) {
+    const QString a = deck(QStringLiteral("a.pptx"), 3);
+    const QString b = deck(QStringLiteral("b.pptx"), 3);
+    const struct {
+        const char* option;
+        qint16 slide;
+    } cases[] = {{"--each", 0},
+                 {"--first", 1},
+                 {"--second", 2},
+                 {"--slide 3", 3},
+                 {"--joined left-to-right", 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.option);
+        engine.expected.clear();
+        EXPECT_EQ(run(c.option, {outArgument(), b, a}), 0);
+        ASSERT_EQ(engine.expected.size(), 1);
+        EXPECT_EQ(engine.expected[0].first, (QStringList{b, a}));
+        EXPECT_EQ(engine.expected[0].second, c.slide);
+    }
+}

@@ -1,0 +1,135 @@
+// The image resolution, chosen from the context menu of the save options.
+#include "mainwindow/resolution_choice.h"
+#include "export/image_resolution.h"
+#include "support/window_fixture.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QMenu>
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+using namespace slidevane;
+using namespace slidevane::testing;
+
+namespace {
+
+class ResolutionChoiceTest : public WindowFixture {
+  protected:
+    // The menu's entries as shown, "*" before the checked one.
+    QStringList entries() {
+        const std::unique_ptr<QMenu> menu = form->resolutionChoice->menu();
+        QStringList texts;
+        for (QAction* action : menu->actions())
+            if (!action->isSeparator())
+                texts << (action->isChecked() ? QStringLiteral("*") : QString()) + action->text();
+        return texts;
+    }
+    void pick(const QString& text) {
+        const std::unique_ptr<QMenu> menu = form->resolutionChoice->menu();
+        for (QAction* action : menu->actions())
+            if (action->text() == text) {
+                action->trigger();
+                return;
+            }
+        ADD_FAILURE() << "no entry " << text.toStdString();
+    }
+};
+
+}  // namespace
+
+TEST_F(ResolutionChoiceTest, TheMenuOffersTheUsualResolutionsAndChecksTheStoredOne) {
+    const struct {
+        const char* stored;  // nullptr: none
+        QStringList entries;
+    } cases[] = {
+        {nullptr, {"*96 dpi (screen)", "150 dpi", "200 dpi", "300 dpi", "Other..."}},
+        {"300", {"96 dpi (screen)", "150 dpi", "200 dpi", "*300 dpi", "Other..."}},
+        {"240", {"96 dpi (screen)", "150 dpi", "200 dpi", "300 dpi", "*Other (240 dpi)..."}},
+        {"9000", {"*96 dpi (screen)", "150 dpi", "200 dpi", "300 dpi", "Other..."}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored ? c.stored : "(none)");
+        fakes.settings.values.clear();
+        if (c.stored) fakes.settings.values[kResolutionSetting] = QString::fromLatin1(c.stored);
+        load();
+        EXPECT_EQ(entries(), c.entries);
+    }
+}
+
+TEST_F(ResolutionChoiceTest, AChosenResolutionIsStoredAtOnceAndTheTooltipsSayIt) {
+    load();
+    const QString reachable = QStringLiteral("Right-click to choose the image resolution");
+    EXPECT_TRUE(form->Frame2->toolTip().startsWith(reachable));
+    EXPECT_TRUE(form->Frame2->toolTip().contains(QStringLiteral("96 dpi")));
+    for (const char* text : {"300 dpi", "150 dpi", "96 dpi (screen)", "200 dpi"}) {
+        SCOPED_TRACE(text);
+        pick(QString::fromLatin1(text));
+        const QString dots = QString::fromLatin1(text).section(QLatin1Char(' '), 0, 0);
+        EXPECT_EQ(fakes.settings.writes.last(), QStringLiteral("Resolution=") + dots);
+        EXPECT_EQ(form->resolution(), dots.toInt());
+        for (QWidget* control :
+             {static_cast<QWidget*>(form->Frame2), static_cast<QWidget*>(form->Combo1)}) {
+            EXPECT_TRUE(control->toolTip().startsWith(reachable));
+            EXPECT_TRUE(control->toolTip().contains(dots + QStringLiteral(" dpi")));
+        }
+    }
+}
+
+TEST_F(ResolutionChoiceTest, OtherAsksForAResolutionFrom72To600) {
+    const struct {
+        const char* answer;  // "" is Cancel
+        const char* stored;  // nullptr: nothing stored
+        QStringList messages;
+    } cases[] = {
+        {"240", "240", {}},
+        {"72", "72", {}},
+        {"600", "600", {}},
+        {"", nullptr, {}},
+        {"601", nullptr, {"The resolution must be a whole number from 72 to 600."}},
+        {"71", nullptr, {"The resolution must be a whole number from 72 to 600."}},
+        {"lots", nullptr, {"The resolution must be a whole number from 72 to 600."}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.answer);
+        fakes.settings.values.clear();
+        fakes.settings.writes.clear();
+        fakes.prompts.messages.clear();
+        fakes.prompts.inputPrompts.clear();
+        load();
+        fakes.settings.writes.clear();
+        fakes.prompts.inputAnswers = {QString::fromLatin1(c.answer)};
+        pick(kOtherResolution);
+        EXPECT_EQ(fakes.prompts.inputPrompts,
+                  QStringList{"Enter the image resolution in dots per inch (72 to 600):|Image "
+                              "Resolution"});
+        EXPECT_EQ(fakes.prompts.texts(), c.messages);
+        if (c.stored) {
+            EXPECT_EQ(fakes.settings.writes,
+                      QStringList{QStringLiteral("Resolution=") + QString::fromLatin1(c.stored)});
+        } else {
+            EXPECT_TRUE(fakes.settings.writes.isEmpty());
+        }
+    }
+}
+
+TEST_F(ResolutionChoiceTest, TheMenuOpensOnTheFrameAndTheSelectorWithoutMovingThem) {
+    load();
+    for (QWidget* control :
+         {static_cast<QWidget*>(form->Frame2), static_cast<QWidget*>(form->Combo1)}) {
+        EXPECT_EQ(control->contextMenuPolicy(), Qt::CustomContextMenu);
+        QSignalSpy asked(control, &QWidget::customContextMenuRequested);
+        EXPECT_TRUE(asked.isValid());
+    }
+}
+
+TEST_F(ResolutionChoiceTest, ARefusedWriteChangesNothingAndEndsNothing) {
+    load();
+    fakes.settings.failWrites = true;
+    pick(QStringLiteral("300 dpi"));
+    EXPECT_EQ(form->resolution(), 96);
+    EXPECT_TRUE(fakes.prompts.messages.empty());
+    EXPECT_FALSE(fakes.programEnded);
+}
