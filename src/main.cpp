@@ -35,6 +35,22 @@ void quietMessages(QtMsgType type, const QMessageLogContext&, const QString& mes
     if (type == QtCriticalMsg || type == QtFatalMsg) writeTo(stderr, message + QLatin1Char('\n'));
 }
 
+// The office engine module beside the program.
+std::unique_ptr<slidevane::PresentationEngine> loadEngine(slidevane::Clipboard& clipboard) {
+    return slidevane::LoadOfficeEngine(
+        clipboard,
+        QCoreApplication::applicationDirPath() + QLatin1Char('/') + slidevane::kOfficeModuleName);
+}
+
+// Ended from outside, the program goes as it does at its end: offices first.
+slidevane::TerminationSignals endOfficesOnSignals(
+    std::unique_ptr<slidevane::PresentationEngine>& engine) {
+    return slidevane::TerminationSignals([&engine](int signal) {
+        engine.reset();
+        std::_Exit(128 + signal);
+    });
+}
+
 // One job from the command line, without a window.
 int runCommandLine(int argc, char* argv[]) {
     QStringList arguments;
@@ -72,13 +88,8 @@ int runCommandLine(int argc, char* argv[]) {
     slidevane::LocalFileSystem fs;
     slidevane::QtEventLoop events;
     slidevane::NativeSettings settings;
-    std::unique_ptr<slidevane::PresentationEngine> engine =
-        slidevane::LoadOfficeEngine(clipboard, QCoreApplication::applicationDirPath() +
-                                                   QLatin1Char('/') + slidevane::kOfficeModuleName);
-    const slidevane::TerminationSignals termination([&engine](int signal) {
-        engine.reset();
-        std::_Exit(128 + signal);
-    });
+    std::unique_ptr<slidevane::PresentationEngine> engine = loadEngine(clipboard);
+    const slidevane::TerminationSignals termination = endOfficesOnSignals(engine);
 
     const int status = slidevane::RunCommandLineJob({{*engine, clipboard, prompts, fs, events},
                                                      prompts,
@@ -111,16 +122,9 @@ int main(int argc, char* argv[]) {
     slidevane::WidgetDialogs dialogs;
     slidevane::DesktopShell shell;
     slidevane::InertSkin skin;
-    std::unique_ptr<slidevane::PresentationEngine> engine =
-        slidevane::LoadOfficeEngine(clipboard, QCoreApplication::applicationDirPath() +
-                                                   QLatin1Char('/') + slidevane::kOfficeModuleName);
-
-    // Ended from outside, the program goes as when its window closes: offices first. In place
-    // before the office starts, so that no signal can leave its folder behind.
-    const slidevane::TerminationSignals termination([&engine](int signal) {
-        engine.reset();
-        std::_Exit(128 + signal);
-    });
+    std::unique_ptr<slidevane::PresentationEngine> engine = loadEngine(clipboard);
+    // In place before the office starts, so that no signal can leave its folder behind.
+    const slidevane::TerminationSignals termination = endOfficesOnSignals(engine);
     // The office starts while the window comes up and stays ready while it is open.
     engine->prepare();
 

@@ -2,6 +2,7 @@
 // the event loop, and the office stays ready while the engine lives.
 #include "platform/office/office_engine.h"
 #include "support/fakes.h"
+#include "support/spin_until.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -14,15 +15,6 @@ using namespace slidevane;
 using namespace slidevane::testing;
 
 namespace {
-
-// Runs the event loop until `done` holds or `milliseconds` have passed.
-bool spinUntil(const std::function<bool()>& done, int milliseconds) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done() && timer.elapsed() < milliseconds)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return done();
-}
 
 TEST(OfficeWarmStart, TheProbeAnswersFromTheEventLoopAndTheOfficeStaysReady) {
     MemoryClipboard clipboard;

@@ -2,6 +2,7 @@
 // most decks use are loaded before the first real file, and nothing of that round is left over.
 #include "platform/office/office_engine.h"
 #include "support/fakes.h"
+#include "support/spin_until.h"
 
 #include <QCoreApplication>
 #include <QDirIterator>
@@ -15,14 +16,6 @@ using namespace slidevane;
 using namespace slidevane::testing;
 
 namespace {
-
-bool spinUntil(const std::function<bool()>& done, int milliseconds) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done() && timer.elapsed() < milliseconds)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return done();
-}
 
 // The faces of Arial and Calibri, regular and bold, that the office has loaded.
 QStringList facesLoaded(qint64 office) {
