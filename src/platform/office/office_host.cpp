@@ -89,6 +89,14 @@ void OfficeHost::warmUp() {
     if (closed_ || warming_.valid() || (office_ && office_->isAlive())) return;
     warmRestarts_ = 0;
     startWarming();
+    // The second office gets ready too, so that the first job does not wait for it.
+    if (officeCount() >= 2 && !spare_) {
+        try {
+            startSpare();
+        } catch (const Failure&) {
+            // A job starts it again when it needs it.
+        }
+    }
 }
 
 void OfficeHost::startWarming() {
@@ -205,11 +213,31 @@ void OfficeHost::shutdownOffice() {
     // What was loaded ahead goes before the offices it was loaded in.
     prefetch_.reset();
     upcoming_.clear();
+    // A start in the background finishes before its office is ended.
+    if (spareStarting_.valid()) spareStarting_.wait();
+    spareStarting_ = {};
     if (spare_) {
         const std::shared_ptr<OfficeConnection> spare = std::move(spare_);
         spare->shutdown();
     }
     endMainOffice();
+}
+
+void OfficeHost::startSpare() {
+    prepareStart();
+    if (spareProfile_.isEmpty())
+        spareProfile_ = chooseProfile(QStringLiteral("-2"), spareProfileLock_);
+    std::shared_ptr<OfficeConnection> spare = newConnection(spareProfile_);
+    // Spawned here, on the program's thread, so that it dies with the program.
+    spare->spawn();
+    if (spareStarting_.valid()) spareStarting_.wait();
+    if (spare_) spare_->shutdown();
+    spare_ = spare;
+    spareStarting_ = std::async(std::launch::async, [spare, file = renderFile()] {
+                         if (!spare->finishStart()) return false;
+                         WarmUpDrawing(*spare, file + QStringLiteral(".tif"));
+                         return true;
+                     }).share();
 }
 
 void OfficeHost::endMainOffice() {
@@ -279,23 +307,19 @@ std::shared_ptr<OfficeDocument> OfficeHost::openPresentation(
 void OfficeHost::prefetchNext(const OfficeConnection* busy) {
     if (closed_ || prefetch_ || upcoming_.empty() || officeCount() < 2) return;
     std::shared_ptr<OfficeConnection> office;
-    bool start = false;
+    std::function<bool()> start;
     try {
         if (office_ && office_.get() != busy && office_->isAlive()) {
             office = office_;
         } else if (!spare_ || spare_.get() != busy) {
-            if (!spare_ || !spare_->isAlive()) {
-                prepareStart();
-                if (spareProfile_.isEmpty())
-                    spareProfile_ = chooseProfile(QStringLiteral("-2"), spareProfileLock_);
-                std::shared_ptr<OfficeConnection> spare = newConnection(spareProfile_);
-                // Spawned here, on the program's thread, so that it dies with the program.
-                spare->spawn();
-                if (spare_) spare_->shutdown();
-                spare_ = std::move(spare);
-                start = true;
-            }
+            // A start that has ended is judged by what the office is now.
+            if (spareStarting_.valid() &&
+                spareStarting_.wait_for(std::chrono::seconds(0)) == std::future_status::ready)
+                spareStarting_ = {};
+            if (!spareStarting_.valid() && (!spare_ || !spare_->isAlive())) startSpare();
             office = spare_;
+            if (spareStarting_.valid())
+                start = [starting = spareStarting_] { return starting.get(); };
         }
     } catch (const Failure&) {
         // No office to load ahead in: the presentation is loaded when it is opened.
@@ -303,7 +327,7 @@ void OfficeHost::prefetchNext(const OfficeConnection* busy) {
     }
     if (!office) return;
     prefetch_ = std::make_unique<OfficePrefetch>(
-        office, start,
+        office, std::move(start),
         OfficePrefetch::Request{upcoming_.front(), upcomingSlide_, settings_.dotsPerInch,
                                 renderFile(), kAheadPictureBudget});
 }

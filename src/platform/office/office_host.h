@@ -113,7 +113,10 @@ class OfficeHost {
     std::shared_future<WarmStart> warming_;
     int warmRestarts_ = 0;
 
+    // Spawns the second office and has it finish starting, and warm up, in the background.
+    void startSpare();
     std::shared_ptr<OfficeConnection> spare_;
+    std::shared_future<bool> spareStarting_;
     QString spareProfile_;
     std::unique_ptr<QLockFile> spareProfileLock_;
     std::deque<QString> upcoming_;

@@ -23,8 +23,8 @@ std::optional<OfficePrefetch::Identity> OfficePrefetch::identify(const QString& 
     return Identity{status.st_dev, status.st_ino, status.st_size, status.st_mtim};
 }
 
-OfficePrefetch::OfficePrefetch(std::shared_ptr<OfficeConnection> office, bool startOffice,
-                               Request request)
+OfficePrefetch::OfficePrefetch(std::shared_ptr<OfficeConnection> office,
+                               std::function<bool()> startOffice, Request request)
     : office_(std::move(office)),
       request_(std::move(request)),
       identity_(identify(request_.path)),
@@ -36,13 +36,13 @@ OfficePrefetch::OfficePrefetch(std::shared_ptr<OfficeConnection> office, bool st
         loaded.set_value(nullptr);
         return;
     }
-    task_ = std::async(std::launch::async, [office = office_, startOffice,
+    task_ = std::async(std::launch::async, [office = office_, startOffice = std::move(startOffice),
                                             load = identity_.has_value(), request = request_,
                                             stop = stop_, loaded = std::move(loaded)]() mutable {
         std::shared_ptr<OfficeDocument> document;
         try {
             // A start that fails leaves the office ended; the next one is spawned anew.
-            if ((!startOffice || office->finishStart()) && load)
+            if ((!startOffice || startOffice()) && load)
                 document = loadPresentation(office, request.path);
         } catch (...) {
             // Loaded again when the program opens it; the failure shows then.

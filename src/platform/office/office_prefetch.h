@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <atomic>
+#include <functional>
 #include <future>
 #include <memory>
 #include <optional>
@@ -32,8 +33,10 @@ class OfficePrefetch {
         qint64 pictureBudget = 0;
     };
 
-    // `startOffice`: the office was only spawned; the helper thread waits for it to answer first.
-    OfficePrefetch(std::shared_ptr<OfficeConnection> office, bool startOffice, Request request);
+    // `startOffice`, when given: the office is still starting; the helper thread has it finish
+    // first (false: it did not come up).
+    OfficePrefetch(std::shared_ptr<OfficeConnection> office, std::function<bool()> startOffice,
+                   Request request);
     // Stops drawing, waits for the helper thread, and closes what it loaded and nobody took.
     ~OfficePrefetch();
     OfficePrefetch(const OfficePrefetch&) = delete;
