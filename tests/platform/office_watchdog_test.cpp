@@ -26,13 +26,18 @@ pid_t sleeper() {
     return pid;
 }
 
-// Whether the child was killed, reaping it; a running one is killed and reaped first.
-bool wasKilled(pid_t pid) {
+// Whether the child was killed within `wait` (a kill takes a moment to land), reaping it; one
+// still running then is killed and reaped, and counts as not killed.
+bool wasKilled(pid_t pid, std::chrono::milliseconds wait) {
     int status = 0;
-    if (::waitpid(pid, &status, WNOHANG) == 0) {
-        ::kill(pid, SIGKILL);
-        ::waitpid(pid, &status, 0);
-        return false;
+    const auto deadline = std::chrono::steady_clock::now() + wait;
+    while (::waitpid(pid, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() >= deadline) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, &status, 0);
+            return false;
+        }
+        std::this_thread::sleep_for(5ms);
     }
     return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
 }
@@ -57,8 +62,8 @@ TEST(WatchdogTest, EndsOnlyTheOfficeWhoseCallOverran) {
     }
     EXPECT_TRUE(slowFired);
     EXPECT_FALSE(quickFired);
-    EXPECT_TRUE(wasKilled(slow));
-    EXPECT_FALSE(wasKilled(quick));
+    EXPECT_TRUE(wasKilled(slow, 10s));
+    EXPECT_FALSE(wasKilled(quick, 200ms));
 }
 
 TEST(WatchdogTest, AGuardThatGoesInTimeKillsNothing) {
@@ -67,7 +72,7 @@ TEST(WatchdogTest, AGuardThatGoesInTimeKillsNothing) {
     ASSERT_GT(pid, 0);
     { OfficeWatchdog::Guard guard(watchdog, pid, 200ms); }
     std::this_thread::sleep_for(400ms);
-    EXPECT_FALSE(wasKilled(pid));
+    EXPECT_FALSE(wasKilled(pid, 200ms));
 }
 
 }  // namespace
