@@ -59,7 +59,9 @@ class OfficeExport : public ::testing::Test {
         delete unusual;
     }
 
-    OfficeExport() : engine(clipboard) {
+    // Offices that other tests run at the same time are not the user's: the engine looks at an
+    // empty process list, so no "may be open" box comes between the job and its result.
+    OfficeExport() : engine(clipboard, noForeignOffices()) {
         form = std::make_unique<Form1>(
             AppServices{engine, clipboard, fakes.prompts, fakes.fs, events, fakes.settings,
                         fakes.dialogs, fakes.shell, fakes.skin, [] {}, QString()},
@@ -78,6 +80,13 @@ class OfficeExport : public ::testing::Test {
         form->Combo1->setCurrentText(option);
         fakes.prompts.messages.clear();
         form->saveJob().PushButton2_Click();
+    }
+
+    static OfficeSettings noForeignOffices() {
+        static const QTemporaryDir noProcesses;
+        OfficeSettings settings;
+        settings.processRoot = noProcesses.path();
+        return settings;
     }
 
     static QTemporaryDir* decks;
