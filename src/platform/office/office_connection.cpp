@@ -214,12 +214,7 @@ void OfficeConnection::connectBridge() {
         services_ = remote_->getServiceManager();
         desktop_ = css::frame::Desktop::create(remote_);
     } catch (const css::uno::Exception& e) {
-        kill();
-        throw Failure(
-            fail::CannotCreateObject,
-            guard.fired()
-                ? QStringLiteral("Cannot start the office: it did not answer in time.")
-                : QStringLiteral("Cannot start the office: %1").arg(toQString(e.Message)));
+        throw startFailed(guard, QStringLiteral("Cannot start the office: %1"), e);
     }
 }
 
@@ -229,13 +224,17 @@ void OfficeConnection::harden() {
         HardenOfficeProfile(remote_);
     } catch (const css::uno::Exception& e) {
         // An office that would fetch what decks link to is not one to open them with.
-        kill();
-        throw Failure(
-            fail::CannotCreateObject,
-            guard.fired()
-                ? QStringLiteral("Cannot start the office: it did not answer in time.")
-                : QStringLiteral("Cannot set up the office: %1").arg(toQString(e.Message)));
+        throw startFailed(guard, QStringLiteral("Cannot set up the office: %1"), e);
     }
+}
+
+Failure OfficeConnection::startFailed(const OfficeWatchdog::Guard& guard, const QString& message,
+                                      const css::uno::Exception& error) {
+    kill();
+    return Failure(fail::CannotCreateObject,
+                   guard.fired()
+                       ? QStringLiteral("Cannot start the office: it did not answer in time.")
+                       : message.arg(toQString(error.Message)));
 }
 
 Reference<css::uno::XInterface> OfficeConnection::createInstance(const char* service) {

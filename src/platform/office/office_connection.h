@@ -115,6 +115,10 @@ class OfficeConnection {
     bool awaitPipe();  // false: the office asked to be started again
     void connectBridge();
     void harden();
+    // Ends an office whose start went wrong; the failure says why (`message` takes the
+    // office's own words).
+    Failure startFailed(const OfficeWatchdog::Guard& guard, const QString& message,
+                        const css::uno::Exception& error);
     bool processRunning();
     void kill();
     std::optional<int> reap();  // the exit code, none when it still runs

@@ -62,7 +62,7 @@ std::shared_ptr<OfficeConnection> OfficeHost::connection() {
                       QStringLiteral("Cannot start the office: the office engine has ended."));
     }
     // A start that failed in the background is made again below, where its failure shows.
-    if (std::shared_ptr<OfficeConnection> warmed = takeWarmedOffice()) office_ = std::move(warmed);
+    adoptWarmedOffice();
     if (office_ && office_->isAlive()) return office_;
     endMainOffice();
 
@@ -105,14 +105,28 @@ void OfficeHost::startWarming() {
         std::shared_ptr<OfficeConnection> office = newConnection(profile_);
         office->spawn();
         warmingOffice_ = office;
-        warming_ = std::async(std::launch::async, [office, file = renderFile()] {
-                       if (!office->finishStart()) return WarmStart::Again;
-                       WarmUpDrawing(*office, file + QStringLiteral(".tif"));
-                       return WarmStart::Started;
-                   }).share();
+        warming_ = finishInBackground(office);
     } catch (const Failure&) {
         // Asked for an instance, the program learns why.
         warmingOffice_.reset();
+    }
+}
+
+std::shared_future<OfficeHost::WarmStart> OfficeHost::finishInBackground(
+    const std::shared_ptr<OfficeConnection>& office) {
+    return std::async(std::launch::async,
+                      [office, file = renderFile()] {
+                          if (!office->finishStart()) return WarmStart::Again;
+                          WarmUpDrawing(*office, file + QStringLiteral(".tif"));
+                          return WarmStart::Started;
+                      })
+        .share();
+}
+
+void OfficeHost::adoptWarmedOffice() {
+    if (std::shared_ptr<OfficeConnection> warmed = takeWarmedOffice()) {
+        if (office_) office_->shutdown();
+        office_ = std::move(warmed);
     }
 }
 
@@ -233,11 +247,7 @@ void OfficeHost::startSpare() {
     if (spareStarting_.valid()) spareStarting_.wait();
     if (spare_) spare_->shutdown();
     spare_ = spare;
-    spareStarting_ = std::async(std::launch::async, [spare, file = renderFile()] {
-                         if (!spare->finishStart()) return false;
-                         WarmUpDrawing(*spare, file + QStringLiteral(".tif"));
-                         return true;
-                     }).share();
+    spareStarting_ = finishInBackground(spare);
 }
 
 void OfficeHost::endMainOffice() {
@@ -267,17 +277,8 @@ void OfficeHost::expect(const QStringList& paths, qint16 slide) {
     upcoming_.assign(paths.begin(), paths.end());
     upcomingSlide_ = slide;
     // An office the background start brought up serves as the main one from now on.
-    if (warming_.valid() && !warming()) {
-        if (std::shared_ptr<OfficeConnection> warmed = takeWarmedOffice()) {
-            if (office_) office_->shutdown();
-            office_ = std::move(warmed);
-        }
-    }
+    if (warming_.valid() && !warming()) adoptWarmedOffice();
     prefetchNext(nullptr);
-}
-
-std::unique_ptr<OfficePrefetch> OfficeHost::takePrefetch() {
-    return std::move(prefetch_);
 }
 
 std::shared_ptr<OfficeDocument> OfficeHost::openPresentation(
@@ -286,7 +287,7 @@ std::shared_ptr<OfficeDocument> OfficeHost::openPresentation(
     if (const auto at = std::find(upcoming_.begin(), upcoming_.end(), path); at != upcoming_.end())
         upcoming_.erase(upcoming_.begin(), at + 1);
     std::shared_ptr<OfficeDocument> document;
-    if (std::unique_ptr<OfficePrefetch> prefetch = takePrefetch();
+    if (const std::unique_ptr<OfficePrefetch> prefetch = std::move(prefetch_);
         prefetch && prefetch->path() == path) {
         document = prefetch->take();
     }
@@ -318,8 +319,11 @@ void OfficeHost::prefetchNext(const OfficeConnection* busy) {
                 spareStarting_ = {};
             if (!spareStarting_.valid() && (!spare_ || !spare_->isAlive())) startSpare();
             office = spare_;
-            if (spareStarting_.valid())
-                start = [starting = spareStarting_] { return starting.get(); };
+            if (spareStarting_.valid()) {
+                start = [starting = spareStarting_] {
+                    return starting.get() == WarmStart::Started;
+                };
+            }
         }
     } catch (const Failure&) {
         // No office to load ahead in: the presentation is loaded when it is opened.

@@ -81,7 +81,6 @@ class OfficeHost {
     // else a temporary one.
     QString chooseProfile(const QString& suffix, std::unique_ptr<QLockFile>& lock);
     void endMainOffice();
-    std::unique_ptr<OfficePrefetch> takePrefetch();
     // Starts loading the next expected presentation ahead, in an office other than `busy`.
     void prefetchNext(const OfficeConnection* busy);
     // What every start needs: the program, the temporary folder, UNO and the profile.
@@ -109,6 +108,11 @@ class OfficeHost {
     enum class WarmStart { Failed, Started, Again };
     static constexpr int kWarmRestarts = 3;
     void startWarming();
+    // Has a spawned office finish its start and warm up on a helper thread.
+    std::shared_future<WarmStart> finishInBackground(
+        const std::shared_ptr<OfficeConnection>& office);
+    // The office of a finished background start becomes the main one.
+    void adoptWarmedOffice();
     std::shared_ptr<OfficeConnection> warmingOffice_;
     std::shared_future<WarmStart> warming_;
     int warmRestarts_ = 0;
@@ -116,7 +120,7 @@ class OfficeHost {
     // Spawns the second office and has it finish starting, and warm up, in the background.
     void startSpare();
     std::shared_ptr<OfficeConnection> spare_;
-    std::shared_future<bool> spareStarting_;
+    std::shared_future<WarmStart> spareStarting_;
     QString spareProfile_;
     std::unique_ptr<QLockFile> spareProfileLock_;
     std::deque<QString> upcoming_;
