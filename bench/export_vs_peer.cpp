@@ -28,7 +28,9 @@
 #include <QTemporaryDir>
 #include <QUrl>
 
+#include <algorithm>
 #include <cstdio>
+#include <thread>
 
 namespace {
 
@@ -176,7 +178,7 @@ Run runCommandLine(const QList<Deck>& decks, const QString& output) {
         std::printf("slidevane  %-28s slides %4d  images %4d\n", qPrintable(deck.base), deck.slides,
                     countFiles(output, deck.base + QStringLiteral("_Slide*.jpg")));
     std::printf("slidevane  command line: %.2f s (exit status %d)\n", elapsed, status);
-    return {elapsed, peak};
+    return {elapsed, peak, memory.processorSeconds()};
 }
 
 // One office run converting `decks` to PDF into `folder`; its exit code.
@@ -236,7 +238,8 @@ Run runPeer(const QList<Deck>& decks, const QString& output) {
                     qPrintable(deck.base), deck.slides, images, failed ? 1 : 0, seconds(timer));
     }
     const double elapsed = seconds(total);
-    return {elapsed, memory.stop()};
+    const double peak = memory.stop();
+    return {elapsed, peak, memory.processorSeconds()};
 }
 
 // The program's side with its office sandboxed and unsandboxed, in turns (so that a machine
@@ -336,6 +339,8 @@ int main(int argc, char** argv) {
     const Run our = commandLine ? runCommandLine(decks, ours) : runSlidevane(decks, ours, offices);
     if (jobOnly) {
         std::printf("peak memory (sampled): slidevane with its offices %.0f MiB\n", our.peakMiB);
+        std::printf("processor time (sampled): slidevane with its offices %.2f s\n",
+                    our.processorSeconds);
         std::printf("slidevane: %lld decks, %d slides, %.2f s\n",
                     static_cast<long long>(decks.size()), slides, our.seconds);
         return 0;
@@ -346,6 +351,14 @@ int main(int argc, char** argv) {
     std::printf("images written: slidevane %d, peer %d\n", ourImages, peerImages);
     std::printf("peak memory (sampled): slidevane with its offices %.0f MiB, peer %.0f MiB\n",
                 our.peakMiB, peer.peakMiB);
+    // Processor time over wall time tells how many cores each side kept busy: on a machine whose
+    // cores are all busy, more offices cannot make a side faster.
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    std::printf(
+        "processor time (sampled): slidevane with its offices %.2f s (%.2f of %u cores "
+        "busy), peer %.2f s (%.2f of %u)\n",
+        our.processorSeconds, our.processorSeconds / our.seconds, cores, peer.processorSeconds,
+        peer.processorSeconds / peer.seconds, cores);
     std::printf("slidevane: %lld decks, %d slides, %.2f s\n", static_cast<long long>(decks.size()),
                 slides, our.seconds);
     std::printf("peer: %lld decks, %d slides, %.2f s\n", static_cast<long long>(decks.size()),

@@ -64,9 +64,13 @@ namespace {
 // folders it has met (none where the word could not be read), each read once. A folder whose
 // name does not begin with "." cannot be a hidden system folder, so for such a folder found
 // through its identity the walk notes only that it is a folder: that is all its rules read.
+// With a file pattern, the walk also keeps the matching files of every folder it lists, read in
+// the same pass as the folder's sub-folders, so the import need not list the folder again.
 struct Walk {
     std::set<FolderIdentity> walked;
     QHash<QString, std::optional<int>> attributes;
+    std::optional<QString> filePattern;
+    QHash<QString, QStringList> files;
 };
 
 std::optional<int> folderAttributes(FileSystem& fs, Walk& walk, const QString& folder) {
@@ -105,16 +109,20 @@ bool firstVisit(FileSystem& fs, Walk& walk, const QString& folder, const QString
 void getSubDirectories(const FolderServices& services, QStringList& folderList, bool recurse,
                        Walk& walk);
 
-}  // namespace
-
-void GetSubDirectories2016(const FolderServices& services, QStringList& folderList, bool recurse) {
-    Walk walk;
+void startWalk(const FolderServices& services, QStringList& folderList, bool recurse, Walk& walk) {
     QStringList firstVisits;
     // The starting folders' words are read in full whatever their names.
     for (const QString& folder : folderList)
         if (firstVisit(services.fs, walk, folder, QStringLiteral("."))) firstVisits << folder;
     folderList = firstVisits;
     getSubDirectories(services, folderList, recurse, walk);
+}
+
+}  // namespace
+
+void GetSubDirectories2016(const FolderServices& services, QStringList& folderList, bool recurse) {
+    Walk walk;
+    startWalk(services, folderList, recurse, walk);
 }
 
 namespace {
@@ -150,7 +158,15 @@ void getSubDirectories(const FolderServices& services, QStringList& folderList, 
             recovering = true;
 
             QStringList subFolders;
-            step(118, [&] { subFolders = services.fs.subFolderNames(folder); });
+            step(118, [&] {
+                if (!walk.filePattern) {
+                    subFolders = services.fs.subFolderNames(folder);
+                    return;
+                }
+                FolderListing listing = services.fs.listFolder(folder, *walk.filePattern);
+                subFolders = std::move(listing.subFolders);
+                walk.files.insert(folder, std::move(listing.files));
+            });
             for (const QString& name : subFolders) {
                 step(120, [&] { services.events.yield(); });
                 if (name.size() < kMaxPathLength && !HasUnusualCharacters(name) &&
@@ -198,13 +214,15 @@ bool HasUnusualCharacters(const QString& name) {
     return false;
 }
 
-QStringList ListFolderFiles(FileSystem& fs, const QString& folder, const QString& pattern) {
+QStringList ListFolderFiles(FileSystem& fs, const QString& folder, const QString& pattern,
+                            std::optional<QStringList> alreadyListed) {
     const QString prefix = folder.endsWith(kSeparator) ? folder : folder + kSeparator;
     // The original platform cannot list a folder whose path reaches 260 characters, so such
     // folders give nothing, as the walk skips them too.
     if (prefix.size() >= kMaxPathLength) return {};
     // The listing tells files from the rest, so no file's attributes are read here.
-    const QStringList listed = fs.existingFileNames(prefix, pattern);
+    const QStringList listed =
+        alreadyListed ? std::move(*alreadyListed) : fs.existingFileNames(prefix, pattern);
     // 100 slots to start with, 50 more whenever they are full; cut to what was kept.
     std::vector<QString> nameSlots(100);
     std::size_t kept = 0;
@@ -227,12 +245,23 @@ bool IsExistingFile(FileSystem& fs, const QString& path) {
 void ImportFolderTree(const FolderServices& services, const QString& root, const QString& pattern,
                       const ImportStep& step, const std::function<void(const QString&)>& add) {
     QStringList folders;
+    Walk walk;
+    walk.filePattern = pattern;
     step(112, [&] { folders = QStringList{root + kSeparator}; });
-    step(114, [&] { GetSubDirectories2016(services, folders, true); });
+    step(114, [&] { startWalk(services, folders, true, walk); });
     for (QString folder : folders) {
+        // A folder the walk has not listed (it could not) is listed here, where a failure shows.
+        std::optional<QStringList> listed;
+        if (const auto known = walk.files.find(folder); known != walk.files.end()) {
+            listed = std::move(*known);
+            walk.files.erase(known);
+        }
         step(118, [&] { folder.chop(1); });
         QStringList names;
-        if (!step(120, [&] { names = ListFolderFiles(services.fs, folder, pattern); })) continue;
+        if (!step(120, [&] {
+                names = ListFolderFiles(services.fs, folder, pattern, std::move(listed));
+            }))
+            continue;
         for (const QString& name : names) {
             bool hidden = false;
             step(124, [&] { hidden = name.startsWith(QLatin1Char('~')); });

@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 namespace slidevane {
 
@@ -42,7 +43,10 @@ bool HasUnusualCharacters(const QString& name);
 // The names of the files standing directly in `folder` that match the wildcard `pattern` and
 // are files as IsExistingFile means it (judged from the listing), in the listing's order; none for
 // a folder path (with its separator) of 260 characters or more. Failures pass to the caller.
-QStringList ListFolderFiles(FileSystem& fs, const QString& folder, const QString& pattern);
+// `alreadyListed`: the same names from an earlier reading of the folder, used instead of a
+// new one.
+QStringList ListFolderFiles(FileSystem& fs, const QString& folder, const QString& pattern,
+                            std::optional<QStringList> alreadyListed = std::nullopt);
 
 // True for a regular file, or a link to one, that exists. Never fails.
 bool IsExistingFile(FileSystem& fs, const QString& path);

@@ -198,23 +198,55 @@ QStringList LocalFileSystem::existingFileNames(const QString& folder, const QStr
     return listFiles(folder, pattern, true);
 }
 
+namespace {
+
+// A wildcard pattern folded once for the names of a whole listing.
+class FoldedPattern {
+  public:
+    explicit FoldedPattern(const QString& pattern)
+        : pattern_(pattern.toCaseFolded()),
+          extensionOptional_(pattern_.endsWith(QStringLiteral(".*"))) {}
+
+    bool matches(const QString& name) const {
+        const QString folded = name.toCaseFolded();
+        return matchFolded(folded, pattern_) ||
+               (extensionOptional_ && matchFolded(folded, QStringView(pattern_).chopped(2)));
+    }
+
+  private:
+    QString pattern_;
+    bool extensionOptional_;
+};
+
+}  // namespace
+
 QStringList LocalFileSystem::listFiles(const QString& folder, const QString& pattern,
                                        bool filesOnly) {
-    const QString foldedPattern = pattern.toCaseFolded();
-    const bool extensionOptional = foldedPattern.endsWith(QStringLiteral(".*"));
-    const QStringView withoutExtension =
-        QStringView(foldedPattern).chopped(extensionOptional ? 2 : 0);
+    const FoldedPattern wanted(pattern);
     QStringList names;
     readFolder(folder, [&](const char* raw, EntryKind kind) {
         if (kind == EntryKind::Folder || (filesOnly && kind != EntryKind::File)) return;
         QString name = QFile::decodeName(raw);
-        const QString folded = name.toCaseFolded();
-        if (matchFolded(folded, foldedPattern) ||
-            (extensionOptional && matchFolded(folded, withoutExtension)))
-            names << std::move(name);
+        if (wanted.matches(name)) names << std::move(name);
     });
     SortNamesIgnoringCase(names);
     return names;
+}
+
+FolderListing LocalFileSystem::listFolder(const QString& folder, const QString& pattern) {
+    const FoldedPattern wanted(pattern);
+    FolderListing listing;
+    readFolder(folder, [&](const char* raw, EntryKind kind) {
+        if (kind == EntryKind::Other) return;
+        QString name = QFile::decodeName(raw);
+        if (kind == EntryKind::Folder)
+            listing.subFolders << std::move(name);
+        else if (wanted.matches(name))
+            listing.files << std::move(name);
+    });
+    SortNamesIgnoringCase(listing.subFolders);
+    SortNamesIgnoringCase(listing.files);
+    return listing;
 }
 
 }  // namespace slidevane

@@ -27,6 +27,11 @@ struct FolderIdentity {
 
 // The file-system operations the program uses, so tests can inject failures such as a
 // refused permission. Every operation throws Failure (53, 70, 75 or 76) when it fails.
+struct FolderListing {
+    QStringList subFolders;
+    QStringList files;
+};
+
 class FileSystem {
   public:
     virtual ~FileSystem() = default;
@@ -48,6 +53,11 @@ class FileSystem {
     // What makes a folder the same folder whatever path leads to it (through links, say): its
     // device and inode. None when it cannot be read.
     virtual std::optional<FolderIdentity> folderIdentity(const QString& folder) = 0;
+    // subFolderNames and existingFileNames of one folder together; a file system that can
+    // answer both from one reading of the folder does so.
+    virtual FolderListing listFolder(const QString& folder, const QString& pattern) {
+        return {subFolderNames(folder), existingFileNames(folder, pattern)};
+    }
 };
 
 // Wildcard matching as the directory listing does it: "*" stands for any run of characters,
@@ -68,6 +78,7 @@ class LocalFileSystem : public FileSystem {
     QStringList fileNames(const QString& folder, const QString& pattern) override;
     QStringList existingFileNames(const QString& folder, const QString& pattern) override;
     std::optional<FolderIdentity> folderIdentity(const QString& folder) override;
+    FolderListing listFolder(const QString& folder, const QString& pattern) override;
 
   private:
     QStringList listFiles(const QString& folder, const QString& pattern, bool filesOnly);

@@ -62,6 +62,11 @@ TEST_F(FolderImport, FilesComeBreadthFirstWithTheUnwantedOnesLeftOut) {
                                 "Ελληνικά/g.pptx", "中文/c.pptx", "b/sub/deep.pptx"}));
     EXPECT_TRUE(prompts.messages.empty());
     EXPECT_EQ(form->mousePointer(), pointer::Default);
+    // One reading of each folder gives both its sub-folders and its files.
+    QStringList once = fs.listed;
+    once.removeDuplicates();
+    EXPECT_EQ(fs.listed, once);
+    EXPECT_TRUE(fs.listed.contains(root + QStringLiteral("/b/sub")));
 }
 
 TEST_F(FolderImport, TheAnswerIsUsedVerbatimAfterStarDot) {
@@ -290,4 +295,7 @@ TEST(Listings, TakeAsFilesWhatTheAttributeWordCallsFiles) {
     EXPECT_EQ(files, (QStringList{"link to file.pptx", "plain.pptx"}));
     EXPECT_EQ(fs.existingFileNames(folder, QStringLiteral("*")), files);
     EXPECT_EQ(ListFolderFiles(fs, tmp.path(), QStringLiteral("*.pptx")), files);
+    const FolderListing both = fs.listFolder(folder, QStringLiteral("*.PPTX"));
+    EXPECT_EQ(both.files, files);
+    EXPECT_EQ(both.subFolders, (QStringList{"link to folder.pptx", "target"}));
 }

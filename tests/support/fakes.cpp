@@ -208,15 +208,24 @@ QStringList ScriptedFileSystem::subFolderNames(const QString& folder) {
 }
 
 QStringList ScriptedFileSystem::fileNames(const QString& folder, const QString& pattern) {
+    listed << WithoutTrailingSeparators(folder);
     if (const int failure = listingFailures.value(WithoutTrailingSeparators(folder)))
         throw Failure(failure);
     return LocalFileSystem::fileNames(folder, pattern);
 }
 
 QStringList ScriptedFileSystem::existingFileNames(const QString& folder, const QString& pattern) {
+    listed << WithoutTrailingSeparators(folder);
     if (const int failure = listingFailures.value(WithoutTrailingSeparators(folder)))
         throw Failure(failure);
     return LocalFileSystem::existingFileNames(folder, pattern);
+}
+
+FolderListing ScriptedFileSystem::listFolder(const QString& folder, const QString& pattern) {
+    listed << WithoutTrailingSeparators(folder);
+    if (const int failure = listingFailures.value(WithoutTrailingSeparators(folder)))
+        throw Failure(failure);
+    return LocalFileSystem::listFolder(folder, pattern);
 }
 
 QString PresetRecordingPrompts::input(const QString& prompt, const QString& title,

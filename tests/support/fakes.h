@@ -168,6 +168,7 @@ class ScriptedFileSystem : public LocalFileSystem {
     QStringList subFolderNames(const QString& folder) override;
     QStringList fileNames(const QString& folder, const QString& pattern) override;
     QStringList existingFileNames(const QString& folder, const QString& pattern) override;
+    FolderListing listFolder(const QString& folder, const QString& pattern) override;
 
     QMap<QString, int> listingFailures;  // folder without trailing "/" -> failure number
     QMap<QString, int> addedAttributes;  // path -> bits added to its attribute word
