@@ -8,6 +8,7 @@
 #include "platform/office/office_engine.h"
 #include "support/deck_fixtures.h"
 #include "support/fakes.h"
+#include "support/office_window.h"
 
 #include <QClipboard>
 #include <QComboBox>
@@ -32,9 +33,8 @@ using namespace slidevane::testing;
 
 namespace {
 
-// The window with the real engine, the system clipboard and the real event loop; only the
-// boxes are answered by the test.
-class OfficeExport : public ::testing::Test {
+// The window with the real engine, writing into a fresh output folder.
+class OfficeExport : public ::testing::Test, protected OfficeWindow {
   protected:
     static void SetUpTestSuite() {
         decks = new QTemporaryDir;
@@ -59,35 +59,13 @@ class OfficeExport : public ::testing::Test {
         delete unusual;
     }
 
-    // Offices that other tests run at the same time are not the user's: the engine looks at an
-    // empty process list, so no "may be open" box comes between the job and its result.
-    OfficeExport() : engine(clipboard, noForeignOffices()) {
-        form = std::make_unique<Form1>(
-            AppServices{engine, clipboard, fakes.prompts, fakes.fs, events, fakes.settings,
-                        fakes.dialogs, fakes.shell, fakes.skin, [] {}, QString()},
-            imageLayout);
-        form->Form_Load();
-        setFolder(out.path() + QLatin1Char('/'));
-    }
+    OfficeExport() { setFolder(out.path() + QLatin1Char('/')); }
 
     void setFolder(const QString& folder) { form->Text3->setText(folder); }
     QStringList written(const QString& folder) const {
         return QDir(folder).entryList(QDir::Files, QDir::Name);
     }
-    void run(const QString& option, const QStringList& files) {
-        form->ListView1->clear();
-        for (const QString& f : files) form->addFile(f);
-        form->Combo1->setCurrentText(option);
-        fakes.prompts.messages.clear();
-        form->saveJob().PushButton2_Click();
-    }
-
-    static OfficeSettings noForeignOffices() {
-        static const QTemporaryDir noProcesses;
-        OfficeSettings settings;
-        settings.processRoot = noProcesses.path();
-        return settings;
-    }
+    void run(const QString& option, const QStringList& files) { runJob(option, files); }
 
     static QTemporaryDir* decks;
     static QString* fourByThree;
@@ -96,12 +74,6 @@ class OfficeExport : public ::testing::Test {
     static QString* unusual;
 
     QTemporaryDir out;
-    FakeServices fakes;  // prompts, settings and dialogs only
-    PrivateClipboard clipboard;
-    QtEventLoop events;
-    OfficeEngine engine;
-    qint16 imageLayout = 1;
-    std::unique_ptr<Form1> form;
 };
 
 QTemporaryDir* OfficeExport::decks = nullptr;

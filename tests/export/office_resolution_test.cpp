@@ -10,6 +10,7 @@
 #include "platform/office/office_engine.h"
 #include "support/deck_fixtures.h"
 #include "support/fakes.h"
+#include "support/office_window.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -29,7 +30,7 @@ using namespace slidevane::testing;
 
 namespace {
 
-class OfficeResolution : public ::testing::Test {
+class OfficeResolution : public ::testing::Test, protected OfficeWindow {
   protected:
     static void SetUpTestSuite() {
         decks = new QTemporaryDir;
@@ -47,24 +48,11 @@ class OfficeResolution : public ::testing::Test {
         delete wide;
     }
 
-    OfficeResolution() : engine(clipboard) {
-        form = std::make_unique<Form1>(
-            AppServices{engine, clipboard, fakes.prompts, fakes.fs, events, fakes.settings,
-                        fakes.dialogs, fakes.shell, fakes.skin, [] {}, QString()},
-            imageLayout);
-        form->Form_Load();
-    }
-
     // One job of `option` over both decks into `folder`.
     void run(const QString& option, const QString& folder) {
         QDir().mkpath(folder);
         form->Text3->setText(folder);
-        form->ListView1->clear();
-        form->addFile(*fourByThree);
-        form->addFile(*wide);
-        form->Combo1->setCurrentText(option);
-        fakes.prompts.messages.clear();
-        form->saveJob().PushButton2_Click();
+        runJob(option, {*fourByThree, *wide});
         EXPECT_EQ(fakes.prompts.texts(), QStringList{"Done."});
     }
 
@@ -73,12 +61,6 @@ class OfficeResolution : public ::testing::Test {
     static QString* wide;
 
     QTemporaryDir out;
-    FakeServices fakes;  // prompts, settings and dialogs only
-    PrivateClipboard clipboard;
-    QtEventLoop events;
-    OfficeEngine engine;
-    qint16 imageLayout = 1;
-    std::unique_ptr<Form1> form;
 };
 
 QTemporaryDir* OfficeResolution::decks = nullptr;

@@ -9,6 +9,7 @@
 #include "support/counting_http_server.h"
 #include "support/deck_fixtures.h"
 #include "support/fakes.h"
+#include "support/office_window.h"
 
 #include <QBuffer>
 #include <QComboBox>
@@ -37,43 +38,29 @@ QByteArray redPicture() {
     return png;
 }
 
-class OfficeUntrustedDeck : public ::testing::TestWithParam<bool> {
-  protected:
-    OfficeUntrustedDeck() : engine(clipboard, settings(GetParam())) {
-        form = std::make_unique<Form1>(
-            AppServices{engine, clipboard, fakes.prompts, fakes.fs, events, fakes.settings,
-                        fakes.dialogs, fakes.shell, fakes.skin, [] {}, QString()},
-            imageLayout);
-        form->Form_Load();
-        form->Text3->setText(out.path() + QLatin1Char('/'));
-    }
+// The profile comes before the window that uses it.
+struct NewProfile {
+    // A new profile, which knows nothing of what earlier offices were told.
     OfficeSettings settings(bool sandboxed) const {
         OfficeSettings s;
         s.sandbox = sandboxed;
-        // Offices that other programs on the machine run are none of this test's business.
-        s.processRoot = noProcesses.path();
-        // A new profile, which knows nothing of what earlier offices were told.
         s.keptProfile = profile.filePath(QStringLiteral("office-profile"));
-        return s;
+        return WithoutForeignOffices(s);
     }
-    void run(const QString& deck) {
-        form->ListView1->clear();
-        form->addFile(deck);
-        form->Combo1->setCurrentText(option::EachSlide);
-        fakes.prompts.messages.clear();
-        form->saveJob().PushButton2_Click();
-    }
-
-    QTemporaryDir noProcesses;
     QTemporaryDir profile;
+};
+
+class OfficeUntrustedDeck : public ::testing::TestWithParam<bool>,
+                            protected NewProfile,
+                            protected OfficeWindow {
+  protected:
+    OfficeUntrustedDeck() : OfficeWindow(settings(GetParam())) {
+        form->Text3->setText(out.path() + QLatin1Char('/'));
+    }
+    void run(const QString& deck) { runJob(option::EachSlide, {deck}); }
+
     QTemporaryDir decks;
     QTemporaryDir out;
-    FakeServices fakes;
-    PrivateClipboard clipboard;
-    QtEventLoop events;
-    OfficeEngine engine;
-    qint16 imageLayout = 1;
-    std::unique_ptr<Form1> form;
 };
 
 TEST_P(OfficeUntrustedDeck, ALinkedPictureAndAHyperlinkReachNoServerAndTheSlideIsSaved) {

@@ -1,0 +1,33 @@
+#include "support/office_window.h"
+
+#include "export/save_job_driver.h"
+
+#include <QComboBox>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+
+namespace slidevane::testing {
+
+OfficeSettings WithoutForeignOffices(OfficeSettings settings) {
+    static const QTemporaryDir noProcesses;
+    settings.processRoot = noProcesses.path();
+    return settings;
+}
+
+OfficeWindow::OfficeWindow(OfficeSettings settings) : engine(clipboard, std::move(settings)) {
+    form = std::make_unique<Form1>(
+        AppServices{engine, clipboard, fakes.prompts, fakes.fs, events, fakes.settings,
+                    fakes.dialogs, fakes.shell, fakes.skin, [] {}, QString()},
+        imageLayout);
+    form->Form_Load();
+}
+
+void OfficeWindow::runJob(const QString& option, const QStringList& files) {
+    form->ListView1->clear();
+    for (const QString& file : files) form->addFile(file);
+    form->Combo1->setCurrentText(option);
+    fakes.prompts.messages.clear();
+    form->saveJob().PushButton2_Click();
+}
+
+}  // namespace slidevane::testing
