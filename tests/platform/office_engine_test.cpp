@@ -24,6 +24,7 @@
 #include <functional>
 #include <memory>
 
+#include <sys/socket.h>
 #include <unistd.h>
 
 using namespace slidevane;
@@ -428,6 +429,19 @@ class OfficeEngineLifecycle : public ::testing::Test {
     QString deck_;
     RecordingClipboard clipboard_;
 };
+
+TEST(OfficeEngineSignals, AWriteToAnOfficeThatDiedFailsInsteadOfEndingTheProgram) {
+    PrivateClipboard clipboard;
+    OfficeEngine engine(clipboard);
+    // The office's end of its pipe gone, as when it is killed in the middle of a call.
+    int ends[2];
+    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, ends), 0);
+    ::close(ends[1]);
+    const char byte = 0;
+    EXPECT_EQ(::write(ends[0], &byte, 1), -1);
+    EXPECT_EQ(errno, EPIPE);
+    ::close(ends[0]);
+}
 
 TEST_F(OfficeEngineLifecycle, CreatingFailsWithADescriptionWhenTheOfficeCannotStart) {
     QTemporaryDir dir;

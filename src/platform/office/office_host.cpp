@@ -18,6 +18,8 @@
 #include <algorithm>
 #include <thread>
 
+#include <csignal>
+
 namespace slidevane {
 
 namespace {
@@ -26,6 +28,17 @@ namespace {
 // 96 dpi: about two dozen slides); one slide is drawn whatever its size.
 constexpr qint64 kAheadPictureBudget = qint64(64) << 20;
 
+// A write to an office that has just been killed (over its UNO pipe, or the sandbox's filter
+// on its way in) must fail like any call into a dead office, not end the program with SIGPIPE.
+// A handler someone else set stays.
+void IgnoreBrokenPipes() {
+    struct sigaction current {};
+    if (::sigaction(SIGPIPE, nullptr, &current) != 0 || current.sa_handler != SIG_DFL) return;
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    ::sigaction(SIGPIPE, &ignore, nullptr);
+}
+
 }  // namespace
 
 OfficeHost::OfficeHost(Clipboard& clipboard, OfficeSettings settings)
@@ -33,6 +46,7 @@ OfficeHost::OfficeHost(Clipboard& clipboard, OfficeSettings settings)
       settings_(std::move(settings)),
       sandbox_(settings_.sandbox, settings_.bubblewrap) {
     if (settings_.program.isEmpty()) settings_.program = findOfficeProgram();
+    IgnoreBrokenPipes();
     // Offices of earlier runs that were killed left their pipes behind.
     RemoveStaleOfficePipes(::getuid());
     // Without an event loop there is no idle shutdown; the office then ends with the engine.
