@@ -1,6 +1,7 @@
 // The program run from the command line, as a script would: its exit status, its images and
 // what it says on standard error. Tests whose names begin with "Office" drive the real office.
 #include "support/deck_fixtures.h"
+#include "support/suite_decks.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,6 +13,8 @@
 #include <gtest/gtest.h>
 
 using namespace slidevane::fixtures;
+using slidevane::testing::FourByThreeAndWide;
+using slidevane::testing::SuiteDecks;
 
 namespace {
 
@@ -104,41 +107,24 @@ namespace {
 
 class OfficeCommandLine : public ::testing::Test {
   protected:
-    static void SetUpTestSuite() {
-        decks = new QTemporaryDir;
-        const QStringList built =
-            DeckBuilder().buildMany(decks->path(),
-                                    {{QStringLiteral("Four by three"), deck4x3()},
-                                     {QStringLiteral("Wide"), deck16x9Hidden()}},
-                                    DeckFormat::Pptx);
-        fourByThree = new QString(built[0]);
-        wide = new QString(built[1]);
-    }
-    static void TearDownTestSuite() {
-        delete decks;
-        delete fourByThree;
-        delete wide;
-    }
+    static void SetUpTestSuite() { decks = FourByThreeAndWide(); }
+    static void TearDownTestSuite() { decks.reset(); }
+    static const QString& fourByThree() { return (*decks)[0]; }
+    static const QString& wide() { return (*decks)[1]; }
 
     QString folder() const { return out.path() + QLatin1Char('/'); }
 
-    static QTemporaryDir* decks;
-    static QString* fourByThree;
-    static QString* wide;
+    static inline std::unique_ptr<SuiteDecks> decks;
     QTemporaryDir out;
     ProgramRun program;
 };
-
-QTemporaryDir* OfficeCommandLine::decks = nullptr;
-QString* OfficeCommandLine::fourByThree = nullptr;
-QString* OfficeCommandLine::wide = nullptr;
 
 }  // namespace
 
 TEST_F(OfficeCommandLine, WithoutADisplayEachFileGivesItsImagesAndAFailureIsOneLineEachReport) {
     const QString missing = decks->filePath(QStringLiteral("missing.pptx"));
     const Outcome run =
-        program.run({*fourByThree, *wide, missing, QStringLiteral("--output"), out.path()});
+        program.run({fourByThree(), wide(), missing, QStringLiteral("--output"), out.path()});
     EXPECT_EQ(run.status, 1);
     EXPECT_TRUE(run.out.isEmpty());
     EXPECT_EQ(written(out.path()),
@@ -173,15 +159,15 @@ TEST_F(OfficeCommandLine, TheResolutionIsTheArgumentsElseTheStoredOneAndTheStore
     }();
 
     Outcome run = program.run({QStringLiteral("--first"), QStringLiteral("--resolution"),
-                               QStringLiteral("150"), *fourByThree, *wide,
+                               QStringLiteral("150"), fourByThree(), wide(),
                                QStringLiteral("--output"), out.path()});
     EXPECT_EQ(run.status, 0) << run.errorLines.join('\n').toStdString();
     EXPECT_EQ(written(out.path()), (QStringList{"Four by three_Slide1.jpg", "Wide_Slide1.jpg"}));
     EXPECT_EQ(sizeOf(folder() + "Four by three_Slide1.jpg"), QSize(1500, 1125));
     EXPECT_EQ(sizeOf(folder() + "Wide_Slide1.jpg"), QSize(1500, 844));
 
-    run = program.run(
-        {QStringLiteral("--second"), *fourByThree, *wide, QStringLiteral("--output"), out.path()});
+    run = program.run({QStringLiteral("--second"), fourByThree(), wide(),
+                       QStringLiteral("--output"), out.path()});
     EXPECT_EQ(run.status, 0) << run.errorLines.join('\n').toStdString();
     EXPECT_EQ(sizeOf(folder() + "Four by three_Slide2.jpg"), QSize(3000, 2250));
     EXPECT_EQ(sizeOf(folder() + "Wide_Slide2.jpg"), QSize(3000, 1688));
@@ -195,8 +181,8 @@ TEST_F(OfficeCommandLine, TheResolutionIsTheArgumentsElseTheStoredOneAndTheStore
 TEST_F(OfficeCommandLine, AFolderIsWalkedForItsPresentationsAndEveryLayoutAndSlideWorks) {
     QTemporaryDir tree;
     QDir().mkpath(tree.filePath(QStringLiteral("older")));
-    ASSERT_TRUE(QFile::copy(*fourByThree, tree.filePath(QStringLiteral("Four by three.pptx"))));
-    ASSERT_TRUE(QFile::copy(*wide, tree.filePath(QStringLiteral("older/Wide.pptx"))));
+    ASSERT_TRUE(QFile::copy(fourByThree(), tree.filePath(QStringLiteral("Four by three.pptx"))));
+    ASSERT_TRUE(QFile::copy(wide(), tree.filePath(QStringLiteral("older/Wide.pptx"))));
     QFile notes(tree.filePath(QStringLiteral("notes.txt")));
     ASSERT_TRUE(notes.open(QIODevice::WriteOnly));
     notes.close();

@@ -9,6 +9,7 @@
 #include "support/deck_fixtures.h"
 #include "support/fakes.h"
 #include "support/office_window.h"
+#include "support/suite_decks.h"
 
 #include <QClipboard>
 #include <QComboBox>
@@ -37,27 +38,17 @@ namespace {
 class OfficeExport : public ::testing::Test, protected OfficeWindow {
   protected:
     static void SetUpTestSuite() {
-        decks = new QTemporaryDir;
-        const QString folder = decks->path();
-        const QStringList built =
-            DeckBuilder().buildMany(folder,
-                                    {{QStringLiteral("Four by three"), deck4x3()},
-                                     {QStringLiteral("Wide.hidden"), deck16x9Hidden()},
-                                     {QStringLiteral("One"), oneSlideDeck()},
-                                     {QStringLiteral("Ελληνικά 中文 #1 %20 'q\""), deck4x3()}},
-                                    DeckFormat::Pptx);
-        fourByThree = new QString(built[0]);
-        wide = new QString(built[1]);
-        oneSlide = new QString(built[2]);
-        unusual = new QString(built[3]);
+        decks = std::make_unique<SuiteDecks>(QList<std::pair<QString, DeckSpec>>{
+            {QStringLiteral("Four by three"), deck4x3()},
+            {QStringLiteral("Wide.hidden"), deck16x9Hidden()},
+            {QStringLiteral("One"), oneSlideDeck()},
+            {QStringLiteral("Ελληνικά 中文 #1 %20 'q\""), deck4x3()}});
     }
-    static void TearDownTestSuite() {
-        delete decks;
-        delete fourByThree;
-        delete wide;
-        delete oneSlide;
-        delete unusual;
-    }
+    static void TearDownTestSuite() { decks.reset(); }
+    static const QString& fourByThree() { return (*decks)[0]; }
+    static const QString& wide() { return (*decks)[1]; }
+    static const QString& oneSlide() { return (*decks)[2]; }
+    static const QString& unusual() { return (*decks)[3]; }
 
     OfficeExport() { setFolder(out.path() + QLatin1Char('/')); }
 
@@ -67,20 +58,10 @@ class OfficeExport : public ::testing::Test, protected OfficeWindow {
     }
     void run(const QString& option, const QStringList& files) { runJob(option, files); }
 
-    static QTemporaryDir* decks;
-    static QString* fourByThree;
-    static QString* wide;
-    static QString* oneSlide;
-    static QString* unusual;
+    static inline std::unique_ptr<SuiteDecks> decks;
 
     QTemporaryDir out;
 };
-
-QTemporaryDir* OfficeExport::decks = nullptr;
-QString* OfficeExport::fourByThree = nullptr;
-QString* OfficeExport::wide = nullptr;
-QString* OfficeExport::oneSlide = nullptr;
-QString* OfficeExport::unusual = nullptr;
 
 void expectSlides(const QString& folder, const QString& base, const DeckSpec& design, QSize size) {
     for (int k = 1; k <= design.slides.size(); ++k) {
@@ -98,7 +79,7 @@ void expectSlides(const QString& folder, const QString& base, const DeckSpec& de
 }  // namespace
 
 TEST_F(OfficeExport, EachSlideBecomesAJpegOfItsOwnSizeHiddenSlidesIncluded) {
-    run(option::EachSlide, {*fourByThree, *wide});
+    run(option::EachSlide, {fourByThree(), wide()});
     EXPECT_EQ(fakes.prompts.texts(), QStringList{"Done."});
     const QString folder = out.path() + QLatin1Char('/');
     EXPECT_EQ(written(folder), (QStringList{"Four by three_Slide1.jpg", "Four by three_Slide2.jpg",
@@ -115,7 +96,7 @@ TEST_F(OfficeExport, EachSlideBecomesAJpegOfItsOwnSizeHiddenSlidesIncluded) {
         ASSERT_TRUE(junk.open(QIODevice::WriteOnly | QIODevice::Truncate));
         junk.write("junk");
     }
-    run(option::EachSlide, {*wide});
+    run(option::EachSlide, {wide()});
     EXPECT_EQ(fakes.prompts.texts(), QStringList{"Done."});
     expectSlides(folder, QStringLiteral("Wide.hidden"), deck16x9Hidden(), QSize(960, 540));
 }
@@ -123,7 +104,7 @@ TEST_F(OfficeExport, EachSlideBecomesAJpegOfItsOwnSizeHiddenSlidesIncluded) {
 TEST_F(OfficeExport, TheUsersClipboardIsNeitherUsedNorChangedByAJob) {
     QClipboard* system = QGuiApplication::clipboard();
     system->setText(QStringLiteral("the user's own text"));
-    run(option::EachSlide, {*fourByThree});
+    run(option::EachSlide, {fourByThree()});
     EXPECT_EQ(fakes.prompts.texts(), QStringList{"Done."});
     EXPECT_EQ(system->text(), QStringLiteral("the user's own text"));
     EXPECT_TRUE(system->image().isNull());
@@ -134,7 +115,7 @@ TEST_F(OfficeExport, TheUsersClipboardIsNeitherUsedNorChangedByAJob) {
     QTimer copying;
     QObject::connect(&copying, &QTimer::timeout, [&] { system->setImage(copied); });
     copying.start(0);
-    run(option::EachSlide, {*wide});
+    run(option::EachSlide, {wide()});
     copying.stop();
     EXPECT_EQ(fakes.prompts.texts(), QStringList{"Done."});
     expectSlides(out.path() + QLatin1Char('/'), QStringLiteral("Wide.hidden"), deck16x9Hidden(),
@@ -144,7 +125,7 @@ TEST_F(OfficeExport, TheUsersClipboardIsNeitherUsedNorChangedByAJob) {
 
 TEST_F(OfficeExport, OneSlideOfADeck) {
     const QString folder = out.path() + QLatin1Char('/');
-    run(option::SecondSlide, {*fourByThree, *oneSlide});  // the one-slide deck has no slide 2
+    run(option::SecondSlide, {fourByThree(), oneSlide()});  // the one-slide deck has no slide 2
     EXPECT_EQ(fakes.prompts.texts(), QStringList{"Done."});
     EXPECT_EQ(written(folder), QStringList{"Four by three_Slide2.jpg"});
     const QImage image(folder + "Four by three_Slide2.jpg");
@@ -157,11 +138,11 @@ TEST_F(OfficeExport, BrokenInputIsReportedAndTheJobGoesOn) {
     const QStringList bad{
         broken.filePath("missing.pptx"),
         writeZeroByteFile(broken.path(), "empty.pptx"),
-        writeTruncatedCopy(*fourByThree, broken.path(), "cut.pptx", 0.5),
+        writeTruncatedCopy(fourByThree(), broken.path(), "cut.pptx", 0.5),
         writeRandomBytes(broken.path(), "noise.pptx", 20000, 7),
         writeTextFile(broken.path(), "letter.pptx", "Dear reader,\nthis is no presentation.\n"),
     };
-    run(option::EachSlide, QStringList(bad) << *oneSlide);
+    run(option::EachSlide, QStringList(bad) << oneSlide());
 
     QStringList expectedLines;
     for (int i = 0; i < bad.size(); ++i)
@@ -183,7 +164,7 @@ TEST_F(OfficeExport, UnusualCharactersInTheDeckAndTheFolder) {
     const QString folder = out.filePath(QStringLiteral("Ausgabe #5 %41 'x\" Ελλάδα 中国")) + "/";
     ASSERT_TRUE(QDir().mkpath(folder));
     setFolder(folder);
-    run(option::EachSlide, {*unusual});
+    run(option::EachSlide, {unusual()});
     EXPECT_EQ(fakes.prompts.texts(), QStringList{"Done."});
     expectSlides(folder, QStringLiteral("Ελληνικά 中文 #1 %20 'q\""), deck4x3(), QSize(960, 720));
 }
@@ -196,7 +177,7 @@ TEST_F(OfficeExport, NoOfficeProcessOutlivesTheEngine) {
         if (const qint64 running = engine.officeProcessId()) pid = running;
     });
     probe.start(0);
-    run(option::FirstSlide, {*oneSlide});
+    run(option::FirstSlide, {oneSlide()});
     probe.stop();
     ASSERT_GT(pid, 0);
     form.reset();

@@ -11,6 +11,7 @@
 #include "support/deck_fixtures.h"
 #include "support/fakes.h"
 #include "support/office_window.h"
+#include "support/suite_decks.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -32,40 +33,23 @@ namespace {
 
 class OfficeResolution : public ::testing::Test, protected OfficeWindow {
   protected:
-    static void SetUpTestSuite() {
-        decks = new QTemporaryDir;
-        const QStringList built =
-            DeckBuilder().buildMany(decks->path(),
-                                    {{QStringLiteral("Four by three"), deck4x3()},
-                                     {QStringLiteral("Wide"), deck16x9Hidden()}},
-                                    DeckFormat::Pptx);
-        fourByThree = new QString(built[0]);
-        wide = new QString(built[1]);
-    }
-    static void TearDownTestSuite() {
-        delete decks;
-        delete fourByThree;
-        delete wide;
-    }
+    static void SetUpTestSuite() { decks = FourByThreeAndWide(); }
+    static void TearDownTestSuite() { decks.reset(); }
+    static const QString& fourByThree() { return (*decks)[0]; }
+    static const QString& wide() { return (*decks)[1]; }
 
     // One job of `option` over both decks into `folder`.
     void run(const QString& option, const QString& folder) {
         QDir().mkpath(folder);
         form->Text3->setText(folder);
-        runJob(option, {*fourByThree, *wide});
+        runJob(option, {fourByThree(), wide()});
         EXPECT_EQ(fakes.prompts.texts(), QStringList{"Done."});
     }
 
-    static QTemporaryDir* decks;
-    static QString* fourByThree;
-    static QString* wide;
+    static inline std::unique_ptr<SuiteDecks> decks;
 
     QTemporaryDir out;
 };
-
-QTemporaryDir* OfficeResolution::decks = nullptr;
-QString* OfficeResolution::fourByThree = nullptr;
-QString* OfficeResolution::wide = nullptr;
 
 QByteArray contents(const QString& fileName) {
     QFile f(fileName);
@@ -107,8 +91,8 @@ TEST_F(OfficeResolution, AtNinetySixTheImagesAreTheEnginesOwnByteForByte) {
         Powerpoint powerpoint(
             {fresh, ownClipboard, prompts, fs, freshEvents}, [&] { return untold; }, creator,
             canvas, layout);
-        powerpoint.SaveEachSlideAsImage(*fourByThree);
-        powerpoint.SaveEachSlideAsImage(*wide);
+        powerpoint.SaveEachSlideAsImage(fourByThree());
+        powerpoint.SaveEachSlideAsImage(wide());
         EXPECT_TRUE(prompts.messages.empty());
     }
     const struct {

@@ -9,6 +9,7 @@
 #include "platform/office/office_engine.h"
 #include "support/deck_fixtures.h"
 #include "support/fakes.h"
+#include "support/suite_decks.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -122,24 +123,19 @@ struct JobResult {
 class OfficeTwoOffices : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
-        decks = new QTemporaryDir;
-        const QString folder = decks->path();
-        const QStringList built =
-            DeckBuilder().buildMany(folder,
-                                    {{QStringLiteral("Alpha"), deck4x3()},
-                                     {QStringLiteral("Beta"), deck16x9Hidden()},
-                                     {QStringLiteral("Gamma"), deck4x3()},
-                                     {QStringLiteral("Delta"), oneSlideDeck()},
-                                     {QStringLiteral("Epsilon"), deck16x9Hidden()}},
-                                    DeckFormat::Pptx);
-        const QString damaged = writeRandomBytes(folder, QStringLiteral("Damaged.pptx"), 20000, 7);
+        decks = std::make_unique<SuiteDecks>(
+            QList<std::pair<QString, DeckSpec>>{{QStringLiteral("Alpha"), deck4x3()},
+                                                {QStringLiteral("Beta"), deck16x9Hidden()},
+                                                {QStringLiteral("Gamma"), deck4x3()},
+                                                {QStringLiteral("Delta"), oneSlideDeck()},
+                                                {QStringLiteral("Epsilon"), deck16x9Hidden()}});
+        const QString damaged =
+            writeRandomBytes(decks->folder(), QStringLiteral("Damaged.pptx"), 20000, 7);
         // The damaged deck sits in the middle; the offices die once Gamma is open.
-        paths = new QStringList{built[0], built[1], damaged, built[2], built[3], built[4]};
+        paths =
+            QStringList{(*decks)[0], (*decks)[1], damaged, (*decks)[2], (*decks)[3], (*decks)[4]};
     }
-    static void TearDownTestSuite() {
-        delete decks;
-        delete paths;
-    }
+    static void TearDownTestSuite() { decks.reset(); }
 
     static JobResult runJob(int offices, const QString& option, const QString& answer,
                             const QString& victim) {
@@ -163,7 +159,7 @@ class OfficeTwoOffices : public ::testing::Test {
                 imageLayout);
             form.Form_Load();
             form.Text3->setText(out.path() + QLatin1Char('/'));
-            for (const QString& path : *paths) form.addFile(path);
+            for (const QString& path : paths) form.addFile(path);
             form.Combo1->setCurrentText(option);
             if (!answer.isEmpty()) fakes.prompts.inputAnswers.push_back(answer);
             fakes.prompts.messages.clear();
@@ -180,12 +176,9 @@ class OfficeTwoOffices : public ::testing::Test {
         return result;
     }
 
-    static QTemporaryDir* decks;
-    static QStringList* paths;
+    static inline std::unique_ptr<SuiteDecks> decks;
+    static inline QStringList paths;
 };
-
-QTemporaryDir* OfficeTwoOffices::decks = nullptr;
-QStringList* OfficeTwoOffices::paths = nullptr;
 
 TEST_F(OfficeTwoOffices, AJobWritesAndReportsExactlyWhatOneOfficeDoes) {
     struct Case {
@@ -195,7 +188,7 @@ TEST_F(OfficeTwoOffices, AJobWritesAndReportsExactlyWhatOneOfficeDoes) {
         QString victim;  // the deck whose opening kills the offices; none: nothing is killed
         int imagesWithoutVictim;
     };
-    const QString gamma = paths->at(3);
+    const QString gamma = paths.at(3);
     const std::vector<Case> cases = {
         {"each slide", option::EachSlide, {}, {}, 3 + 4 + 3 + 1 + 4},
         {"each slide, offices killed at Gamma", option::EachSlide, {}, gamma, 3 + 4 + 1 + 4},

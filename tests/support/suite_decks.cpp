@@ -1,0 +1,15 @@
+#include "support/suite_decks.h"
+
+namespace slidevane::testing {
+
+SuiteDecks::SuiteDecks(const QList<std::pair<QString, fixtures::DeckSpec>>& baseNamesAndSpecs,
+                       fixtures::DeckFormat format)
+    : paths_(fixtures::DeckBuilder().buildMany(dir_.path(), baseNamesAndSpecs, format)) {}
+
+std::unique_ptr<SuiteDecks> FourByThreeAndWide() {
+    return std::make_unique<SuiteDecks>(QList<std::pair<QString, fixtures::DeckSpec>>{
+        {QStringLiteral("Four by three"), fixtures::deck4x3()},
+        {QStringLiteral("Wide"), fixtures::deck16x9Hidden()}});
+}
+
+}  // namespace slidevane::testing

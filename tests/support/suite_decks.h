@@ -1,0 +1,36 @@
+#pragma once
+
+#include "support/deck_fixtures.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <memory>
+#include <utility>
+
+namespace slidevane::testing {
+
+// Decks built once for a whole test suite, in one office run, into a folder of their own that
+// goes with them.
+class SuiteDecks {
+  public:
+    explicit SuiteDecks(const QList<std::pair<QString, fixtures::DeckSpec>>& baseNamesAndSpecs,
+                        fixtures::DeckFormat format = fixtures::DeckFormat::Pptx);
+
+    QString folder() const { return dir_.path(); }
+    QString filePath(const QString& name) const { return dir_.filePath(name); }
+    // The decks' paths, in the order given.
+    const QString& operator[](qsizetype i) const { return paths_[i]; }
+
+  private:
+    QTemporaryDir dir_;
+    QStringList paths_;
+};
+
+// The 4:3 deck and the 16:9 deck with a hidden slide, as "Four by three" and "Wide", in that
+// order.
+std::unique_ptr<SuiteDecks> FourByThreeAndWide();
+
+}  // namespace slidevane::testing
