@@ -156,13 +156,31 @@ void LocalFileSystem::removeFileForced(const QString& path) {
     if (::unlink(name.constData()) != 0) raiseErrno(path, errno);
 }
 
+namespace {
+
+// A wildcard pattern folded once for the names of a whole listing; "name.*" also takes "name",
+// as the listing of the original platform does.
+class FoldedPattern {
+  public:
+    explicit FoldedPattern(const QString& pattern)
+        : pattern_(pattern.toCaseFolded()),
+          extensionOptional_(pattern_.endsWith(QStringLiteral(".*"))) {}
+
+    bool matches(const QString& name) const {
+        const QString folded = name.toCaseFolded();
+        return matchFolded(folded, pattern_) ||
+               (extensionOptional_ && matchFolded(folded, QStringView(pattern_).chopped(2)));
+    }
+
+  private:
+    QString pattern_;
+    bool extensionOptional_;
+};
+
+}  // namespace
+
 bool MatchesWildcard(const QString& name, const QString& pattern) {
-    const QString foldedName = name.toCaseFolded();
-    const QString foldedPattern = pattern.toCaseFolded();
-    if (matchFolded(foldedName, foldedPattern)) return true;
-    // "name.*" also takes "name", as the listing of the original platform does.
-    return foldedPattern.endsWith(QStringLiteral(".*")) &&
-           matchFolded(foldedName, QStringView(foldedPattern).chopped(2));
+    return FoldedPattern(pattern).matches(name);
 }
 
 void SortNamesIgnoringCase(QStringList& names) {
@@ -197,28 +215,6 @@ QStringList LocalFileSystem::fileNames(const QString& folder, const QString& pat
 QStringList LocalFileSystem::existingFileNames(const QString& folder, const QString& pattern) {
     return listFiles(folder, pattern, true);
 }
-
-namespace {
-
-// A wildcard pattern folded once for the names of a whole listing.
-class FoldedPattern {
-  public:
-    explicit FoldedPattern(const QString& pattern)
-        : pattern_(pattern.toCaseFolded()),
-          extensionOptional_(pattern_.endsWith(QStringLiteral(".*"))) {}
-
-    bool matches(const QString& name) const {
-        const QString folded = name.toCaseFolded();
-        return matchFolded(folded, pattern_) ||
-               (extensionOptional_ && matchFolded(folded, QStringView(pattern_).chopped(2)));
-    }
-
-  private:
-    QString pattern_;
-    bool extensionOptional_;
-};
-
-}  // namespace
 
 QStringList LocalFileSystem::listFiles(const QString& folder, const QString& pattern,
                                        bool filesOnly) {

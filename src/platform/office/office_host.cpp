@@ -137,6 +137,15 @@ std::shared_future<OfficeHost::WarmStart> OfficeHost::finishInBackground(
         .share();
 }
 
+OfficeHost::WarmStart OfficeHost::outcome(const std::shared_future<WarmStart>& start) {
+    try {
+        return start.get();
+    } catch (...) {
+        // Whatever went wrong, the office of that start is of no use.
+        return WarmStart::Failed;
+    }
+}
+
 void OfficeHost::adoptWarmedOffice() {
     if (std::shared_ptr<OfficeConnection> warmed = takeWarmedOffice()) {
         if (office_) office_->shutdown();
@@ -146,12 +155,7 @@ void OfficeHost::adoptWarmedOffice() {
 
 std::shared_ptr<OfficeConnection> OfficeHost::takeWarmedOffice() {
     if (!warming_.valid()) return nullptr;
-    WarmStart result = WarmStart::Failed;
-    try {
-        result = warming_.get();
-    } catch (...) {
-        // Whatever went wrong, the office of that start is of no use.
-    }
+    const WarmStart result = outcome(warming_);
     warming_ = {};
     std::shared_ptr<OfficeConnection> warmed = std::move(warmingOffice_);
     return result == WarmStart::Started && warmed && warmed->isAlive() ? warmed : nullptr;
@@ -162,12 +166,8 @@ bool OfficeHost::warming() {
     if (warming_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return true;
     // An office on a new profile ends at once to be started again; that start is made here,
     // on the program's thread, which the office must not outlive.
-    WarmStart result = WarmStart::Failed;
-    try {
-        result = warming_.get();
-    } catch (...) {
-    }
-    if (result != WarmStart::Again || closed_ || ++warmRestarts_ > kWarmRestarts) return false;
+    if (outcome(warming_) != WarmStart::Again || closed_ || ++warmRestarts_ > kWarmRestarts)
+        return false;
     warming_ = {};
     warmingOffice_.reset();
     startWarming();
@@ -335,7 +335,7 @@ void OfficeHost::prefetchNext(const OfficeConnection* busy) {
             office = spare_;
             if (spareStarting_.valid()) {
                 start = [starting = spareStarting_] {
-                    return starting.get() == WarmStart::Started;
+                    return outcome(starting) == WarmStart::Started;
                 };
             }
         }

@@ -109,6 +109,8 @@ class OfficeHost {
     static constexpr int kWarmRestarts = 3;
     void startWarming();
     // Has a spawned office finish its start and warm up on a helper thread.
+    // How a background start ended, waiting for it; a start that threw failed.
+    static WarmStart outcome(const std::shared_future<WarmStart>& start);
     std::shared_future<WarmStart> finishInBackground(
         const std::shared_ptr<OfficeConnection>& office);
     // The office of a finished background start becomes the main one.

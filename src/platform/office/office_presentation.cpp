@@ -165,8 +165,7 @@ void closeDocument(OfficeDocument& document) {
 
 namespace {
 
-// Has the office draw page `index` into `file`; answers the picture's pixel size. Throws UNO
-// exceptions.
+// The pixel size of `page` drawn at `dotsPerInch`. Throws UNO exceptions.
 QSize pagePixelSize(const Reference<css::drawing::XDrawPage>& page, double dotsPerInch) {
     const Reference<css::beans::XPropertySet> size(page, UNO_QUERY_THROW);
     sal_Int32 pageWidth = 0;
@@ -177,12 +176,12 @@ QSize pagePixelSize(const Reference<css::drawing::XDrawPage>& page, double dotsP
             std::max(1, toPixels(pageHeight, dotsPerInch))};
 }
 
+// Has the office draw page `index` into `file`; answers the picture's pixel size. Throws UNO
+// exceptions.
 QSize exportPage(OfficeConnection& office, const Reference<css::drawing::XDrawPages>& pages,
                  qint32 index, double dotsPerInch, const QString& file) {
     const Reference<css::drawing::XDrawPage> page(pages->getByIndex(index), UNO_QUERY_THROW);
     const QSize pixels = pagePixelSize(page, dotsPerInch);
-    const int width = pixels.width();
-    const int height = pixels.height();
 
     // The graphic export draws the page as the slide show does: no prompts of empty
     // placeholders, no notes.
@@ -190,8 +189,8 @@ QSize exportPage(OfficeConnection& office, const Reference<css::drawing::XDrawPa
         office.createInstance("com.sun.star.drawing.GraphicExportFilter"), UNO_QUERY_THROW);
     exporter->setSourceDocument(Reference<css::lang::XComponent>(page, UNO_QUERY_THROW));
     const Sequence<css::beans::PropertyValue> filterData = properties({
-        property("PixelWidth", Any(sal_Int32(width))),
-        property("PixelHeight", Any(sal_Int32(height))),
+        property("PixelWidth", Any(sal_Int32(pixels.width()))),
+        property("PixelHeight", Any(sal_Int32(pixels.height()))),
     });
     const Sequence<css::beans::PropertyValue> descriptor = properties({
         property("MediaType", Any(::rtl::OUString::createFromAscii(kRenderMediaType))),
@@ -201,7 +200,7 @@ QSize exportPage(OfficeConnection& office, const Reference<css::drawing::XDrawPa
     const Reference<css::document::XFilter> filter(exporter, UNO_QUERY_THROW);
     if (!filter->filter(descriptor))
         throw css::uno::RuntimeException(::rtl::OUString("The graphic export failed."), nullptr);
-    return {width, height};
+    return pixels;
 }
 
 QString renderPath(const QString& renderFile) {
