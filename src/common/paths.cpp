@@ -27,4 +27,79 @@ QString WithoutTrailingSeparators(const QString& folder) {
     return folder.left(end);
 }
 
+namespace {
+
+constexpr char16_t kEscapedByte = 0xDC00;
+
+bool isEscapedByte(QChar c) {
+    return c.unicode() >= 0xDC80 && c.unicode() <= 0xDCFF;
+}
+
+// The length of the valid UTF-8 sequence at `at`, or 0 when none starts there.
+int validSequence(const QByteArray& bytes, qsizetype at) {
+    const auto byte = [&](qsizetype i) { return static_cast<unsigned char>(bytes.at(i)); };
+    const unsigned char lead = byte(at);
+    if (lead < 0x80) return 1;
+    int length = 0;
+    unsigned low = 0x80, high = 0xBF;  // bounds of the second byte
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        if (lead == 0xE0) low = 0xA0;   // no overlong forms
+        if (lead == 0xED) high = 0x9F;  // no surrogates
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        if (lead == 0xF0) low = 0x90;
+        if (lead == 0xF4) high = 0x8F;  // nothing above U+10FFFF
+    } else {
+        return 0;
+    }
+    if (at + length > bytes.size()) return 0;
+    if (byte(at + 1) < low || byte(at + 1) > high) return 0;
+    for (int i = 2; i < length; ++i)
+        if ((byte(at + i) & 0xC0) != 0x80) return 0;
+    return length;
+}
+
+}  // namespace
+
+QString PathFromBytes(const QByteArray& bytes) {
+    QString path;
+    path.reserve(bytes.size());
+    qsizetype at = 0;
+    while (at < bytes.size()) {
+        const int length = validSequence(bytes, at);
+        if (length == 0) {
+            path += QChar(char16_t(kEscapedByte | static_cast<unsigned char>(bytes.at(at))));
+            ++at;
+            continue;
+        }
+        path += QString::fromUtf8(bytes.constData() + at, length);
+        at += length;
+    }
+    return path;
+}
+
+QByteArray PathBytes(const QString& path) {
+    QByteArray bytes;
+    bytes.reserve(path.size());
+    qsizetype from = 0;
+    for (qsizetype i = 0; i < path.size(); ++i) {
+        if (!isEscapedByte(path.at(i))) continue;
+        bytes += path.mid(from, i - from).toUtf8();
+        bytes += static_cast<char>(path.at(i).unicode() & 0xFF);
+        from = i + 1;
+    }
+    bytes += path.mid(from).toUtf8();
+    return bytes;
+}
+
+QString DisplayPath(const QString& path) {
+    QString shown = path;
+    for (QChar& c : shown)
+        if (isEscapedByte(c)) c = QChar::ReplacementCharacter;
+    return shown;
+}
+
 }  // namespace slidevane

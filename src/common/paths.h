@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 namespace slidevane {
@@ -12,5 +13,14 @@ QString NormalizePath(const QString& path);
 
 // A folder path without its trailing separators; the root keeps its one.
 QString WithoutTrailingSeparators(const QString& folder);
+
+// File names on Linux are bytes, not text. A path's bytes as text: valid UTF-8 is read as such,
+// every byte that is not part of valid UTF-8 becomes one lone surrogate U+DC80..U+DCFF, so that
+// PathBytes gives the same bytes back. Use these two wherever a path meets the file system.
+QString PathFromBytes(const QByteArray& bytes);
+QByteArray PathBytes(const QString& path);
+
+// The path as a message shows it: bytes that are not text appear as U+FFFD.
+QString DisplayPath(const QString& path);
 
 }  // namespace slidevane

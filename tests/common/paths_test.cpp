@@ -48,3 +48,25 @@ TEST(Paths, WithoutTrailingSeparators) {
                   QString::fromUtf8(c.expected))
             << c.folder;
 }
+
+TEST(Paths, BytesSurviveTheRoundTripThroughText) {
+    const QByteArray cases[] = {
+        "plain/talk.pptx",
+        "caf\xc3\xa9/\xe6\x97\xa5\xe6\x9c\xac.pptx",  // valid UTF-8 stays text
+        "latin1-caf\xe9.pptx",                        // a lone byte of another encoding
+        "\xff\xfe",
+        "overlong-\xc0\xaf",
+        "surrogate-\xed\xa0\x80",
+        "cut-\xe6\x97",            // a sequence cut short at the end
+        "emoji-\xf0\x9f\x98\x80",  // four bytes
+        "above-\xf4\x90\x80\x80",  // beyond U+10FFFF
+        "",
+    };
+    for (const QByteArray& bytes : cases) {
+        const QString text = PathFromBytes(bytes);
+        EXPECT_EQ(PathBytes(text), bytes) << bytes.toHex().constData();
+    }
+    EXPECT_EQ(PathFromBytes("caf\xc3\xa9"), QString::fromUtf8("caf\xc3\xa9"));
+    EXPECT_EQ(DisplayPath(PathFromBytes("caf\xe9.pptx")),
+              QString::fromUtf8("caf\xef\xbf\xbd.pptx"));
+}
