@@ -1,6 +1,7 @@
 #include "commandline/command_line.h"
 #include "commandline/command_line_job.h"
 #include "commandline/console_prompts.h"
+#include "common/paths.h"
 #include "mainwindow/form1.h"
 #include "mainwindow/inert_skin.h"
 #include "mainwindow/start_up.h"
@@ -9,6 +10,7 @@
 #include "platform/event_loop.h"
 #include "platform/file_system.h"
 #include "platform/office_loader.h"
+#include "platform/private_folder.h"
 #include "platform/program_icon.h"
 #include "platform/settings.h"
 #include "platform/shell.h"
@@ -16,6 +18,7 @@
 #include "platform/widget_prompts.h"
 
 #include <QApplication>
+#include <QDir>
 
 #include <cstdio>
 #include <cstdlib>
@@ -42,11 +45,13 @@ std::unique_ptr<slidevane::PresentationEngine> loadEngine(slidevane::Clipboard& 
         QCoreApplication::applicationDirPath() + QLatin1Char('/') + slidevane::kOfficeModuleName);
 }
 
-// Ended from outside, the program goes as it does at its end: offices first.
+// Ended from outside, the program goes as it does at its end: offices first, then its
+// private folder.
 slidevane::TerminationSignals endOfficesOnSignals(
-    std::unique_ptr<slidevane::PresentationEngine>& engine) {
-    return slidevane::TerminationSignals([&engine](int signal) {
+    std::unique_ptr<slidevane::PresentationEngine>& engine, slidevane::PrivateFolder& scratch) {
+    return slidevane::TerminationSignals([&engine, &scratch](int signal) {
         engine.reset();
+        scratch.remove();
         std::_Exit(128 + signal);
     });
 }
@@ -54,7 +59,8 @@ slidevane::TerminationSignals endOfficesOnSignals(
 // One job from the command line, without a window.
 int runCommandLine(int argc, char* argv[]) {
     QStringList arguments;
-    for (int i = 1; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+    // File names are bytes: an argument that is not UTF-8 still names its file.
+    for (int i = 1; i < argc; ++i) arguments << slidevane::PathFromBytes(QByteArray(argv[i]));
     const slidevane::CommandLine command = slidevane::ParseCommandLine(arguments);
     switch (command.action) {
         case slidevane::CommandLine::Action::Help:
@@ -88,15 +94,19 @@ int runCommandLine(int argc, char* argv[]) {
     slidevane::LocalFileSystem fs;
     slidevane::QtEventLoop events;
     slidevane::NativeSettings settings;
+    // What a killed run left in the temporary folder goes before this run makes its own.
+    slidevane::PrivateFolder::RemoveAbandoned(QDir::tempPath());
+    slidevane::PrivateFolder scratch(QDir::tempPath());
     std::unique_ptr<slidevane::PresentationEngine> engine = loadEngine(clipboard);
-    const slidevane::TerminationSignals termination = endOfficesOnSignals(engine);
+    const slidevane::TerminationSignals termination = endOfficesOnSignals(engine, scratch);
 
-    const int status = slidevane::RunCommandLineJob({{*engine, clipboard, prompts, fs, events},
-                                                     prompts,
-                                                     settings,
-                                                     writeLine,
-                                                     ::isatty(STDERR_FILENO) == 1},
-                                                    command.job);
+    const int status =
+        slidevane::RunCommandLineJob({{*engine, clipboard, prompts, fs, events, scratch.path()},
+                                      prompts,
+                                      settings,
+                                      writeLine,
+                                      ::isatty(STDERR_FILENO) == 1},
+                                     command.job);
     engine.reset();  // the office processes end first
     return status;
 }
@@ -122,9 +132,11 @@ int main(int argc, char* argv[]) {
     slidevane::WidgetDialogs dialogs;
     slidevane::DesktopShell shell;
     slidevane::InertSkin skin;
+    slidevane::PrivateFolder::RemoveAbandoned(QDir::tempPath());
+    slidevane::PrivateFolder scratch(QDir::tempPath());
     std::unique_ptr<slidevane::PresentationEngine> engine = loadEngine(clipboard);
     // In place before the office starts, so that no signal can leave its folder behind.
-    const slidevane::TerminationSignals termination = endOfficesOnSignals(engine);
+    const slidevane::TerminationSignals termination = endOfficesOnSignals(engine, scratch);
     // The office starts while the window comes up and stays ready while it is open.
     engine->prepare();
 
@@ -140,11 +152,13 @@ int main(int argc, char* argv[]) {
                                     dialogs,
                                     shell,
                                     skin,
-                                    [&engine] {
+                                    [&engine, &scratch] {
                                         engine.reset();  // the office processes end first
+                                        scratch.remove();
                                         std::_Exit(EXIT_SUCCESS);
                                     },
-                                    QCoreApplication::applicationDirPath()};
+                                    QCoreApplication::applicationDirPath(),
+                                    scratch.path()};
 
     slidevane::Form1 window(services, imageLayout);
     window.Form_Load();

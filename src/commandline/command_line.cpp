@@ -83,6 +83,10 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
             if (!choose(Save::FirstSlide)) return oneSaveOption();
         } else if (name == QLatin1String("--second")) {
             if (!choose(Save::SecondSlide)) return oneSaveOption();
+        } else if (name == QLatin1String("--keep-folders")) {
+            job.keepFolders = true;
+        } else if (name == QLatin1String("--verbose") || name == QLatin1String("-v")) {
+            job.verbose = true;
         } else if (!takesValue) {
             return usageError(QStringLiteral("unknown option %1.").arg(argument));
         } else {
@@ -147,13 +151,17 @@ QString CommandLineUsage() {
         "                      window, 96 at first)\n"
         "  --extension EXT     files taken from folders, walked with their sub-folders:\n"
         "                      those named *.EXT (default ppt*; * takes every file)\n"
+        "  --keep-folders      the images of a file found in a folder go to the same\n"
+        "                      sub-folder of DIR as the file has below that folder\n"
+        "  --verbose, -v       every failure report, not only the first of each file\n"
         "  --help              this text\n"
         "  --version           the program's version\n"
         "\n"
         "Images are named as in the window: NAME_SlideN.jpg, or NAME.jpg when joined;\n"
-        "existing files are replaced. Failures are reported on standard error, one line\n"
-        "each. Exit status: 0 when every file gave its images, 1 when anything failed,\n"
-        "2 for a usage error.\n");
+        "existing files are replaced, but a file whose images would replace those of\n"
+        "another file of the same job is reported and skipped. Standard error gets one\n"
+        "line for each file that failed, then a summary line. Exit status: 0 when every\n"
+        "file gave its images, 1 when anything failed, 2 for a usage error.\n");
 }
 
 }  // namespace slidevane

@@ -19,6 +19,11 @@ struct CommandLineJobRequest {
     qint16 imageLayout = 1;         // for AllSlidesJoined: 1 top to bottom, 2 left to right
     std::optional<int> resolution;  // none: the stored one
     QString extension = QStringLiteral("ppt*");  // files of folders: "*." + extension
+    // Images of a file found in a folder go to the same sub-folder of the output folder as the
+    // file has below that folder.
+    bool keepFolders = false;
+    // Every failure report, instead of the first of each file.
+    bool verbose = false;
 };
 
 // What the arguments ask for.

@@ -1,6 +1,7 @@
 #include "commandline/command_line_job.h"
 
 #include "commandline/console_prompts.h"
+#include "common/failure.h"
 #include "common/location_tags.h"
 #include "common/paths.h"
 #include "common/procedure.h"
@@ -12,7 +13,12 @@
 #include "platform/presentation_application.h"
 
 #include <QDir>
-#include <QFileInfo>
+
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+#include <sys/stat.h>
 
 namespace slidevane {
 
@@ -20,26 +26,70 @@ namespace {
 
 using Save = CommandLineJobRequest::Save;
 
+// An argument's path made absolute and clean; its bytes are kept as they are.
+QString absolutePath(const QString& path) {
+    if (path.startsWith(QLatin1Char('/'))) return QDir::cleanPath(path);
+    return QDir::cleanPath(QDir::currentPath() + QLatin1Char('/') + path);
+}
+
+// A file of the job, and the folder argument it was found in (none for a file given as such).
+struct ListedFile {
+    QString path;
+    QString root;
+};
+
 // The listed files: files as given (made absolute), folders by their files.
-QStringList listFiles(const CommandLineServices& s, const CommandLineJobRequest& request) {
-    QStringList files;
+std::vector<ListedFile> listFiles(const CommandLineServices& s,
+                                  const CommandLineJobRequest& request) {
+    std::vector<ListedFile> files;
     Procedure p(s.prompts, tags::Form1_PushButton5_Click);
     for (const QString& input : request.inputs) {
-        const QFileInfo info(input);
-        const QString path = QDir::cleanPath(info.absoluteFilePath());
-        if (!info.isDir()) {
-            files << path;
+        const QString path = absolutePath(input);
+        if (FolderExists(s.services.fs, path) != true) {
+            files.push_back({path, {}});
             continue;
         }
+        const QString root = WithoutTrailingSeparators(path);
         ImportFolderTree(
-            FolderServices{s.services.fs, s.services.events, s.services.prompts},
-            WithoutTrailingSeparators(path), QStringLiteral("*.") + request.extension,
+            FolderServices{s.services.fs, s.services.events, s.services.prompts}, root,
+            QStringLiteral("*.") + request.extension,
             [&](int line, const std::function<void()>& statement) {
                 return p.run(line, statement);
             },
-            [&](const QString& file) { files << file; });
+            [&](const QString& file) {
+                files.push_back({file, root});
+            });
     }
     return files;
+}
+
+// The output folder of a file found in a folder, with --keep-folders: the same sub-folder of
+// `output` as the file has below its folder argument, made where missing. Each part must be a
+// folder of its own, not a link: the images go nowhere the user did not ask for.
+QString keptFolder(const QString& output, const ListedFile& file) {
+    const QString root = file.root.endsWith(QLatin1Char('/')) ? file.root : file.root + '/';
+    if (file.root.isEmpty() || !file.path.startsWith(root)) return output;
+    const QString below = file.path.mid(root.size());
+    const qsizetype slash = below.lastIndexOf(QLatin1Char('/'));
+    if (slash < 0) return output;
+    QString folder = output;
+    for (const QString& part : below.left(slash).split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+        folder += part;
+        const QByteArray bytes = PathBytes(folder);
+        if (::mkdir(bytes.constData(), 0777) != 0 && errno != EEXIST) {
+            const QString reason = QString::fromLocal8Bit(std::strerror(errno));
+            throw Failure(fail::PathNotFound, QStringLiteral("Cannot make the folder \"%1\": %2.")
+                                                  .arg(DisplayPath(folder), reason));
+        }
+        struct stat status {};
+        if (::lstat(bytes.constData(), &status) != 0 || !S_ISDIR(status.st_mode)) {
+            throw Failure(fail::PathNotFound,
+                          QStringLiteral("Cannot save into \"%1\": it is not a folder of its own.")
+                              .arg(DisplayPath(folder)));
+        }
+        folder += QLatin1Char('/');
+    }
+    return folder;
 }
 
 // Why a file without a failure report still gave no image.
@@ -79,17 +129,18 @@ qint16 expectedSlide(const CommandLineJobRequest& request) {
 
 int RunCommandLineJob(const CommandLineServices& s, const CommandLineJobRequest& request) {
     // The output folder as the window's box holds it: absolute, with its trailing separator.
-    const QString folder =
-        QDir::cleanPath(QFileInfo(request.outputFolder).absoluteFilePath()) + QLatin1Char('/');
-    if (FolderExists(s.services.fs, folder) != true) {
+    const QString output =
+        WithoutTrailingSeparators(absolutePath(request.outputFolder)) + QLatin1Char('/');
+    if (FolderExists(s.services.fs, output) != true) {
         s.writeLine(QStringLiteral("slidevane: the output folder \"%1\" does not exist.\n")
-                        .arg(request.outputFolder) +
+                        .arg(DisplayPath(request.outputFolder)) +
                     CommandLineUsage());
         return kExitUsage;
     }
+    s.prompts.setVerbose(request.verbose);
 
-    const QStringList files = listFiles(s, request);
-    if (files.isEmpty()) {
+    const std::vector<ListedFile> files = listFiles(s, request);
+    if (files.empty()) {
         s.prompts.message(QStringLiteral("No files added."));
         return kExitFailed;
     }
@@ -97,54 +148,88 @@ int RunCommandLineJob(const CommandLineServices& s, const CommandLineJobRequest&
     s.services.engine.setResolution(request.resolution.value_or(ReadResolution(s.settings)));
     // As the window's job does: the engine may load the next presentation while this one is
     // written.
-    s.services.engine.expect(files, expectedSlide(request));
+    QStringList paths;
+    for (const ListedFile& file : files) paths << file.path;
+    s.services.engine.expect(paths, expectedSlide(request));
 
     PictureBox creator;
     creator.setAutoSize(true);
     PictureBox canvas;
     const qint16 imageLayout = request.imageLayout;
+    QString folder = output;
     Powerpoint powerpoint(
         s.services, [&folder] { return folder; }, creator, canvas, imageLayout);
+    powerpoint.beginJob();
 
     bool failed = s.prompts.reports() > 0;
-    for (qsizetype i = 0; i < files.size(); ++i) {
-        const QString& path = files.at(i);
+    int filesFailed = 0;
+    const auto images = [&] {
+        return powerpoint.slideImagesWritten() + powerpoint.joinedImagesWritten();
+    };
+    for (size_t i = 0; i < files.size(); ++i) {
+        const QString& path = files[i].path;
         const QString name = FileNameFromPath(path);
         if (s.progressShown)
-            s.writeLine(QStringLiteral("Processing: %1 (%2/%3)")
-                            .arg(name, QString::number(i + 1), QString::number(files.size())));
+            s.writeLine(
+                QStringLiteral("Processing: %1 (%2/%3)")
+                    .arg(DisplayPath(name), QString::number(i + 1), QString::number(files.size())));
         s.prompts.setCurrentFile(name);
         const int reportsBefore = s.prompts.reports();
         const bool joined = request.save == Save::AllSlidesJoined;
         const int writtenBefore =
             joined ? powerpoint.joinedImagesWritten() : powerpoint.slideImagesWritten();
-        switch (request.save) {
-            case Save::EachSlide:
-                powerpoint.SaveEachSlideAsImage(path);
-                break;
-            case Save::AllSlidesJoined:
-                powerpoint.SaveAllSlidesAsOneImage(path);
-                break;
-            case Save::FirstSlide:
-                powerpoint.SaveXSlideAsImage(path, 1);
-                break;
-            case Save::SecondSlide:
-                powerpoint.SaveXSlideAsImage(path, 2);
-                break;
-            case Save::OneSlide:
-                powerpoint.SaveXSlideAsImage(path, request.slide);
-                break;
+        bool placed = true;
+        if (request.keepFolders) {
+            try {
+                folder = keptFolder(output, files[i]);
+            } catch (const Failure& failure) {
+                s.prompts.message(failure.description());
+                placed = false;
+            }
         }
-        s.services.events.yield();
+        if (placed) {
+            switch (request.save) {
+                case Save::EachSlide:
+                    powerpoint.SaveEachSlideAsImage(path);
+                    break;
+                case Save::AllSlidesJoined:
+                    powerpoint.SaveAllSlidesAsOneImage(path);
+                    break;
+                case Save::FirstSlide:
+                    powerpoint.SaveXSlideAsImage(path, 1);
+                    break;
+                case Save::SecondSlide:
+                    powerpoint.SaveXSlideAsImage(path, 2);
+                    break;
+                case Save::OneSlide:
+                    powerpoint.SaveXSlideAsImage(path, request.slide);
+                    break;
+            }
+            s.services.events.yield();
+        }
+        bool fileFailed = !placed;
         if (s.prompts.reports() > reportsBefore) {
-            failed = true;
-        } else if ((joined ? powerpoint.joinedImagesWritten() : powerpoint.slideImagesWritten()) ==
-                   writtenBefore) {
+            fileFailed = true;
+        } else if (placed && (joined ? powerpoint.joinedImagesWritten()
+                                     : powerpoint.slideImagesWritten()) == writtenBefore) {
             s.prompts.message(nothingWritten(request));
-            failed = true;
+            fileFailed = true;
         }
         s.prompts.setCurrentFile(QString());
+        if (fileFailed) {
+            failed = true;
+            ++filesFailed;
+        }
+        // The output folder is gone: every file after would fail the same way.
+        if (powerpoint.jobEnded()) break;
     }
+    s.writeLine(QStringLiteral("slidevane: %1 %2, %3 %4 written, %5 %6 failed.")
+                    .arg(files.size())
+                    .arg(files.size() == 1 ? QStringLiteral("file") : QStringLiteral("files"))
+                    .arg(images())
+                    .arg(images() == 1 ? QStringLiteral("image") : QStringLiteral("images"))
+                    .arg(filesFailed)
+                    .arg(filesFailed == 1 ? QStringLiteral("file") : QStringLiteral("files")));
     return failed ? kExitFailed : kExitAllSaved;
 }
 

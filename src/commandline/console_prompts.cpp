@@ -1,5 +1,7 @@
 #include "commandline/console_prompts.h"
 
+#include "common/paths.h"
+
 #include <QDialog>
 #include <QRegularExpression>
 
@@ -7,6 +9,7 @@ namespace slidevane {
 
 Prompts::Answer ConsolePrompts::message(const QString& text, Buttons buttons, Icon,
                                         const QString&) {
+    finishFile();
     write(text);
     return buttons == Buttons::YesNo ? Answer::Yes : Answer::Ok;
 }
@@ -21,8 +24,28 @@ void ConsolePrompts::showModal(QDialog& dialog) {
 
 void ConsolePrompts::failureReport(const QString& description, const QString& tag, int line) {
     ++reports_;
-    write(oneLine(description) + QStringLiteral(" (") + tag + QStringLiteral("at line ") +
-          QString::number(line) + QLatin1Char(')'));
+    const QString text = oneLine(description) + QStringLiteral(" (") + tag +
+                         QStringLiteral("at line ") + QString::number(line) + QLatin1Char(')');
+    if (verbose_) {
+        write(text);
+    } else if (firstReport_.isEmpty()) {
+        firstReport_ = text;
+    } else {
+        ++laterReports_;
+    }
+}
+
+void ConsolePrompts::finishFile() {
+    if (firstReport_.isEmpty()) return;
+    QString text = firstReport_;
+    if (laterReports_ > 0) {
+        text += QStringLiteral(" [%1 more %2; --verbose shows them]")
+                    .arg(laterReports_)
+                    .arg(laterReports_ == 1 ? QStringLiteral("report") : QStringLiteral("reports"));
+    }
+    firstReport_.clear();
+    laterReports_ = 0;
+    write(text);
 }
 
 QString ConsolePrompts::oneLine(const QString& text) {
@@ -31,7 +54,8 @@ QString ConsolePrompts::oneLine(const QString& text) {
 }
 
 void ConsolePrompts::write(const QString& text) {
-    const QString from = currentFile_.isEmpty() ? QStringLiteral("slidevane") : currentFile_;
+    const QString from =
+        currentFile_.isEmpty() ? QStringLiteral("slidevane") : DisplayPath(currentFile_);
     writeLine_(from + QStringLiteral(": ") + oneLine(text));
 }
 

@@ -27,6 +27,8 @@ QString Failure::standardDescription(int number) {
             return QStringLiteral("Bad file name or number");
         case fail::FileNotFound:
             return QStringLiteral("File not found");
+        case fail::FileAlreadyExists:
+            return QStringLiteral("File already exists");
         case fail::PermissionDenied:
             return QStringLiteral("Permission denied");
         case fail::PathFileAccessError:

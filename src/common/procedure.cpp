@@ -20,6 +20,7 @@ void showFailureReport(Prompts& prompts, const Failure& failure, const QString& 
 }
 
 void Procedure::report(const Failure& failure) {
+    if (quiet_) return;
     // A failure inside the report itself must not escape the handler.
     skipSilently([&] { showFailureReport(prompts_, failure, tag_, lastLine_); });
 }

@@ -69,6 +69,10 @@ class Procedure {
         }
     }
 
+    // One failure already explains what follows (the presentation's application ended, say):
+    // from now on failures of this procedure still skip their statement but are not reported.
+    void quiet() { quiet_ = true; }
+
     const QString& tag() const { return tag_; }
     int lastLine() const { return lastLine_; }
 
@@ -78,6 +82,7 @@ class Procedure {
     Prompts& prompts_;
     QString tag_;
     int lastLine_ = 0;
+    bool quiet_ = false;
 };
 
 }  // namespace slidevane

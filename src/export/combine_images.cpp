@@ -123,13 +123,15 @@ bool CombineImages(Prompts& prompts, FileSystem& fs, EventLoop& events, PictureB
     const bool leftToRight = topToBottom == 0;
     std::vector<Piece> pieces;
     Shown shown;
+    QStringList unread;
     for (qint32 i = 0; i < names.size(); ++i) {
         const QString& name = names.at(i);
         // Read for its size; the picture before it stands in when it cannot be read.
-        p.run(116, [&] {
-            const QSize size = PictureRows(name).size();
-            shown = {name, size};
-        });
+        if (!p.run(116, [&] {
+                const QSize size = PictureRows(name).size();
+                shown = {name, size};
+            }))
+            unread << QString::number(i + 1);
         p.run(118, [&] { w = sideInPixels(shown.require().width()); });
         p.run(120, [&] { h = sideInPixels(shown.require().height()); });
         if (p.test(122, [&] { return w > largestWidth; })) p.run(124, [&] { largestWidth = w; });
@@ -160,6 +162,12 @@ bool CombineImages(Prompts& prompts, FileSystem& fs, EventLoop& events, PictureB
     bool written = false;
     if (!names.isEmpty()) {
         written = p.run(150, [&] {
+            // A slide that could not be read would show as its neighbour: no such join.
+            if (!unread.isEmpty())
+                throw Failure(fail::InvalidPicture,
+                              QStringLiteral("The joined image was not written: slide image %1 "
+                                             "could not be read.")
+                                  .arg(unread.join(QStringLiteral(", "))));
             const QSize size = canvas.size();
             refuseBeyondJpeg(size);
             JoinedRows rows(pieces, size, canvas.backgroundColour());
@@ -177,11 +185,12 @@ bool CombineImages(Prompts& prompts, FileSystem& fs, EventLoop& events, PictureB
     return written;
 }
 
-void Powerpoint::CombineImages(const QString& outFile, qint16 topToBottom,
+bool Powerpoint::CombineImages(const QString& outFile, qint16 topToBottom,
                                const QStringList& names) {
-    if (slidevane::CombineImages(services_.prompts, services_.fs, services_.events, canvas_,
-                                 outFile, topToBottom, names))
-        ++joinedImagesWritten_;
+    const bool written = slidevane::CombineImages(services_.prompts, services_.fs, services_.events,
+                                                  canvas_, outFile, topToBottom, names);
+    if (written) ++joinedImagesWritten_;
+    return written;
 }
 
 }  // namespace slidevane

@@ -12,10 +12,11 @@ class Prompts;
 
 // Joins slide image files into one JPEG on the off-screen canvas: side by side when
 // topToBottom is 0, stacked otherwise (true is -1), with a 50-twip strip of background below
-// a stack. Each slide file is deleted right after it is painted. Failures are reported with
-// the tag "in Pelmora2021/08/31.Powerpoint.CombineImages " and the step's line, and the join
-// goes on: an unloadable slide (line 116) is replaced by the picture before it, a failed
-// final write is reported at line 150. An empty list writes nothing.
+// a stack. The slide files are deleted once the joined image is written, and kept when it is
+// not. Failures are reported with the tag "in Pelmora2021/08/31.Powerpoint.CombineImages " and
+// the step's line: an unloadable slide is reported at line 116 (the layout goes on with the
+// picture before it), and then no joined image is written (line 150), since it would show a
+// slide twice; a failed final write is reported at line 150. An empty list writes nothing.
 //
 // The canvas keeps the join's layout and size but is never painted: the joined image is
 // written row by row straight from the slide files (a stack one slide at a time, a row of

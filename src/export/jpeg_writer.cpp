@@ -2,7 +2,7 @@
 
 #include "common/failure.h"
 
-#include <QSaveFile>
+#include "export/output_file.h"
 
 #include <csetjmp>
 #include <cstdio>  // jpeglib.h needs FILE and size_t
@@ -171,20 +171,19 @@ int encode(const RowInput& input, QIODevice& device, int quality) {
 
 // Writes the rows to the file, which appears only once it is complete.
 void write(const RowInput& input, const QString& fileName, quint8 quality) {
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly)) raise(jpeg_error::FileWrite);
+    OutputFile file(fileName);
     int code = 0;
     try {
-        code = encode(input, file, quality);
+        code = encode(input, file.device(), quality);
     } catch (...) {
-        file.cancelWriting();
+        file.cancel();
         throw;
     }
     if (code != 0) {
-        file.cancelWriting();
+        file.cancel();
         raise(code);
     }
-    if (!file.commit()) raise(jpeg_error::FileWrite);
+    file.commit();
 }
 
 }  // namespace

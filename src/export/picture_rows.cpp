@@ -1,6 +1,7 @@
 #include "export/picture_rows.h"
 
 #include "common/failure.h"
+#include "common/paths.h"
 
 #include <QFile>
 #include <QImage>
@@ -90,7 +91,7 @@ struct PictureRows::Decoder {
 
 PictureRows::PictureRows(const QString& fileName) : decoder_(std::make_unique<Decoder>()) {
     Decoder& d = *decoder_;
-    d.file = std::fopen(QFile::encodeName(fileName).constData(), "rb");
+    d.file = std::fopen(PathBytes(fileName).constData(), "rb");
     if (!d.file) throw Failure(QFile::exists(fileName) ? fail::InvalidPicture : fail::FileNotFound);
     if (startsLikeJpeg(d.file)) {
         if (d.startJpeg()) {

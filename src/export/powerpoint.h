@@ -1,10 +1,17 @@
 #pragma once
 
+#include "common/failure.h"
+
 #include <QImage>
 #include <QString>
 #include <QStringList>
 
+#include <QByteArray>
+#include <QList>
+
 #include <functional>
+#include <map>
+#include <memory>
 #include <optional>
 
 namespace slidevane {
@@ -15,6 +22,7 @@ class FileSystem;
 class PictureBox;
 class Presentation;
 class PresentationEngine;
+class PrivateFolder;
 class Procedure;
 struct SlideLines;
 class Prompts;
@@ -26,6 +34,9 @@ struct ExportServices {
     Prompts& prompts;
     FileSystem& fs;
     EventLoop& events;
+    // The program's private folder, where slide images wait for their join; empty: the
+    // exports make one of their own in the temporary folder when they first need it.
+    QString scratchFolder = {};
 };
 
 // The file name's base: everything before its last ".", empty for a name without one.
@@ -34,11 +45,6 @@ QString BaseNameOf(const QString& path);
 // Slide image names: folder + base + "_Slide" + number + extension.
 QString SlideFileName(const QString& folder, const QString& base, int number,
                       const QString& extension);
-
-// Saves a picture as a temporary bitmap file; throws Failure when it cannot be written.
-void SavePicture(const QImage& picture, const QString& fileName);
-// Loads a picture file; throws Failure when it cannot be read.
-QImage LoadPicture(const QString& fileName);
 
 // The presentation exports: each call drives its own presentation application instance for one
 // file and writes JPEG images into the output folder.
@@ -49,11 +55,22 @@ class Powerpoint {
     // `imageLayout` is read by the joined-image export (1 = top to bottom).
     Powerpoint(ExportServices services, std::function<QString()> outputFolder, PictureBox& creator,
                PictureBox& canvas, const qint16& imageLayout);
+    ~Powerpoint();
+    Powerpoint(const Powerpoint&) = delete;
+    Powerpoint& operator=(const Powerpoint&) = delete;
+
+    // A new job begins: what the exports wrote before is no longer this job's (see
+    // checkCollisions), and an output folder that went away before is looked at anew.
+    void beginJob();
+    // The output folder went away during the job; its one report is made, and nothing more can
+    // be saved until the next job.
+    bool jobEnded() const { return jobEnded_; }
 
     void SaveEachSlideAsImage(const QString& path);
     void SaveXSlideAsImage(const QString& path, qint16 slideNumber);
     void SaveAllSlidesAsOneImage(const QString& path);
-    void CombineImages(const QString& outFile, qint16 topToBottom, const QStringList& names);
+    // Returns whether the joined image was written.
+    bool CombineImages(const QString& outFile, qint16 topToBottom, const QStringList& names);
 
     // The picture on the clipboard, tried up to 1000 times without a pause; none when every
     // attempt failed.
@@ -69,10 +86,36 @@ class Powerpoint {
     bool PowerPointOpenWarning();
 
   private:
-    // One slide's way out: copy, clipboard picture to the temporary bitmap, the bitmap into
-    // Creator, Creator's image to the JPEG, deletion of the bitmap.
-    void exportSlide(Procedure& p, Presentation* presentation, qint16 k, const QString& base,
-                     const SlideLines& lines);
+    // How one export call stands.
+    struct Deck {
+        QString path;
+        QString base;
+        bool joined = false;
+        // Its application ended or it was closed under the job: said once, nothing more of it
+        // is tried or reported.
+        bool lost = false;
+        QList<qint16> failed = {};  // slides that gave no image
+    };
+
+    // One slide's way out: copy, the clipboard's picture into Creator, Creator's image to the
+    // JPEG file `target` gives (an output image when `output`, else a private one). Returns
+    // whether the file was written.
+    bool exportSlide(Procedure& p, Deck& deck, Presentation* presentation, qint16 k,
+                     const std::function<QString()>& target, bool output, const SlideLines& lines);
+    // The failure being handled, which a presentation that can no longer be used turns into
+    // the one report of its deck. Call inside a catch block.
+    Failure presentationFailure(Deck& deck, Presentation* presentation);
+    // The same for a failed write: when the output folder is gone the job ends.
+    Failure writeFailure();
+    // Failure 58 when an image of `names` was written earlier in this job for another
+    // presentation: two decks of one base name would otherwise mix their slides unnoticed.
+    void checkCollisions(const QString& path, const QStringList& names) const;
+    void recordWritten(const QString& name, const QString& path);
+    // A private file for slide k of the deck being joined.
+    QString waitingSlide(qint16 k);
+    // The slide images of a joined deck that gets no joined image go to the output folder, as
+    // the other save options would have written them; failures are reported at `line`.
+    void keepSlideImages(Procedure& p, int line, const Deck& deck, const QStringList& waiting);
 
     ExportServices services_;
     std::function<QString()> outputFolder_;
@@ -81,6 +124,10 @@ class Powerpoint {
     const qint16& imageLayout_;
     int slideImagesWritten_ = 0;
     int joinedImagesWritten_ = 0;
+    // Every image written in this job (by its path's bytes) and the presentation it came from.
+    std::map<QByteArray, QString> writtenBy_;
+    bool jobEnded_ = false;
+    std::unique_ptr<PrivateFolder> ownScratch_;
 };
 
 // Ends the program with a message when the presentation application cannot be created.

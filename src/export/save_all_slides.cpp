@@ -3,30 +3,87 @@
 #include "common/paths.h"
 #include "common/procedure.h"
 #include "export/export_steps.h"
+#include "export/output_file.h"
 #include "export/powerpoint.h"
+#include "platform/file_helpers.h"
 #include "platform/presentation_application.h"
 
+#include <QFile>
+#include <QLocale>
 #include <QStringList>
 
 namespace slidevane {
+
+namespace {
+
+// "slide 3", "slides 3 and 7", "slides 3, 4 and 7"; a long list ends in "and N more".
+QString slideList(const QList<qint16>& slides) {
+    constexpr qsizetype kNamed = 10;
+    QStringList named;
+    for (qsizetype i = 0; i < slides.size() && i < kNamed; ++i)
+        named << QString::number(slides.at(i));
+    QString tail;
+    if (slides.size() > kNamed) {
+        tail = QStringLiteral("%1 more").arg(slides.size() - kNamed);
+    } else if (named.size() > 1) {
+        tail = named.takeLast();
+    }
+    QString text = (slides.size() == 1 ? QStringLiteral("slide ") : QStringLiteral("slides ")) +
+                   named.join(QStringLiteral(", "));
+    if (!tail.isEmpty()) text += QStringLiteral(" and ") + tail;
+    return text;
+}
+
+}  // namespace
+
+void Powerpoint::keepSlideImages(Procedure& p, int line, const Deck& deck,
+                                 const QStringList& waiting) {
+    for (qsizetype i = 0; i < waiting.size(); ++i) {
+        const auto k = static_cast<qint16>(i + 1);
+        const QString& from = waiting.at(i);
+        if (from.isEmpty() || deck.failed.contains(k)) continue;
+        p.run(line, [&] {
+            const QString name =
+                SlideFileName(outputFolder_(), deck.base, k, QStringLiteral(".jpg"));
+            QFile file(from);
+            if (!file.open(QIODevice::ReadOnly)) throw Failure(fail::FileNotFound);
+            checkCollisions(deck.path, {name});
+            try {
+                OutputFile::Write(name, file.readAll());
+            } catch (...) {
+                throw writeFailure();
+            }
+            recordWritten(name, deck.path);
+            ++slideImagesWritten_;
+        });
+        if (jobEnded_) p.quiet();
+        DeleteFileQuietly(services_.fs, services_.events, from);
+    }
+}
 
 void Powerpoint::SaveAllSlidesAsOneImage(const QString& path) {
     Procedure p(services_.prompts, tags::Powerpoint_SaveAllSlidesAsOneImage);
     ExportSession s;
     beginExport(p, services_.engine, path, s);
+    Deck deck{path, s.base, true};
+    // The output folder is read when the name is built, as for every other file.
+    const auto joined = [&] { return outputFolder_() + s.base + QStringLiteral(".jpg"); };
+    const EndLines end{
+        .close = 144, .quit = 146, .releaseApplication = 148, .releasePresentation = 150};
 
+    // The slide images wait in the program's private folder, not among the user's files.
     QStringList names;
-    // Names too long to write get their one report here; nothing is exported or joined then.
+    // Names too long to write get their one report here; nothing is exported or joined then;
+    // nor when the joined image would replace one of another presentation of this job.
     const bool namesFit = !s.presentation || p.run(124, [&] {
         qint32 slides = 0;
         // A count that fails is reported by the steps below.
         skipSilently([&] { slides = s.presentation->slideCount(); });
         CheckImageNameLength(outputFolder_(), s.base, slides, FileNameFromPath(path));
+        checkCollisions(path, {joined()});
     });
     if (!namesFit) {
-        endExport(
-            p, s,
-            {.close = 144, .quit = 146, .releaseApplication = 148, .releasePresentation = 150});
+        endExport(p, s, end);
         return;
     }
     const auto count = p.value<qint32>(124, [&] { return require(s.presentation).slideCount(); });
@@ -34,29 +91,53 @@ void Powerpoint::SaveAllSlidesAsOneImage(const QString& path) {
     // A failed count runs no pass: there is no slide to export.
     if (const auto slides =
             p.value<qint32>(126, [&] { return require(s.presentation).slideCount(); })) {
-        for (qint32 n = 1; n <= *slides; ++n) {
+        for (qint32 n = 1; n <= *slides && !deck.lost && !jobEnded_; ++n) {
             // The slide counter is 16-bit.
             if (n > 32767 && !p.run(126, [] { throw Failure(fail::Overflow); })) break;
             const auto k = static_cast<qint16>(n);
-            exportSlide(p, s.presentation.get(), k, s.base,
+            exportSlide(p, deck, s.presentation.get(), k, [&] { return waitingSlide(k); }, false,
                         {.copy = 128, .save = 130, .load = 132, .write = 134, .remove = 138});
             p.run(140, [&] {
                 if (k > names.size()) throw Failure(fail::SubscriptOutOfRange);
-                names[k - 1] = SlideFileName(outputFolder_(), s.base, k, QStringLiteral(".jpg"));
+                names[k - 1] = waitingSlide(k);
             });
         }
     }
-    endExport(p, s,
-              {.close = 144, .quit = 146, .releaseApplication = 148, .releasePresentation = 150});
+    endExport(p, s, end);
 
-    // A presentation without slides has nothing to join; it is passed over without a report.
-    if (count && *count == 0) return;
-    // The output folder is read when the name is built, as for every other file.
-    const auto joined = [&] { return outputFolder_() + s.base + QStringLiteral(".jpg"); };
-    if (p.test(152, [&] { return imageLayout_ == 1; }))
-        p.run(154, [&] { CombineImages(joined(), -1, names); });
-    else
-        p.run(156, [&] { CombineImages(joined(), 0, names); });
+    // A presentation without slides has nothing to join; it is passed over without a report;
+    // nor is there anything to join when its count failed (reported above).
+    if (!count || *count == 0 || names.isEmpty()) return;
+    const bool topToBottom = p.test(152, [&] { return imageLayout_ == 1; });
+    const int line = topToBottom ? 154 : 156;
+    // A joined image is made of real slide images only: one that is missing would leave a gap
+    // or repeat its neighbour.
+    bool complete = !deck.lost && !jobEnded_ && deck.failed.isEmpty();
+    for (qsizetype i = 0; complete && i < names.size(); ++i) complete = !names.at(i).isEmpty();
+    if (!complete) {
+        if (!deck.lost && !jobEnded_) {
+            p.run(line, [&] {
+                throw Failure(
+                    fail::InvalidProcedureCall,
+                    QStringLiteral("No joined image of \"%1\" was written: %2 could not "
+                                   "be saved. The other slide images are kept.")
+                        .arg(DisplayPath(FileNameFromPath(path)), slideList(deck.failed)));
+            });
+        }
+        keepSlideImages(p, line, deck, names);
+        return;
+    }
+    bool written = false;
+    p.run(line, [&] { written = CombineImages(joined(), topToBottom ? -1 : 0, names); });
+    if (written) {
+        recordWritten(joined(), path);
+    } else {
+        if (FolderExists(services_.fs, outputFolder_()) != true) {
+            jobEnded_ = true;
+            p.quiet();
+        }
+        keepSlideImages(p, line, deck, names);
+    }
 }
 
 }  // namespace slidevane

@@ -77,8 +77,11 @@ void SaveJobDriver::PushButton2_Click() {
                 }
 
                 expectFiles(answer);
+                powerpoint_.beginJob();
                 if (const auto n = p.value<int>(128, [&] { return window_.fileCount(); })) {
-                    for (int i = 1; i <= *n; ++i) {
+                    // An output folder gone in the middle is reported once; the files after it
+                    // would only fail the same way.
+                    for (int i = 1; i <= *n && !powerpoint_.jobEnded(); ++i) {
                         QString path;
                         p.run(130, [&] { path = window_.fileAt(i); });
                         p.run(132, [&] {

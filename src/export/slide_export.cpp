@@ -1,4 +1,3 @@
-#include "common/bitmap_file.h"
 #include "common/failure.h"
 #include "common/location_tags.h"
 #include "common/paths.h"
@@ -9,12 +8,13 @@
 #include "export/picture_box.h"
 #include "export/powerpoint.h"
 #include "platform/clipboard.h"
+#include "platform/event_loop.h"
 #include "platform/file_helpers.h"
 #include "platform/presentation_application.h"
+#include "platform/private_folder.h"
 
+#include <QDir>
 #include <QFile>
-#include <QFileInfo>
-#include <QImageReader>
 
 #include <algorithm>
 #include <memory>
@@ -22,18 +22,6 @@
 #include <unistd.h>
 
 namespace slidevane {
-
-namespace {
-
-[[noreturn]] void raiseForFile(const QString& fileName, int fallback) {
-    const QFileInfo info(fileName);
-    if (!QFileInfo(info.absolutePath()).isDir()) throw Failure(fail::PathNotFound);
-    if (fallback == fail::FileNotFound && !info.exists()) throw Failure(fail::FileNotFound);
-    if (info.exists() && !info.isWritable()) throw Failure(fail::PermissionDenied);
-    throw Failure(fallback);
-}
-
-}  // namespace
 
 QString BaseNameOf(const QString& path) {
     const QString fileName = FileNameFromPath(path);
@@ -46,25 +34,6 @@ QString SlideFileName(const QString& folder, const QString& base, int number,
     return folder + base + QStringLiteral("_Slide") + QString::number(number) + extension;
 }
 
-void SavePicture(const QImage& picture, const QString& fileName) {
-    if (picture.isNull()) throw Failure(fail::ObjectNotSet);
-    QFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        raiseForFile(fileName, fail::PathFileAccessError);
-    // Slides are opaque; a 24-bit bitmap carries them without loss.
-    const QByteArray bitmap = EncodeBitmap(picture.convertToFormat(QImage::Format_RGB32));
-    if (file.write(bitmap) != bitmap.size() || !file.flush())
-        throw Failure(fail::PathFileAccessError);
-}
-
-QImage LoadPicture(const QString& fileName) {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly)) raiseForFile(fileName, fail::FileNotFound);
-    QImage picture = ReadPictureFile(fileName);
-    if (picture.isNull()) throw Failure(fail::InvalidPicture);
-    return picture;
-}
-
 Powerpoint::Powerpoint(ExportServices services, std::function<QString()> outputFolder,
                        PictureBox& creator, PictureBox& canvas, const qint16& imageLayout)
     : services_(services),
@@ -72,6 +41,13 @@ Powerpoint::Powerpoint(ExportServices services, std::function<QString()> outputF
       creator_(creator),
       canvas_(canvas),
       imageLayout_(imageLayout) {}
+
+Powerpoint::~Powerpoint() = default;
+
+void Powerpoint::beginJob() {
+    writtenBy_.clear();
+    jobEnded_ = false;
+}
 
 std::optional<QImage> Powerpoint::ClipboardPicture(qint32& format) {
     std::optional<QImage> picture;
@@ -100,10 +76,9 @@ void CheckImageNameLength(const QString& folder, const QString& base, qint32 las
                           const QString& fileName) {
     const QString longest =
         FileNameFromPath(SlideFileName(folder, base, std::max(lastSlide, 1), ".jpg"));
-    const qsizetype bytes = QFile::encodeName(longest).size();
+    const qsizetype bytes = PathBytes(longest).size();
     // The folder's own limit where it can be asked, else the usual one.
-    long most =
-        ::pathconf(QFile::encodeName(folder.isEmpty() ? "." : folder).constData(), _PC_NAME_MAX);
+    long most = ::pathconf(PathBytes(folder.isEmpty() ? "." : folder).constData(), _PC_NAME_MAX);
     if (most <= 0) most = 255;
     if (bytes > most) {
         throw Failure(fail::BadFileName,
@@ -122,49 +97,128 @@ void endExport(Procedure& p, ExportSession& s, const EndLines& lines) {
     p.run(lines.releasePresentation, [&] { s.presentation.reset(); });
 }
 
-void Powerpoint::exportSlide(Procedure& p, Presentation* presentation, qint16 k,
-                             const QString& base, const SlideLines& lines) {
-    const auto bitmap = [&] { return SlideFileName(outputFolder_(), base, k, ".bmp"); };
+Failure Powerpoint::presentationFailure(Deck& deck, Presentation* presentation) {
+    const Failure failure = currentFailure();
+    if (!presentation || presentation->isOpen()) return failure;
+    deck.lost = true;
+    const QString name = DisplayPath(FileNameFromPath(deck.path));
+    const QString rest = deck.joined
+                             ? QStringLiteral(
+                                   "No joined image of \"%1\" was written; its slide images saved "
+                                   "before are kept.")
+                                   .arg(name)
+                             : QStringLiteral("The rest of \"%1\" was not saved.").arg(name);
+    return Failure(failure.number(), failure.description() + QLatin1Char(' ') + rest);
+}
+
+Failure Powerpoint::writeFailure() {
+    const Failure failure = currentFailure();
+    const QString folder = outputFolder_();
+    if (FolderExists(services_.fs, folder) == true) return failure;
+    jobEnded_ = true;
+    return Failure(fail::PathNotFound,
+                   QStringLiteral("The output folder \"%1\" is gone; nothing more is saved.")
+                       .arg(DisplayPath(WithoutTrailingSeparators(folder))));
+}
+
+void Powerpoint::checkCollisions(const QString& path, const QStringList& names) const {
+    if (writtenBy_.empty()) return;
+    for (const QString& name : names) {
+        const auto earlier = writtenBy_.find(PathBytes(name));
+        // The same file listed twice writes the same images again.
+        if (earlier == writtenBy_.end() || earlier->second == path) continue;
+        throw Failure(fail::FileAlreadyExists,
+                      QStringLiteral("Nothing was saved for \"%1\": its images would replace "
+                                     "those of \"%2\", saved earlier in this job.")
+                          .arg(DisplayPath(path), DisplayPath(earlier->second)));
+    }
+}
+
+void Powerpoint::recordWritten(const QString& name, const QString& path) {
+    writtenBy_[PathBytes(name)] = path;
+}
+
+QString Powerpoint::waitingSlide(qint16 k) {
+    QString folder = services_.scratchFolder;
+    if (folder.isEmpty()) {
+        if (!ownScratch_) ownScratch_ = std::make_unique<PrivateFolder>(QDir::tempPath());
+        folder = ownScratch_->path();
+        if (folder.isEmpty())
+            throw Failure(fail::PathNotFound,
+                          QStringLiteral("Cannot make a private folder in \"%1\": %2")
+                              .arg(QDir::tempPath(), ownScratch_->errorString()));
+    }
+    return folder + QStringLiteral("/slide-%1.jpg").arg(k);
+}
+
+bool Powerpoint::exportSlide(Procedure& p, Deck& deck, Presentation* presentation, qint16 k,
+                             const std::function<QString()>& target, bool output,
+                             const SlideLines& lines) {
+    bool written = false;
     // A slide that could not be copied leaves only older pictures at hand (on the clipboard or
     // in Creator); nothing is written for it rather than an image of another slide.
     if (p.run(lines.copy, [&] {
             if (!presentation) throw Failure(fail::ObjectNotSet);
-            presentation->copySlide(k);
+            try {
+                presentation->copySlide(k);
+            } catch (...) {
+                throw presentationFailure(deck, presentation);
+            }
         })) {
-        bool saved = p.run(lines.save, [&] {
+        std::optional<QImage> picture;
+        const bool taken = p.run(lines.save, [&] {
             qint32 format = 0;
-            const std::optional<QImage> picture = ClipboardPicture(format);
+            picture = ClipboardPicture(format);
             if (!picture) throw Failure(fail::ObjectNotSet);
-            SavePicture(*picture, bitmap());
         });
         const bool loaded = p.run(lines.load, [&] {
-            if (!saved) throw Failure(fail::FileNotFound);
-            creator_.setPicture(LoadPicture(bitmap()));
+            if (!taken) throw Failure(fail::FileNotFound);
+            // Slides are opaque: their colour alone goes on, as a 24-bit bitmap would carry it.
+            creator_.setPicture(picture->convertToFormat(QImage::Format_RGB32));
         });
-        if (loaded && p.run(lines.write, [&] {
-                SavePictureAsJpg(creator_.image(), SlideFileName(outputFolder_(), base, k, ".jpg"),
-                                 kJpegQuality);
-            }))
-            ++slideImagesWritten_;
+        picture.reset();
+        written = loaded && p.run(lines.write, [&] {
+            const QString name = target();
+            try {
+                SavePictureAsJpg(creator_.image(), name, kJpegQuality);
+            } catch (...) {
+                throw output ? writeFailure() : currentFailure();
+            }
+            if (output) recordWritten(name, deck.path);
+        });
+        if (written && output) ++slideImagesWritten_;
     }
-    p.run(lines.remove, [&] { DeleteFileQuietly(services_.fs, services_.events, bitmap()); });
+    // Once per slide the window's events get their turn.
+    p.run(lines.remove, [&] { services_.events.yield(); });
+    if (!written) deck.failed.append(k);
+    if (deck.lost || jobEnded_) p.quiet();
+    return written;
 }
 
 void Powerpoint::SaveEachSlideAsImage(const QString& path) {
     Procedure p(services_.prompts, tags::Powerpoint_SaveEachSlideAsImage);
     ExportSession s;
     beginExport(p, services_.engine, path, s);
-    // A failed count runs no pass: there is no slide to export; nor do names too long to write.
+    Deck deck{path, s.base};
+    // A failed count runs no pass: there is no slide to export; nor do names too long to write,
+    // nor images that would replace those of another presentation of this job.
     if (const auto count = p.value<qint32>(124, [&] {
             const qint32 slides = require(s.presentation).slideCount();
             CheckImageNameLength(outputFolder_(), s.base, slides, FileNameFromPath(path));
+            QStringList names;
+            for (qint32 k = 1; k <= slides; ++k)
+                names << SlideFileName(outputFolder_(), s.base, k, QStringLiteral(".jpg"));
+            checkCollisions(path, names);
             return slides;
         })) {
-        for (qint32 k = 1; k <= *count; ++k) {
+        for (qint32 k = 1; k <= *count && !deck.lost && !jobEnded_; ++k) {
             // The slide counter is 16-bit.
             if (k > 32767 && !p.run(138, [] { throw Failure(fail::Overflow); })) break;
-            exportSlide(p, s.presentation.get(), static_cast<qint16>(k), s.base,
-                        {.copy = 126, .save = 128, .load = 130, .write = 132, .remove = 136});
+            const auto n = static_cast<qint16>(k);
+            exportSlide(
+                p, deck, s.presentation.get(), n,
+                [&] { return SlideFileName(outputFolder_(), s.base, n, QStringLiteral(".jpg")); },
+                true, {.copy = 126, .save = 128, .load = 130, .write = 132, .remove = 136});
         }
     }
     endExport(p, s,
@@ -175,13 +229,18 @@ void Powerpoint::SaveXSlideAsImage(const QString& path, qint16 slideNumber) {
     Procedure p(services_.prompts, tags::Powerpoint_SaveXSlideAsImage);
     ExportSession s;
     beginExport(p, services_.engine, path, s);
+    Deck deck{path, s.base};
+    const auto name = [&] {
+        return SlideFileName(outputFolder_(), s.base, slideNumber, QStringLiteral(".jpg"));
+    };
     // Names too long to write get their one report here instead of one per step.
     const bool namesFit = !s.presentation || p.run(124, [&] {
         CheckImageNameLength(outputFolder_(), s.base, slideNumber, FileNameFromPath(path));
     });
     if (namesFit &&
-        p.test(124, [&] { return require(s.presentation).slideCount() >= slideNumber; }))
-        exportSlide(p, s.presentation.get(), slideNumber, s.base,
+        p.test(124, [&] { return require(s.presentation).slideCount() >= slideNumber; }) &&
+        p.run(124, [&] { checkCollisions(path, {name()}); }))
+        exportSlide(p, deck, s.presentation.get(), slideNumber, name, true,
                     {.copy = 126, .save = 128, .load = 130, .write = 132, .remove = 136});
     endExport(p, s,
               {.close = 138, .quit = 140, .releaseApplication = 142, .releasePresentation = 144});

@@ -1,5 +1,6 @@
 // Files and folders dropped onto the file list.
 #include "common/failure.h"
+#include "common/paths.h"
 #include "filelist/add_folder.h"
 #include "filelist/file_list_part.h"
 #include "platform/file_helpers.h"
@@ -17,7 +18,10 @@ void FileListPart::ListView1_OLEDragDrop(const QMimeData* data) {
     if (!FileListView::HasFileList(data)) return;
     const QList<QUrl> urls = data->urls();
     for (const QUrl& url : urls) {
-        const QString path = url.toLocalFile();
+        // The URL's escapes are the name's bytes, whatever their encoding.
+        const QString path = url.isLocalFile() ? PathFromBytes(QByteArray::fromPercentEncoding(
+                                                     url.path(QUrl::FullyEncoded).toLatin1()))
+                                               : url.toLocalFile();
         // A path that vanished since the drag started is taken like a dropped file.
         if (FolderExists(services_.fs, path) == true) {
             // A file that cannot be examined is left out; the drop has no report.

@@ -33,6 +33,9 @@ struct AppServices {
     std::function<void()> endProgram;
     // The folder of the executable, where the optional files live.
     QString programFolder;
+    // The program's private folder for what a job keeps between two steps; empty: the job
+    // makes its own in the temporary folder.
+    QString scratchFolder = {};
 };
 
 }  // namespace slidevane

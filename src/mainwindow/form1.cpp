@@ -114,7 +114,7 @@ Form1::Form1(AppServices services, qint16& imageLayout, QWidget* parent)
 
     saveJob_ = std::make_unique<SaveJobDriver>(
         ExportServices{services_.engine, services_.clipboard, services_.prompts, services_.fs,
-                       services_.events},
+                       services_.events, services_.scratchFolder},
         *this, *Creator, *pictCanvas, imageLayout, services_.programFolder, this);
     SkinFramework1 = &services_.skin;
 

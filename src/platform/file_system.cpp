@@ -42,7 +42,7 @@ namespace {
 
 QByteArray native(const QString& path) {
     if (path.isEmpty() || path.contains(QChar(0))) throw Failure(fail::FileNotFound);
-    return QFile::encodeName(path);
+    return PathBytes(path);
 }
 
 // Matches a case-folded name against a case-folded pattern; "*" backtracks to its last use.
@@ -78,7 +78,7 @@ enum class EntryKind { Folder, File, Other };
 template <class Take>
 void readFolder(const QString& folder, Take&& take) {
     if (folder.isEmpty() || folder.contains(QChar(0))) throw Failure(fail::PathNotFound);
-    const QByteArray name = QFile::encodeName(folder);
+    const QByteArray name = PathBytes(folder);
     std::unique_ptr<DIR, DirCloser> dir(::opendir(name.constData()));
     if (!dir) {
         // A folder that is not there is a path that is not found, whatever its parent.
@@ -194,7 +194,7 @@ void SortNamesIgnoringCase(QStringList& names) {
 QStringList LocalFileSystem::subFolderNames(const QString& folder) {
     QStringList names;
     readFolder(folder, [&](const char* raw, EntryKind kind) {
-        if (kind == EntryKind::Folder) names << QFile::decodeName(raw);
+        if (kind == EntryKind::Folder) names << PathFromBytes(raw);
     });
     SortNamesIgnoringCase(names);
     return names;
@@ -203,7 +203,7 @@ QStringList LocalFileSystem::subFolderNames(const QString& folder) {
 std::optional<FolderIdentity> LocalFileSystem::folderIdentity(const QString& folder) {
     struct stat status {};
     // Links are followed: a link to a folder is that folder.
-    if (::stat(QFile::encodeName(folder).constData(), &status) != 0 || !S_ISDIR(status.st_mode))
+    if (::stat(PathBytes(folder).constData(), &status) != 0 || !S_ISDIR(status.st_mode))
         return std::nullopt;
     return FolderIdentity{static_cast<quint64>(status.st_dev), static_cast<quint64>(status.st_ino)};
 }
@@ -222,7 +222,7 @@ QStringList LocalFileSystem::listFiles(const QString& folder, const QString& pat
     QStringList names;
     readFolder(folder, [&](const char* raw, EntryKind kind) {
         if (kind == EntryKind::Folder || (filesOnly && kind != EntryKind::File)) return;
-        QString name = QFile::decodeName(raw);
+        QString name = PathFromBytes(raw);
         if (wanted.matches(name)) names << std::move(name);
     });
     SortNamesIgnoringCase(names);
@@ -234,7 +234,7 @@ FolderListing LocalFileSystem::listFolder(const QString& folder, const QString& 
     FolderListing listing;
     readFolder(folder, [&](const char* raw, EntryKind kind) {
         if (kind == EntryKind::Other) return;
-        QString name = QFile::decodeName(raw);
+        QString name = PathFromBytes(raw);
         if (kind == EntryKind::Folder)
             listing.subFolders << std::move(name);
         else if (wanted.matches(name))

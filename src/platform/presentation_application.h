@@ -22,6 +22,9 @@ class Presentation {
     virtual void copySlide(qint16 number) = 0;
     // Close, without saving.
     virtual void close() = 0;
+    // Whether calls can still reach the presentation: false once it was closed or its
+    // application ended under it. Never fails.
+    virtual bool isOpen() { return true; }
 };
 
 // One application instance.

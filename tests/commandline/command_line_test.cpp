@@ -235,17 +235,25 @@ TEST_F(CommandLineJobTest, OutputNamesAndExitStatusPerSaveOption) {
         {"--each",
          0,
          {"Talk.v2_Slide1.jpg", "Talk.v2_Slide2.jpg", "Talk.v2_Slide3.jpg", "one_Slide1.jpg"},
-         {}},
-        {"--first", 0, {"Talk.v2_Slide1.jpg", "one_Slide1.jpg"}, {}},
+         {"slidevane: 2 files, 4 images written, 0 files failed."}},
+        {"--first",
+         0,
+         {"Talk.v2_Slide1.jpg", "one_Slide1.jpg"},
+         {"slidevane: 2 files, 2 images written, 0 files failed."}},
         {"--second",
          1,
          {"Talk.v2_Slide2.jpg"},
-         {"one.pptx: no image was written: the presentation has no slide 2."}},
+         {"one.pptx: no image was written: the presentation has no slide 2.",
+          "slidevane: 2 files, 1 image written, 1 file failed."}},
         {"--slide 3",
          1,
          {"Talk.v2_Slide3.jpg"},
-         {"one.pptx: no image was written: the presentation has no slide 3."}},
-        {"--joined top-to-bottom", 0, {"Talk.v2.jpg", "one.jpg"}, {}},
+         {"one.pptx: no image was written: the presentation has no slide 3.",
+          "slidevane: 2 files, 1 image written, 1 file failed."}},
+        {"--joined top-to-bottom",
+         0,
+         {"Talk.v2.jpg", "one.jpg"},
+         {"slidevane: 2 files, 2 images written, 0 files failed."}},
     };
     const QString talk = deck(QStringLiteral("Talk.v2.pptx"), 3);
     const QString one = deck(QStringLiteral("one.pptx"), 1);
@@ -266,14 +274,29 @@ TEST_F(CommandLineJobTest, FailuresAreReportedOneLineEachAndTheJobGoesOn) {
     const QString missing = decks.filePath(QStringLiteral("missing.pptx"));
     engine.decks[decks.filePath(QStringLiteral("broken.pptx"))] =
         FakeDeck{1, QSize(64, 48), QStringLiteral("the file is damaged")};
+    // By default one line for each file that failed, with its first cause; open, count and
+    // close fail for both.
     EXPECT_EQ(run("", {outArgument(), missing, decks.filePath("broken.pptx"), good}), 1);
     EXPECT_EQ(written(), QStringList{"good_Slide1.jpg"});
-    ASSERT_EQ(lines.size(), 6);  // open, count and close fail for both, each reported
+    EXPECT_EQ(lines,
+              (QStringList{QStringLiteral("missing.pptx: Cannot open ") + missing +
+                               " (in Pelmora2021/08/31.Powerpoint.SaveEachSlideAsImage at line "
+                               "122) [2 more reports; --verbose shows them]",
+                           "broken.pptx: the file is damaged (in Pelmora2021/08/31.Powerpoint."
+                           "SaveEachSlideAsImage at line 122) [2 more reports; --verbose shows "
+                           "them]",
+                           "slidevane: 3 files, 1 image written, 2 files failed."}));
+
+    // Every report with --verbose.
+    lines.clear();
+    EXPECT_EQ(run("--verbose", {outArgument(), missing, decks.filePath("broken.pptx"), good}), 1);
+    ASSERT_EQ(lines.size(), 7);
     EXPECT_EQ(lines[0], QStringLiteral("missing.pptx: Cannot open ") + missing +
                             QStringLiteral(" (in Pelmora2021/08/31.Powerpoint."
                                            "SaveEachSlideAsImage at line 122)"));
     EXPECT_EQ(lines[3], QStringLiteral("broken.pptx: the file is damaged (in Pelmora2021/08/31."
                                        "Powerpoint.SaveEachSlideAsImage at line 122)"));
+    EXPECT_EQ(lines[6], "slidevane: 3 files, 1 image written, 2 files failed.");
     for (const QString& line : lines) EXPECT_FALSE(line.contains(QLatin1Char('\r')));
 }
 
@@ -299,7 +322,8 @@ TEST_F(CommandLineJobTest, FoldersAreWalkedWithTheImportsRulesAndTheExtension) {
         lines.clear();
         EXPECT_EQ(run(cs.extension, {outArgument(), decks.path()}), 0);
         EXPECT_EQ(written(), cs.written);
-        EXPECT_TRUE(lines.isEmpty()) << lines.join('\n').toStdString();
+        ASSERT_EQ(lines.size(), 1) << lines.join('\n').toStdString();
+        EXPECT_TRUE(lines[0].startsWith("slidevane: ")) << lines[0].toStdString();
     }
     Q_UNUSED(a);
     Q_UNUSED(b);
@@ -326,11 +350,14 @@ TEST_F(CommandLineJobTest, AMissingOutputFolderIsAUsageErrorAndNothingStarts) {
 TEST_F(CommandLineJobTest, ProgressIsShownOnlyWhenAsked) {
     const QString a = deck(QStringLiteral("a.pptx"), 1);
     const QString b = deck(QStringLiteral("50%2 off.pptx"), 1);
+    const QString summary = "slidevane: 2 files, 2 images written, 0 files failed.";
     EXPECT_EQ(run("", {outArgument(), a, b}), 0);
-    EXPECT_TRUE(lines.isEmpty());
+    EXPECT_EQ(lines, QStringList{summary});
+    lines.clear();
     progressShown = true;
     EXPECT_EQ(run("", {outArgument(), a, b}), 0);
-    EXPECT_EQ(lines, (QStringList{"Processing: a.pptx (1/2)", "Processing: 50%2 off.pptx (2/2)"}));
+    EXPECT_EQ(lines, (QStringList{"Processing: a.pptx (1/2)", "Processing: 50%2 off.pptx (2/2)",
+                                  summary}));
 }
 
 TEST_F(CommandLineJobTest, TheResolutionComesFromTheArgumentsElseTheStoreWhichIsNeverWritten) {

@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <jerror.h>
 
 using namespace slidevane;
@@ -219,24 +221,14 @@ QByteArray contents(const QString& fileName) {
 TEST_F(CombineImagesTest, SameResultAsGrowingTheCanvasAtEverySlide) {
     const QList<Slide> slides = {{64, 40, 10}, {32, 72, 200}, {96, 24, 120},
                                  {48, 48, 60}, {80, 56, 230}, {16, 80, 90}};
-    // A slide whose picture is too big for the reader: its header reads, its pixels do not, so
-    // the planned canvas is too big and the join must still come out the same.
-    const int limit = QImageReader::allocationLimit();
     for (qint16 direction : {kLeftToRight, kTopToBottom}) {
         SCOPED_TRACE(direction);
-        QStringList names = writeSlides(slides);
-        const QString big = file("big.jpg");
-        SavePictureAsJpg(solid(1200, 1000, Qt::black), big, 100);
-        names.insert(3, big);
-        names.insert(1, file("missing.jpg"));
-
-        QImageReader::setAllocationLimit(1);  // megabytes: the 1200 x 1000 slide cannot load
+        const QStringList names = writeSlides(slides);
         const QString reference = file("reference.jpg");
         SavePictureAsJpg(growingJoin(names, direction != 0, background), reference, 100);
         combine(direction, names);
-        QImageReader::setAllocationLimit(limit);
 
-        EXPECT_EQ(reportLines(), (QStringList{"116", "116"}));
+        EXPECT_TRUE(reportLines().isEmpty());
         const QByteArray joined = contents(out);
         EXPECT_FALSE(joined.isEmpty());
         EXPECT_TRUE(joined == contents(reference));
@@ -244,6 +236,52 @@ TEST_F(CombineImagesTest, SameResultAsGrowingTheCanvasAtEverySlide) {
         prompts.messages.clear();
         QFile::remove(out);
         QFile::remove(reference);
+    }
+}
+
+TEST_F(CombineImagesTest, ASlideThatCannotBeReadMeansNoJoinedImageAndKeptSlides) {
+    // A slide that is missing, damaged, or too big for the image reader (its header reads, its
+    // pixels would not): the join would show its neighbour in its place, so none is written.
+    const QList<Slide> slides = {{64, 40, 10}, {32, 72, 200}, {96, 24, 120}};
+    const int limit = QImageReader::allocationLimit();
+    const struct {
+        const char* name;
+        std::function<QString()> make;
+    } cases[] = {
+        {"missing", [&] { return file("missing.jpg"); }},
+        {"damaged",
+         [&] {
+             const QString broken = file("s_Broken.jpg");
+             QFile f(broken);
+             EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+             f.write("not a picture");
+             return broken;
+         }},
+        {"too big",
+         [&] {
+             const QString big = file("big.jpg");
+             SavePictureAsJpg(solid(1200, 1000, Qt::black), big, 100);
+             return big;
+         }},
+    };
+    for (qint16 direction : {kLeftToRight, kTopToBottom}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (direction ? " top to bottom" : " left to right"));
+            QStringList names = writeSlides(slides);
+            names.insert(1, c.make());
+            const QStringList before = folderEntries();
+            QImageReader::setAllocationLimit(1);  // megabytes: the 1200 x 1000 slide won't load
+            const bool written = CombineImages(prompts, fs, events, canvas, out, direction, names);
+            QImageReader::setAllocationLimit(limit);
+            EXPECT_FALSE(written);
+            EXPECT_EQ(reportLines(), (QStringList{"116", "150"}));
+            EXPECT_TRUE(prompts.failureTexts().last().startsWith(
+                "The joined image was not written: slide image 2 could not be read."));
+            EXPECT_FALSE(QFile::exists(out));
+            EXPECT_EQ(folderEntries(), before);
+            prompts.messages.clear();
+            for (const QString& name : folderEntries()) QFile::remove(file(name));
+        }
     }
 }
 
@@ -259,36 +297,13 @@ TEST_F(CombineImagesTest, SlideFilesAreDeletedOnceTheJoinedImageIsWritten) {
     EXPECT_EQ(folderEntries(), QStringList{"joined.jpg"});
 }
 
-TEST_F(CombineImagesTest, UnloadableSlideIsReportedAt116AndThePictureBeforeItStandsIn) {
-    QStringList names = writeSlides({{100, 50, 0}, {60, 50, 176}});
-    const QString broken = file("s_Broken.jpg");
-    {
-        QFile f(broken);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("not a picture");
-    }
-    names.insert(1, broken);
-    combine(kLeftToRight, names);
-
-    ASSERT_EQ(prompts.failureTexts().size(), 1);
-    EXPECT_EQ(prompts.failureTexts()[0],
-              failureReportText("Invalid picture", tags::Powerpoint_CombineImages, 116));
-    EXPECT_EQ(folderEntries(), QStringList{"joined.jpg"});  // the broken file is deleted too
-    const QImage joined(out);
-    ASSERT_EQ(joined.size(), QSize(260, 50));
-    EXPECT_EQ(strayPixels(joined, {0, 0, 200, 50}, Qt::black), 0);
-    EXPECT_EQ(strayPixels(joined, {200, 0, 60, 50}, QColor(176, 176, 176)), 0);
-}
-
-TEST_F(CombineImagesTest, UnloadableFirstSlideFailsEveryPictureStep) {
+TEST_F(CombineImagesTest, UnloadableFirstSlideFailsEveryPictureStepAndNothingIsJoined) {
     QStringList names = writeSlides({{30, 20, 96}});
     names.prepend(file("gone.jpg"));
     combine(kTopToBottom, names);
-    EXPECT_EQ(reportLines(), (QStringList{"116", "118", "120", "142"}));
+    EXPECT_EQ(reportLines(), (QStringList{"116", "118", "120", "142", "150"}));
     EXPECT_TRUE(prompts.failureTexts()[0].startsWith("File not found\r\n"));
-    const QImage joined(out);
-    ASSERT_EQ(joined.size(), QSize(30, 23));
-    EXPECT_EQ(strayPixels(joined, {0, 0, 30, 20}, QColor(96, 96, 96)), 0);
+    EXPECT_FALSE(QFile::exists(out));
 }
 
 TEST_F(CombineImagesTest, AJoinBeyondJpegsLimitIsReportedAt150InWordsAndKeepsTheSlides) {

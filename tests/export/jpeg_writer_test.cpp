@@ -208,18 +208,23 @@ TEST_F(JpegWriterTest, FailuresCarryNumberFiveAndTheWritersOwnErrorNumber) {
         QImage picture;
         QString fileName;
         int number;
+        QString reason;  // what a file that cannot be written adds, in brackets
     } cases[] = {
-        {"missing folder", gradient(8, 8), path("no such folder/x.jpg"), JERR_FILE_WRITE},
-        {"target is a folder", gradient(8, 8), dir_.path(), JERR_FILE_WRITE},
-        {"too wide", QImage(65501, 1, QImage::Format_RGB32), path("wide.jpg"), JERR_IMAGE_TOO_BIG},
-        {"too high", QImage(1, 65501, QImage::Format_RGB32), path("high.jpg"), JERR_IMAGE_TOO_BIG},
-        {"null picture", QImage(), path("null.jpg"), JERR_EMPTY_IMAGE},
+        {"missing folder", gradient(8, 8), path("no such folder/x.jpg"), JERR_FILE_WRITE,
+         " (the folder of \"x.jpg\" does not exist)"},
+        {"target is a folder", gradient(8, 8), dir_.path(), JERR_FILE_WRITE,
+         " (a folder named \"" + QFileInfo(dir_.path()).fileName() + "\" is in the way)"},
+        {"too wide", QImage(65501, 1, QImage::Format_RGB32), path("wide.jpg"), JERR_IMAGE_TOO_BIG,
+         ""},
+        {"too high", QImage(1, 65501, QImage::Format_RGB32), path("high.jpg"), JERR_IMAGE_TOO_BIG,
+         ""},
+        {"null picture", QImage(), path("null.jpg"), JERR_EMPTY_IMAGE, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const Failure f = expectFailure(c.picture, c.fileName);
         EXPECT_EQ(f.number(), 5);
-        EXPECT_EQ(f.description(), failureText(c.number));
+        EXPECT_EQ(f.description(), failureText(c.number) + c.reason);
     }
     // Nothing was left behind, temporary files included.
     EXPECT_TRUE(folderEntries().isEmpty()) << folderEntries().join(", ").toStdString();

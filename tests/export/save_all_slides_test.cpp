@@ -52,22 +52,76 @@ TEST_F(SaveAllSlides, LayoutValueDecidesTheDirection) {
     }
 }
 
-TEST_F(SaveAllSlides, SlideFilesAreNamedWithPlainNumbersAndLiveUntilPainted) {
+TEST_F(SaveAllSlides, SlideImagesWaitOutsideTheOutputFolder) {
     layout = 2;
-    QSet<QString> seen;
+    QSet<QString> seen;  // the output folder at every yield, once per slide and deletion
     events.onYield = [&] {
         for (const QString& name : written()) seen.insert(name);
     };
     powerpoint.SaveAllSlidesAsOneImage(deck("Talk.pptx", 10));
     EXPECT_TRUE(prompts.messages.empty());
-    for (int k = 1; k <= 10; ++k) {
-        EXPECT_TRUE(seen.contains(QStringLiteral("Talk_Slide%1.jpg").arg(k))) << k;
-        EXPECT_TRUE(seen.contains(QStringLiteral("Talk_Slide%1.bmp").arg(k))) << k;
-    }
-    EXPECT_FALSE(seen.contains("Talk_Slide09.jpg"));
+    EXPECT_GE(events.yields, 10);
+    EXPECT_TRUE(seen.isEmpty() || seen == QSet<QString>{"Talk.jpg"}) << seen.size();
     EXPECT_EQ(written(), QStringList{"Talk.jpg"});
     EXPECT_EQ(QImage(folder + "Talk.jpg").size(), QSize(960, 54));
     EXPECT_EQ(engine.liveApplications, 0);
+}
+
+TEST_F(SaveAllSlides, AJoinIsMadeOfRealSlidesOnlyAndFailedDecksKeepTheirSlideImages) {
+    layout = 2;
+    const struct {
+        const char* name;
+        FakeDeck deck;
+        bool clipboardEmpty;
+        QStringList lines;
+        QString lastReport;
+        QStringList written;
+    } cases[] = {
+        {"a slide that cannot be drawn",
+         FakeDeck{10, QSize(96, 54), std::nullopt, 0, {2, 9}},
+         false,
+         {"128", "128", "156"},
+         "No joined image of \"Talk.pptx\" was written: slides 2 and 9 could not be saved. The "
+         "other slide images are kept.",
+         {"Talk_Slide1.jpg", "Talk_Slide10.jpg", "Talk_Slide3.jpg", "Talk_Slide4.jpg",
+          "Talk_Slide5.jpg", "Talk_Slide6.jpg", "Talk_Slide7.jpg", "Talk_Slide8.jpg"}},
+        {"no picture on the clipboard",
+         FakeDeck{2, QSize(96, 54), std::nullopt},
+         true,
+         {"130", "132", "130", "132", "156"},
+         "No joined image of \"Talk.pptx\" was written: slides 1 and 2 could not be saved. The "
+         "other slide images are kept.",
+         {}},
+        // One cause, one report: the application that ended is said once, with what it means.
+        {"the application ends at slide 3",
+         FakeDeck{5, QSize(96, 54), std::nullopt, 3},
+         false,
+         {"128"},
+         "The application has ended No joined image of \"Talk.pptx\" was written; its slide "
+         "images saved before are kept.",
+         {"Talk_Slide1.jpg", "Talk_Slide2.jpg"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(out.path()).removeRecursively();
+        QDir().mkpath(out.path());
+        prompts.messages.clear();
+        engine.copyLeavesClipboardEmpty = c.clipboardEmpty;
+        clipboard.clear();
+        const QString path = deck("Talk.pptx", 0);
+        engine.decks[path] = c.deck;
+        powerpoint.SaveAllSlidesAsOneImage(path);
+        EXPECT_EQ(prompts.reportedLines(), c.lines);
+        ASSERT_FALSE(prompts.failureTexts().isEmpty());
+        EXPECT_TRUE(prompts.failureTexts().last().startsWith(c.lastReport + "\r\n"))
+            << prompts.failureTexts().last().toStdString();
+        EXPECT_EQ(written(), c.written);
+        for (const QString& name : c.written) {
+            const int k = name.mid(10).chopped(4).toInt();
+            EXPECT_TRUE(near(QImage(folder + name).pixelColor(48, 27), FakeSlideColour(k))) << k;
+        }
+        EXPECT_EQ(engine.liveApplications, 0);
+    }
 }
 
 TEST_F(SaveAllSlides, OneSlideStillGoesThroughTheJoin) {
@@ -97,23 +151,6 @@ TEST_F(SaveAllSlides, PresentationThatCannotBeOpenedIsReportedStepByStepAndWrite
         EXPECT_TRUE(text.contains(tags::Powerpoint_SaveAllSlidesAsOneImage)) << text.toStdString();
     EXPECT_TRUE(written().isEmpty());
     EXPECT_EQ(engine.liveApplications, 0);
-}
-
-TEST_F(SaveAllSlides, SlideThatCannotBeCopiedIsReportedAndTheJoinGoesOn) {
-    layout = 2;
-    engine.copyLeavesClipboardEmpty = true;
-    powerpoint.SaveAllSlidesAsOneImage(deck("Blank.pptx", 2));
-    // Each slide fails at the clipboard (130); the join then finds no slide files (116 and the
-    // picture steps of the first, 116 of the second) and its write fails at 150.
-    QStringList lines;
-    for (const QString& text : prompts.failureTexts()) {
-        const qsizetype at = text.indexOf(QStringLiteral("at line "));
-        lines << text.mid(at + 8, 3) + (text.contains(tags::Powerpoint_CombineImages) ? "c" : "");
-    }
-    EXPECT_EQ(lines.first(), "130");
-    EXPECT_TRUE(lines.contains("116c"));
-    EXPECT_TRUE(lines.contains("150c"));
-    EXPECT_TRUE(written().isEmpty());
 }
 
 }  // namespace

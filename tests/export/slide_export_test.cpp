@@ -145,11 +145,31 @@ TEST_F(SlideExport, ASecondRunReplacesTheImages) {
     EXPECT_TRUE(prompts.messages.empty());
 }
 
-TEST_F(SlideExport, MissingOutputFolderIsReportedPerStep) {
+TEST_F(SlideExport, AnOutputFolderThatIsGoneIsReportedOnceAndEndsTheJob) {
     folder = out.filePath("missing") + QLatin1Char('/');
-    powerpoint.SaveEachSlideAsImage(deck(QStringLiteral("A.pptx"), 1));
-    EXPECT_EQ(prompts.reportedLines(), (QStringList{"128", "130"}));
-    EXPECT_TRUE(prompts.failureTexts().at(0).startsWith("Path not found\r\n"));
+    powerpoint.SaveEachSlideAsImage(deck(QStringLiteral("A.pptx"), 3));
+    EXPECT_EQ(prompts.reportedLines(), QStringList{"132"});
+    EXPECT_TRUE(prompts.failureTexts().at(0).startsWith(
+        "The output folder \"" + out.filePath("missing") + "\" is gone; nothing more is saved."));
+    EXPECT_TRUE(powerpoint.jobEnded());
+    EXPECT_FALSE(engine.log.contains("copy 2"));
+    EXPECT_EQ(engine.liveApplications, 0);
+}
+
+TEST_F(SlideExport, AnApplicationThatEndsMidDeckIsReportedOnceAndNothingMoreIsTried) {
+    // As a 200-slide deck whose office is killed at slide 5.
+    const QString path = deck(QStringLiteral("Long.pptx"), 200);
+    engine.decks[path].endsAtSlide = 5;
+    powerpoint.SaveEachSlideAsImage(path);
+    ASSERT_EQ(prompts.failureTexts().size(), 1);
+    EXPECT_EQ(prompts.reportedLines(), QStringList{"126"});
+    EXPECT_TRUE(prompts.failureTexts()[0].startsWith(
+        "The application has ended The rest of \"Long.pptx\" was not saved.\r\n"));
+    EXPECT_EQ(written(), (QStringList{"Long_Slide1.jpg", "Long_Slide2.jpg", "Long_Slide3.jpg",
+                                      "Long_Slide4.jpg"}));
+    EXPECT_FALSE(engine.log.contains("copy 6"));
+    EXPECT_FALSE(powerpoint.jobEnded());  // the next file gets a new application
+    EXPECT_EQ(engine.liveApplications, 0);
 }
 
 TEST_F(SlideExport, ImageNamesTooLongForTheFileSystemAreReportedOncePerFile) {

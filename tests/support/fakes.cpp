@@ -101,6 +101,13 @@ class FakePresentation : public Presentation {
     void copySlide(qint16 number) override {
         engine_.log << QStringLiteral("copy %1").arg(number);
         if (closed_) throw Failure(fail::AutomationError, "The presentation is closed");
+        if (deck_.endsAtSlide > 0 && number >= deck_.endsAtSlide) {
+            ended_ = true;
+            throw Failure(fail::AutomationError, "The application has ended");
+        }
+        if (deck_.failingSlides.contains(number))
+            throw Failure(fail::AutomationError,
+                          QStringLiteral("Cannot draw slide %1").arg(number));
         if (number < 1 || number > deck_.slides) throw Failure(fail::SubscriptOutOfRange);
         if (engine_.copyLeavesClipboardEmpty) return;
         const double scale = engine_.dotsPerInch / 96.0;
@@ -112,13 +119,16 @@ class FakePresentation : public Presentation {
     }
     void close() override {
         engine_.log << QStringLiteral("close");
+        if (ended_) throw Failure(fail::AutomationError, "The application has ended");
         closed_ = true;
     }
+    bool isOpen() override { return !closed_ && !ended_; }
 
   private:
     FakeEngine& engine_;
     FakeDeck deck_;
     bool closed_ = false;
+    bool ended_ = false;
 };
 
 class FakeApplication : public PresentationApplication {

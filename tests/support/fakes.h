@@ -81,6 +81,8 @@ struct FakeDeck {
     int slides = 1;
     QSize slideSize{96, 54};             // at 96 dpi
     std::optional<QString> openFailure;  // the description Open fails with
+    int endsAtSlide = 0;                 // the application ends when this slide is copied
+    QList<int> failingSlides = {};       // slides whose copy fails, the deck staying open
 };
 
 // The colour of slide k of a fake deck, so tests can tell pictures apart.

@@ -371,6 +371,10 @@ void OfficePresentation::copySlide(qint16 number) {
     host_->clipboard().setImage(picture);
 }
 
+bool OfficePresentation::isOpen() {
+    return !host_->closed() && document_->open && document_->office && document_->office->isAlive();
+}
+
 void OfficePresentation::close() {
     if (document_->open) closeDocument(*document_);
 }

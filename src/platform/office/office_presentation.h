@@ -82,6 +82,7 @@ class OfficePresentation : public Presentation {
     qint32 slideCount() override;
     void copySlide(qint16 number) override;
     void close() override;
+    bool isOpen() override;
 
   private:
     OfficeDocument& document();

@@ -1,7 +1,6 @@
-// The temporary bitmap a slide passes through: written and read without loss, and read as the
-// image reader would read it.
+// Bitmap files: written and read without loss, and read as the image reader would read them.
+#include "common/bitmap_file.h"
 #include "common/failure.h"
-#include "export/powerpoint.h"
 #include "support/printers.h"
 
 #include <QBuffer>
@@ -41,9 +40,19 @@ void write(const QString& fileName, const QByteArray& bytes) {
     file.write(bytes);
 }
 
+void SavePicture(const QImage& picture, const QString& fileName) {
+    write(fileName, EncodeBitmap(picture.convertToFormat(QImage::Format_RGB32)));
+}
+
+QImage LoadPicture(const QString& fileName) {
+    QImage picture = ReadPictureFile(fileName);
+    if (picture.isNull()) throw Failure(fail::InvalidPicture);
+    return picture;
+}
+
 }  // namespace
 
-TEST(TemporaryBitmap, RoundTripsWithoutLossAndAsTheImageReaderReadsIt) {
+TEST(BitmapFile, RoundTripsWithoutLossAndAsTheImageReaderReadsIt) {
     QTemporaryDir dir;
     const QString file = dir.filePath("x_Slide1.bmp");
     for (const QSize size : {QSize(1, 1), QSize(3, 2), QSize(5, 7), QSize(960, 540)}) {
@@ -62,7 +71,7 @@ TEST(TemporaryBitmap, RoundTripsWithoutLossAndAsTheImageReaderReadsIt) {
     }
 }
 
-TEST(TemporaryBitmap, TopDownAndDamagedBitmapsAreReadAsTheImageReaderReadsThem) {
+TEST(BitmapFile, TopDownAndDamagedBitmapsAreReadAsTheImageReaderReadsThem) {
     QTemporaryDir dir;
     const QString file = dir.filePath("x_Slide1.bmp");
     const QImage picture = pattern(QSize(5, 4), QImage::Format_RGB32);

@@ -1,0 +1,155 @@
+#include "export/output_file.h"
+
+#include "common/failure.h"
+#include "common/paths.h"
+
+#include <QRandomGenerator>
+
+#include <cerrno>
+#include <cstring>
+#include <optional>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace slidevane {
+
+namespace {
+
+// libjpeg's JERR_FILE_WRITE: the number the writer gives every file it cannot write.
+constexpr int kFileWrite = 37;
+// Names taken before giving up: only a folder full of our own leftovers could use them all.
+constexpr int kNameAttempts = 100;
+
+[[noreturn]] void raise(const QString& reason) {
+    throw Failure(
+        fail::InvalidProcedureCall,
+        QStringLiteral("Cannot save the image. GDI+ Error:%1 (%2)").arg(kFileWrite).arg(reason));
+}
+
+QString shownName(const QString& path) {
+    return DisplayPath(path.mid(path.lastIndexOf(QLatin1Char('/')) + 1));
+}
+
+[[noreturn]] void raiseErrno(int error, const QString& target) {
+    const QString name = shownName(target);
+    switch (error) {
+        case ENOSPC:
+        case EDQUOT:
+            raise(QStringLiteral("no space left on the disk for \"%1\"").arg(name));
+        case EACCES:
+        case EPERM:
+        case EROFS:
+            raise(QStringLiteral("no permission to write \"%1\"").arg(name));
+        case ENOENT:
+        case ENOTDIR:
+            raise(QStringLiteral("the folder of \"%1\" does not exist").arg(name));
+        case EISDIR:
+            raise(QStringLiteral("a folder named \"%1\" is in the way").arg(name));
+        default:
+            raise(QStringLiteral("\"%1\": %2")
+                      .arg(name, QString::fromLocal8Bit(std::strerror(error))));
+    }
+}
+
+// A regular file or a link (which is replaced) may take the image's place; a folder, a pipe, a
+// device or a socket is the user's and stays. Returns the permissions a file there has.
+std::optional<mode_t> checkTarget(const QByteArray& target, const QString& name) {
+    struct stat status {};
+    if (::lstat(target.constData(), &status) != 0) {
+        if (errno == ENOENT) return std::nullopt;
+        raiseErrno(errno, name);
+    }
+    if (S_ISREG(status.st_mode)) return status.st_mode & 07777;
+    if (S_ISLNK(status.st_mode)) return std::nullopt;
+    if (S_ISDIR(status.st_mode)) raiseErrno(EISDIR, name);
+    raise(QStringLiteral("\"%1\" is in the way and is not a file").arg(shownName(name)));
+}
+
+}  // namespace
+
+OutputFile::OutputFile(const QString& fileName)
+    : target_(fileName), targetBytes_(PathBytes(fileName)) {
+    if (targetBytes_.isEmpty() || targetBytes_.endsWith('/')) raiseErrno(EISDIR, fileName);
+    const std::optional<mode_t> kept = checkTarget(targetBytes_, fileName);
+    const qsizetype slash = targetBytes_.lastIndexOf('/');
+    const QByteArray folder = slash < 0 ? QByteArray() : targetBytes_.left(slash + 1);
+    int fd = -1;
+    for (int attempt = 0; fd < 0 && attempt < kNameAttempts; ++attempt) {
+        // Short, so that it fits wherever the target's name fits.
+        partBytes_ = folder + ".slidevane-" +
+                     QByteArray::number(QRandomGenerator::global()->generate(), 36) + ".part";
+        // O_EXCL: an entry of that name, whatever it is, is never opened.
+        fd = ::open(partBytes_.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW,
+                    0666);
+        if (fd < 0 && errno != EEXIST) {
+            const int error = errno;
+            partBytes_.clear();
+            raiseErrno(error, fileName);
+        }
+    }
+    if (fd < 0) {
+        partBytes_.clear();
+        raiseErrno(EEXIST, fileName);
+    }
+    if (kept) ::fchmod(fd, *kept);
+    if (!file_.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        cancel();
+        raiseErrno(EIO, fileName);
+    }
+}
+
+OutputFile::~OutputFile() {
+    cancel();
+}
+
+void OutputFile::commit() {
+    if (partBytes_.isEmpty()) raiseErrno(EIO, target_);
+    if (!file_.flush()) {
+        const int error = errno ? errno : EIO;
+        cancel();
+        raiseErrno(error, target_);
+    }
+    const int fd = file_.handle();
+    // Written out before it takes the name, so that a crash cannot leave an empty image in
+    // place of the one it replaced.
+    if (::fdatasync(fd) != 0 && errno != EINVAL) {
+        const int error = errno;
+        cancel();
+        raiseErrno(error, target_);
+    }
+    file_.close();
+    // What is at the target now: a folder put there meanwhile must not be replaced either.
+    try {
+        checkTarget(targetBytes_, target_);
+    } catch (...) {
+        cancel();
+        throw;
+    }
+    if (::rename(partBytes_.constData(), targetBytes_.constData()) != 0) {
+        const int error = errno;
+        cancel();
+        raiseErrno(error, target_);
+    }
+    partBytes_.clear();
+}
+
+void OutputFile::cancel() {
+    if (file_.isOpen()) file_.close();
+    if (!partBytes_.isEmpty()) ::unlink(partBytes_.constData());
+    partBytes_.clear();
+}
+
+void OutputFile::Write(const QString& fileName, const QByteArray& bytes) {
+    OutputFile file(fileName);
+    if (file.device().write(bytes) != bytes.size()) {
+        const int error = errno ? errno : EIO;
+        file.cancel();
+        raiseErrno(error, fileName);
+    }
+    file.commit();
+}
+
+}  // namespace slidevane

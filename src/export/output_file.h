@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QByteArray>
+#include <QFile>
+#include <QString>
+
+namespace slidevane {
+
+// One image file of the output folder, written so that nothing else of the user's is touched:
+// the bytes go to a new hidden file of the program's own beside the target (created, never
+// opened if it exists), which takes the target's name in one step once it is complete. A link
+// of the target's name is replaced by the image, never followed; a folder or any other entry
+// that is not a regular file is left alone and reported. A file that is replaced keeps its
+// permissions.
+//
+// Failures are Failure 5 "Cannot save the image. GDI+ Error:37" followed by the reason in
+// brackets, the writer's own form for a file it cannot write.
+class OutputFile {
+  public:
+    explicit OutputFile(const QString& fileName);
+    // An output file neither committed nor cancelled is cancelled.
+    ~OutputFile();
+    OutputFile(const OutputFile&) = delete;
+    OutputFile& operator=(const OutputFile&) = delete;
+
+    QIODevice& device() { return file_; }
+    // The file takes the target's name.
+    void commit();
+    // The unfinished file goes; the target stays as it was.
+    void cancel();
+
+    // Writes `bytes` as `fileName` in the same way.
+    static void Write(const QString& fileName, const QByteArray& bytes);
+
+  private:
+    QString target_;
+    QByteArray targetBytes_;
+    QByteArray partBytes_;  // empty once committed or cancelled
+    QFile file_;
+};
+
+}  // namespace slidevane
