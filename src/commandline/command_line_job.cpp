@@ -139,6 +139,7 @@ int RunCommandLineJob(const CommandLineServices& s, const CommandLineJobRequest&
     }
     s.prompts.setVerbose(request.verbose);
 
+    const int reportsAtStart = s.prompts.reports();
     const std::vector<ListedFile> files = listFiles(s, request);
     if (files.empty()) {
         s.prompts.message(QStringLiteral("No files added."));
@@ -161,7 +162,8 @@ int RunCommandLineJob(const CommandLineServices& s, const CommandLineJobRequest&
         s.services, [&folder] { return folder; }, creator, canvas, imageLayout);
     powerpoint.beginJob();
 
-    bool failed = s.prompts.reports() > 0;
+    // The folder walk's own reports count too.
+    bool failed = s.prompts.reports() > reportsAtStart;
     int filesFailed = 0;
     const auto images = [&] {
         return powerpoint.slideImagesWritten() + powerpoint.joinedImagesWritten();

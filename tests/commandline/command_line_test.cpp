@@ -403,3 +403,49 @@ TEST_F(CommandLineJobTest, TheEngineIsToldTheFilesAndTheSlideAhead) {
         EXPECT_EQ(engine.expected[0].second, c.slide);
     }
 }
+
+TEST_F(CommandLineJobTest, DecksOfOneBaseNameGiveOneLineOrSaveIntoTheirOwnFolders) {
+    QDir(decks.path()).mkpath(QStringLiteral("a/deep"));
+    QDir(decks.path()).mkpath(QStringLiteral("b"));
+    const QString first = deck(QStringLiteral("talk.ppt"), 1);  // walked first
+    deck(QStringLiteral("a/deep/talk.pptx"), 2);
+    const QString second = deck(QStringLiteral("b/talk.pptx"), 3);  // before a/deep
+
+    // Without --keep-folders the later ones would overwrite the first one's images.
+    EXPECT_EQ(run("", {outArgument(), decks.path()}), 1);
+    EXPECT_EQ(written(), QStringList{"talk_Slide1.jpg"});
+    ASSERT_EQ(lines.size(), 3) << lines.join('\n').toStdString();
+    EXPECT_EQ(lines[0], QStringLiteral("talk.pptx: Nothing was saved for \"") + second +
+                            "\": its images would replace those of \"" + first +
+                            "\", saved earlier in this job. (in Pelmora2021/08/31.Powerpoint."
+                            "SaveEachSlideAsImage at line 124)");
+    EXPECT_TRUE(lines[1].startsWith(QStringLiteral("talk.pptx: Nothing was saved for")));
+    EXPECT_EQ(lines[2], "slidevane: 3 files, 1 image written, 2 files failed.");
+
+    // With it, each deck's images go to its own sub-folder.
+    QDir(out.path()).removeRecursively();
+    QDir().mkpath(out.path());
+    lines.clear();
+    EXPECT_EQ(run("--keep-folders", {outArgument(), decks.path()}), 0)
+        << lines.join('\n').toStdString();
+    EXPECT_EQ(written(), QStringList{"talk_Slide1.jpg"});
+    EXPECT_EQ(QDir(out.filePath("a/deep")).entryList(QDir::Files, QDir::Name),
+              (QStringList{"talk_Slide1.jpg", "talk_Slide2.jpg"}));
+    EXPECT_EQ(QDir(out.filePath("b")).entryList(QDir::Files, QDir::Name),
+              (QStringList{"talk_Slide1.jpg", "talk_Slide2.jpg", "talk_Slide3.jpg"}));
+    EXPECT_EQ(lines, QStringList{"slidevane: 3 files, 6 images written, 0 files failed."});
+
+    // A sub-folder's name taken by a link or a file is not followed or replaced.
+    QDir(out.path()).removeRecursively();
+    QDir().mkpath(out.path());
+    QTemporaryDir elsewhere;
+    ASSERT_TRUE(QFile::link(elsewhere.path(), out.filePath("b")));
+    QFile blocker(out.filePath("a"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    lines.clear();
+    EXPECT_EQ(run("--keep-folders", {outArgument(), decks.path()}), 1);
+    EXPECT_TRUE(QDir(elsewhere.path()).isEmpty());
+    EXPECT_EQ(lines.size(), 3) << lines.join('\n').toStdString();
+    EXPECT_EQ(written(), (QStringList{"a", "talk_Slide1.jpg"}));
+}

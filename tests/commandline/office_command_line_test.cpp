@@ -4,13 +4,22 @@
 #include "support/suite_decks.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
+
+#include <csignal>
+#include <vector>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace slidevane::fixtures;
 using slidevane::testing::FourByThreeAndWide;
@@ -133,18 +142,17 @@ TEST_F(OfficeCommandLine, WithoutADisplayEachFileGivesItsImagesAndAFailureIsOneL
                            "Wide_Slide3.jpg", "Wide_Slide4.jpg"}));
     EXPECT_EQ(sizeOf(folder() + "Four by three_Slide3.jpg"), QSize(960, 720));
     EXPECT_EQ(sizeOf(folder() + "Wide_Slide3.jpg"), QSize(960, 540));
-    // Not a terminal: no progress, only the reports of the missing file (open, count, close).
-    const QRegularExpression report(QStringLiteral(
-        "^missing\\.pptx: .+ \\(in Pelmora2021/08/31\\.Powerpoint\\.SaveEachSlideAsImage at line "
-        "(\\d+)\\)$"));
-    QStringList lines;
-    for (const QString& line : run.errorLines) {
-        const QRegularExpressionMatch match = report.match(line);
-        EXPECT_TRUE(match.hasMatch()) << line.toStdString();
-        lines << match.captured(1);
-    }
-    EXPECT_EQ(lines, (QStringList{"122", "124", "140"}));
-    EXPECT_TRUE(run.errorLines.value(0).contains(QStringLiteral("not found")));
+    // Not a terminal: no progress, only the first report of the missing file (open; count and
+    // close follow from it), then the summary.
+    ASSERT_EQ(run.errorLines.size(), 2) << run.errorLines.join('\n').toStdString();
+    EXPECT_TRUE(QRegularExpression(
+                    QStringLiteral("^missing\\.pptx: .*not found.* \\(in Pelmora2021/08/31\\."
+                                   "Powerpoint\\.SaveEachSlideAsImage at line 122\\) \\[2 more "
+                                   "reports; --verbose shows them\\]$"))
+                    .match(run.errorLines[0])
+                    .hasMatch())
+        << run.errorLines[0].toStdString();
+    EXPECT_EQ(run.errorLines[1], "slidevane: 3 files, 7 images written, 1 file failed.");
 }
 
 TEST_F(OfficeCommandLine, TheResolutionIsTheArgumentsElseTheStoredOneAndTheStoreIsNotWritten) {
@@ -171,7 +179,7 @@ TEST_F(OfficeCommandLine, TheResolutionIsTheArgumentsElseTheStoredOneAndTheStore
     EXPECT_EQ(run.status, 0) << run.errorLines.join('\n').toStdString();
     EXPECT_EQ(sizeOf(folder() + "Four by three_Slide2.jpg"), QSize(3000, 2250));
     EXPECT_EQ(sizeOf(folder() + "Wide_Slide2.jpg"), QSize(3000, 1688));
-    EXPECT_TRUE(run.errorLines.isEmpty());
+    EXPECT_EQ(run.errorLines, QStringList{"slidevane: 2 files, 2 images written, 0 files failed."});
 
     QFile after(program.settingsFile());
     ASSERT_TRUE(after.open(QIODevice::ReadOnly));
@@ -199,7 +207,142 @@ TEST_F(OfficeCommandLine, AFolderIsWalkedForItsPresentationsAndEveryLayoutAndSli
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(
         run.errorLines,
-        QStringList{"Four by three.pptx: no image was written: the presentation has no slide 4."});
+        (QStringList{"Four by three.pptx: no image was written: the presentation has no slide 4.",
+                     "slidevane: 2 files, 1 image written, 1 file failed."}));
     EXPECT_TRUE(QFile::exists(folder() + "Wide_Slide4.jpg"));
     EXPECT_FALSE(QFile::exists(folder() + "Four by three_Slide4.jpg"));
+}
+
+namespace {
+
+// Every process below `pid`, children first found first.
+QList<qint64> descendants(qint64 pid) {
+    QList<qint64> found;
+    QList<qint64> parents{pid};
+    while (!parents.isEmpty()) {
+        const qint64 parent = parents.takeFirst();
+        QFile children(QStringLiteral("/proc/%1/task/%1/children").arg(parent));
+        if (!children.open(QIODevice::ReadOnly)) continue;
+        for (const QByteArray& child : children.readAll().split(' ')) {
+            if (child.trimmed().isEmpty()) continue;
+            found << child.trimmed().toLongLong();
+            parents << found.last();
+        }
+    }
+    return found;
+}
+
+}  // namespace
+
+TEST_F(OfficeCommandLine, AnOfficeKilledMidDeckIsOneLineAndTheNextDeckIsSaved) {
+    const SuiteDecks many({{QStringLiteral("Long"), manySlidesDeck(200)}});
+    QProcess program;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    program.setProcessEnvironment(env);
+    program.start(QStringLiteral(SLIDEVANE_BINARY_DIR "/slidevane"),
+                  {many[0], fourByThree(), QStringLiteral("--output"), out.path()});
+    ASSERT_TRUE(program.waitForStarted());
+    // Once slide 4 is written, every office of the program goes.
+    QElapsedTimer waited;
+    waited.start();
+    while (!QFile::exists(folder() + "Long_Slide4.jpg") && waited.elapsed() < 120000)
+        QThread::msleep(2);
+    for (const qint64 pid : descendants(program.processId())) ::kill(pid, SIGKILL);
+    ASSERT_TRUE(program.waitForFinished(300000));
+    const QStringList lines =
+        QString::fromLocal8Bit(program.readAllStandardError()).split('\n', Qt::SkipEmptyParts);
+    EXPECT_EQ(program.exitCode(), 1);
+    ASSERT_EQ(lines.size(), 2) << lines.join('\n').toStdString();
+    EXPECT_TRUE(lines[0].startsWith("Long.pptx: ")) << lines[0].toStdString();
+    EXPECT_TRUE(lines[0].contains("The rest of \"Long.pptx\" was not saved."))
+        << lines[0].toStdString();
+    EXPECT_FALSE(lines[0].contains("--verbose")) << lines[0].toStdString();
+    EXPECT_TRUE(lines[1].startsWith("slidevane: 2 files, ")) << lines[1].toStdString();
+    const QStringList images = written(out.path());
+    EXPECT_TRUE(images.contains("Four by three_Slide3.jpg"));
+    EXPECT_TRUE(images.contains("Long_Slide4.jpg"));
+    EXPECT_LT(images.filter("Long_").size(), 200);
+}
+
+TEST_F(OfficeCommandLine, DecksOfOneNameInATreeSaveCompletelyWithKeepFolders) {
+    QTemporaryDir tree;
+    QDir().mkpath(tree.filePath(QStringLiteral("a")));
+    QDir().mkpath(tree.filePath(QStringLiteral("b")));
+    ASSERT_TRUE(QFile::copy(fourByThree(), tree.filePath(QStringLiteral("a/talk.pptx"))));
+    ASSERT_TRUE(QFile::copy(wide(), tree.filePath(QStringLiteral("b/talk.pptx"))));
+
+    Outcome run = program.run({tree.path(), QStringLiteral("--output"), out.path()});
+    EXPECT_EQ(run.status, 1);
+    ASSERT_EQ(run.errorLines.size(), 2) << run.errorLines.join('\n').toStdString();
+    EXPECT_TRUE(run.errorLines[0].startsWith(
+        "talk.pptx: Nothing was saved for \"" + tree.filePath("b/talk.pptx") +
+        "\": its images would replace those of \"" + tree.filePath("a/talk.pptx") + "\""));
+    EXPECT_EQ(written(out.path()),
+              (QStringList{"talk_Slide1.jpg", "talk_Slide2.jpg", "talk_Slide3.jpg"}));
+    EXPECT_EQ(sizeOf(folder() + "talk_Slide1.jpg"), QSize(960, 720));  // the 4:3 deck's
+
+    QDir(out.path()).removeRecursively();
+    QDir().mkpath(out.path());
+    run = program.run(
+        {tree.path(), QStringLiteral("--keep-folders"), QStringLiteral("--output"), out.path()});
+    EXPECT_EQ(run.status, 0) << run.errorLines.join('\n').toStdString();
+    EXPECT_EQ(written(out.filePath("a")).size(), 3);
+    EXPECT_EQ(written(out.filePath("b")).size(), 4);
+    EXPECT_EQ(sizeOf(folder() + "b/talk_Slide1.jpg"), QSize(960, 540));
+}
+
+namespace {
+
+// Runs the program with arguments given as bytes (QProcess would encode them as UTF-8); its
+// exit status and standard error.
+std::pair<int, QByteArray> runWithBytes(const QList<QByteArray>& arguments) {
+    int errors[2];
+    if (::pipe(errors) != 0) return {-1, {}};
+    const QByteArray program = SLIDEVANE_BINARY_DIR "/slidevane";
+    std::vector<char*> argv{const_cast<char*>(program.constData())};
+    for (const QByteArray& argument : arguments)
+        argv.push_back(const_cast<char*>(argument.constData()));
+    argv.push_back(nullptr);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::dup2(errors[1], STDERR_FILENO);
+        ::close(errors[0]);
+        ::unsetenv("QT_QPA_PLATFORM");
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+    ::close(errors[1]);
+    QByteArray said;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(errors[0], buffer, sizeof buffer)) > 0;) said.append(buffer, n);
+    ::close(errors[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, said};
+}
+
+}  // namespace
+
+TEST_F(OfficeCommandLine, AFileNameThatIsNotUtf8IsSavedUnderTheSameBytes) {
+    QTemporaryDir tree;
+    const QByteArray deck = QFile::encodeName(tree.path()) + "/caf\xe9 talk.pptx";
+    ASSERT_TRUE(QFile::copy(fourByThree(), tree.filePath("plain.pptx")));
+    ASSERT_EQ(
+        ::rename(QFile::encodeName(tree.filePath("plain.pptx")).constData(), deck.constData()), 0);
+    const auto [status, said] =
+        runWithBytes({deck, "--first", "--output", QFile::encodeName(out.path())});
+    EXPECT_EQ(status, 0) << said.constData();
+    const QByteArray image = QFile::encodeName(out.path()) + "/caf\xe9 talk_Slide1.jpg";
+    struct stat info {};
+    EXPECT_EQ(::stat(image.constData(), &info), 0) << said.constData();
+
+    // A missing one is named in the report with the byte shown as U+FFFD.
+    const auto [missingStatus, missingSaid] =
+        runWithBytes({QFile::encodeName(tree.path()) + "/gone\xe9.pptx", "--output",
+                      QFile::encodeName(out.path())});
+    EXPECT_EQ(missingStatus, 1);
+    EXPECT_TRUE(
+        QString::fromUtf8(missingSaid).startsWith(QString::fromUtf8("gone\xef\xbf\xbd.pptx: ")))
+        << missingSaid.constData();
 }

@@ -358,3 +358,33 @@ TEST_F(SaveJob, EveryOptionMakesItsImagesAtTheStoredResolution) {
     }
     EXPECT_FALSE(fakes.settings.writes.join(' ').contains(kResolutionSetting));
 }
+
+TEST_F(SaveJob, DecksOfOneBaseNameAreReportedOnceAndNothingIsReplaced) {
+    choose(option::EachSlide);
+    const QString first = addDeck(QStringLiteral("a/talk.pptx"), 3);
+    const QString second = addDeck(QStringLiteral("b/talk.pptx"), 2);
+    const QString older = addDeck(QStringLiteral("talk.ppt"), 5);
+    const QString other = addDeck(QStringLiteral("other.pptx"), 1);
+    form->PushButton2->click();
+    const QStringList reports = prompts.failureTexts();
+    ASSERT_EQ(reports.size(), 2) << prompts.texts().join('\n').toStdString();
+    EXPECT_TRUE(reports[0].startsWith("Nothing was saved for \"" + second +
+                                      "\": its images would replace those of \"" + first +
+                                      "\", saved earlier in this job.\r\n"))
+        << reports[0].toStdString();
+    EXPECT_TRUE(reports[1].startsWith("Nothing was saved for \"" + older + "\""));
+    EXPECT_EQ(prompts.reportedLines(), (QStringList{"124", "124"}));
+    EXPECT_EQ(written(), (QStringList{"other_Slide1.jpg", "talk_Slide1.jpg", "talk_Slide2.jpg",
+                                      "talk_Slide3.jpg"}));
+    // The images are the first deck's: nothing of the second one was copied.
+    EXPECT_EQ(engine.log.filter(QStringLiteral("copy")).size(), 4);
+    EXPECT_EQ(prompts.texts().last(), kDone);
+
+    // A new job starts afresh: the same deck again replaces its own images without a word.
+    prompts.messages.clear();
+    form->ListView1->clear();
+    addDeck(QStringLiteral("a/talk.pptx"), 3);
+    addDeck(QStringLiteral("a/talk.pptx"), 3);
+    form->PushButton2->click();
+    EXPECT_TRUE(prompts.failureTexts().isEmpty());
+}

@@ -671,6 +671,17 @@ DeckSpec deckWithoutSlides() {
     return DeckSpec{};
 }
 
+DeckSpec manySlidesDeck(int count) {
+    DeckSpec deck;
+    for (int k = 1; k <= count; ++k) {
+        SlideSpec slide;
+        slide.background = QColor::fromHsv((k * 37) % 360, 120, 230);
+        slide.title = QStringLiteral("Slide %1").arg(k);
+        deck.slides << slide;
+    }
+    return deck;
+}
+
 DeckSpec deckWithMaster() {
     DeckSpec deck;
     deck.inches = {10.0, 7.5};

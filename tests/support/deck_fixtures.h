@@ -112,10 +112,11 @@ QString buildDeck(const QString& folder, const QString& baseName, const DeckSpec
                   DeckFormat format);
 
 // The fixture decks.
-DeckSpec deck4x3();            // 10 x 7.5 in, three slides, distinct colours and boxes
-DeckSpec deck16x9Hidden();     // 10 x 5.625 in, four slides, the third hidden
-DeckSpec oneSlideDeck();       // 10 x 7.5 in, one slide
-DeckSpec deckWithoutSlides();  // no slide at all (the office may add one when it loads it)
+DeckSpec deck4x3();                  // 10 x 7.5 in, three slides, distinct colours and boxes
+DeckSpec deck16x9Hidden();           // 10 x 5.625 in, four slides, the third hidden
+DeckSpec oneSlideDeck();             // 10 x 7.5 in, one slide
+DeckSpec deckWithoutSlides();        // no slide at all (the office may add one when it loads it)
+DeckSpec manySlidesDeck(int count);  // 10 x 7.5 in, `count` plain slides with their number
 // Decks that show how faithfully a slide is drawn.
 DeckSpec deckWithMaster();          // 10 x 7.5 in, three slides over a master with logo, rule,
                                     // date, footer and slide number

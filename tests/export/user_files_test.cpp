@@ -1,0 +1,190 @@
+// What the exports do to entries of the user's that stand in the output folder under every name
+// a job could touch: only the images a save option writes replace what is there (a link by the
+// image itself, never its target); a folder of such a name is reported and left alone; nothing
+// else changes.
+#include "export/powerpoint.h"
+#include "support/export_fixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+
+#include <sys/stat.h>
+
+using namespace slidevane;
+using namespace slidevane::testing;
+
+namespace {
+
+enum class Kind { File, ReadOnlyFile, LinkToOutsideFile, Folder };
+
+const char* kindName(Kind kind) {
+    switch (kind) {
+        case Kind::File:
+            return "file";
+        case Kind::ReadOnlyFile:
+            return "read-only file";
+        case Kind::LinkToOutsideFile:
+            return "link to a file outside";
+        case Kind::Folder:
+            return "folder";
+    }
+    return "";
+}
+
+QByteArray contents(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool isJpeg(const QString& path) {
+    const QFileInfo info(path);
+    return info.isFile() && !info.isSymLink() && QImageReader(path).format() == "jpeg";
+}
+
+class UserFiles : public ExportFixture {
+  protected:
+    // Every name a job on "X.pptx" (three slides) could touch.
+    static QStringList touchable() {
+        QStringList names{"X.jpg"};
+        for (int k = 1; k <= 3; ++k)
+            names << QStringLiteral("X_Slide%1.jpg").arg(k)
+                  << QStringLiteral("X_Slide%1.bmp").arg(k);
+        return names;
+    }
+
+    void place(Kind kind, const QString& name) {
+        const QString path = folder + name;
+        const QByteArray mine = "the user's own " + name.toUtf8();
+        switch (kind) {
+            case Kind::File:
+            case Kind::ReadOnlyFile: {
+                QFile file(path);
+                ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+                file.write(mine);
+                file.close();
+                if (kind == Kind::ReadOnlyFile) ::chmod(QFile::encodeName(path).constData(), 0444);
+                break;
+            }
+            case Kind::LinkToOutsideFile: {
+                const QString target = outside.filePath(name + ".target");
+                QFile file(target);
+                ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+                file.write(mine);
+                file.close();
+                ASSERT_TRUE(QFile::link(target, path));
+                break;
+            }
+            case Kind::Folder:
+                ASSERT_TRUE(QDir().mkpath(path));
+                QFile inside(path + "/inside.txt");
+                ASSERT_TRUE(inside.open(QIODevice::WriteOnly));
+                inside.write(mine);
+                break;
+        }
+    }
+
+    // Whether the entry is still exactly as placed; a link's target is checked whatever
+    // became of the link.
+    void expectUntouched(Kind kind, const QString& name) {
+        const QString path = folder + name;
+        const QByteArray mine = "the user's own " + name.toUtf8();
+        const QFileInfo info(path);
+        switch (kind) {
+            case Kind::File:
+            case Kind::ReadOnlyFile:
+                EXPECT_TRUE(info.isFile() && !info.isSymLink()) << name.toStdString();
+                EXPECT_EQ(contents(path), mine) << name.toStdString();
+                if (kind == Kind::ReadOnlyFile) {
+                    EXPECT_FALSE(info.permission(QFile::WriteOwner)) << name.toStdString();
+                }
+                break;
+            case Kind::LinkToOutsideFile:
+                EXPECT_TRUE(info.isSymLink()) << name.toStdString();
+                break;
+            case Kind::Folder:
+                EXPECT_TRUE(info.isDir() && !info.isSymLink()) << name.toStdString();
+                EXPECT_EQ(contents(path + "/inside.txt"), mine) << name.toStdString();
+                break;
+        }
+    }
+
+    QTemporaryDir outside;
+};
+
+TEST_F(UserFiles, OnlyTheImagesAnOptionWritesReplaceWhatStandsAtTheirNames) {
+    const struct {
+        const char* option;
+        std::function<void(Powerpoint&, const QString&)> run;
+        QStringList writes;
+    } options[] = {
+        {"each slide",
+         [](Powerpoint& p, const QString& path) { p.SaveEachSlideAsImage(path); },
+         {"X_Slide1.jpg", "X_Slide2.jpg", "X_Slide3.jpg"}},
+        {"first slide",
+         [](Powerpoint& p, const QString& path) { p.SaveXSlideAsImage(path, 1); },
+         {"X_Slide1.jpg"}},
+        {"second slide",
+         [](Powerpoint& p, const QString& path) { p.SaveXSlideAsImage(path, 2); },
+         {"X_Slide2.jpg"}},
+        {"slide 3",
+         [](Powerpoint& p, const QString& path) { p.SaveXSlideAsImage(path, 3); },
+         {"X_Slide3.jpg"}},
+        {"all slides joined",
+         [](Powerpoint& p, const QString& path) { p.SaveAllSlidesAsOneImage(path); },
+         {"X.jpg"}},
+    };
+    for (const auto& option : options) {
+        for (const Kind kind :
+             {Kind::File, Kind::ReadOnlyFile, Kind::LinkToOutsideFile, Kind::Folder}) {
+            SCOPED_TRACE(std::string(option.option) + ", " + kindName(kind));
+            QDir(out.path()).removeRecursively();
+            QDir(outside.path()).removeRecursively();
+            QDir().mkpath(out.path());
+            QDir().mkpath(outside.path());
+            prompts.messages.clear();
+            for (const QString& name : touchable()) place(kind, name);
+
+            powerpoint.beginJob();
+            option.run(powerpoint, deck("X.pptx", 3));
+
+            // Link targets outside the folder never change.
+            for (const QString& name : touchable()) {
+                if (kind == Kind::LinkToOutsideFile) {
+                    EXPECT_EQ(contents(outside.filePath(name + ".target")),
+                              "the user's own " + name.toUtf8())
+                        << name.toStdString();
+                }
+            }
+            for (const QString& name : touchable()) {
+                if (option.writes.contains(name) && kind != Kind::Folder) {
+                    EXPECT_TRUE(isJpeg(folder + name)) << name.toStdString();
+                } else {
+                    expectUntouched(kind, name);
+                }
+            }
+            // Folders in the way are said; nothing else is.
+            EXPECT_EQ(prompts.failureTexts().isEmpty(), kind != Kind::Folder)
+                << prompts.texts().join('\n').toStdString();
+            for (const QString& text : prompts.failureTexts())
+                EXPECT_TRUE(text.contains("is in the way")) << text.toStdString();
+            // Nothing of the program's is left beside them.
+            QStringList names = written();
+            names << QDir(out.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
+            names.sort();
+            QStringList expected = touchable();
+            expected.sort();
+            EXPECT_EQ(names, expected);
+            EXPECT_EQ(engine.liveApplications, 0);
+        }
+    }
+}
+
+}  // namespace
