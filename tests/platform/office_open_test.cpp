@@ -1,5 +1,6 @@
 // Every deck the user names opens: wherever it lies, sandbox or not, and whatever bytes its name
-// holds. A deck the office cannot reach as it is opens from a private copy that goes with it.
+// holds. A deck the office cannot reach as it is opens from a private copy that goes with it;
+// a deck that wants a password says so.
 #include "common/failure.h"
 #include "common/paths.h"
 #include "platform/office/office_connection.h"
@@ -15,11 +16,19 @@
 #include <QProcess>
 #include <QScopeGuard>
 #include <QTemporaryDir>
+#include <QUrl>
+
+#include <com/sun/star/beans/NamedValue.hpp>
+#include <com/sun/star/beans/PropertyValue.hpp>
+#include <com/sun/star/frame/XComponentLoader.hpp>
+#include <com/sun/star/frame/XStorable.hpp>
+#include <com/sun/star/util/XCloseable.hpp>
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
 #include <functional>
+#include <initializer_list>
 #include <iostream>
 #include <memory>
 
@@ -32,6 +41,8 @@ using namespace slidevane::fixtures;
 using namespace slidevane::testing;
 
 namespace {
+
+namespace css = ::com::sun::star;
 
 bool sandboxWorks() {
     return OfficeSandbox(true, {}, [](const QString&) {}).active();
@@ -81,6 +92,56 @@ class ScratchFolder {
   private:
     QByteArray path_;
 };
+
+css::beans::PropertyValue property(const char* name, const css::uno::Any& value) {
+    css::beans::PropertyValue p;
+    p.Name = ::rtl::OUString::createFromAscii(name);
+    p.Value = value;
+    return p;
+}
+
+css::uno::Sequence<css::beans::PropertyValue> properties(
+    std::initializer_list<css::beans::PropertyValue> values) {
+    return css::uno::Sequence<css::beans::PropertyValue>(values.begin(),
+                                                         static_cast<sal_Int32>(values.size()));
+}
+
+::rtl::OUString urlOf(const QString& path) {
+    return toOUString(QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded));
+}
+
+// Has `office` store the flat ODF deck `source` with `filter`, encrypted with `password`, into
+// `target` (a folder the office may write to); false when the office refused. The office takes
+// the password of a Microsoft format only as encryption data of its own kind.
+bool storeProtected(OfficeConnection& office, const QString& source, const char* filter,
+                    bool microsoft, const QString& password, const QString& target) {
+    bool stored = false;
+    office.call([&] {
+        const css::uno::Reference<css::frame::XComponentLoader> loader(office.desktop(),
+                                                                       css::uno::UNO_QUERY_THROW);
+        const auto load = properties({property("Hidden", css::uno::Any(true))});
+        const css::uno::Reference<css::lang::XComponent> document =
+            loader->loadComponentFromURL(urlOf(source), ::rtl::OUString("_blank"), 0, load);
+        if (!document.is()) return;
+        const css::beans::NamedValue key[] = {
+            {::rtl::OUString("CryptoType"), css::uno::Any(::rtl::OUString("Standard"))},
+            {::rtl::OUString("OOXPassword"), css::uno::Any(toOUString(password))}};
+        const css::uno::Sequence<css::beans::NamedValue> encryption(key, 2);
+        const auto store = properties(
+            {property("FilterName", css::uno::Any(::rtl::OUString::createFromAscii(filter))),
+             microsoft ? property("EncryptionData", css::uno::Any(encryption))
+                       : property("Password", css::uno::Any(toOUString(password)))});
+        try {
+            css::uno::Reference<css::frame::XStorable>(document, css::uno::UNO_QUERY_THROW)
+                ->storeToURL(urlOf(target), store);
+            stored = true;
+        } catch (const css::uno::Exception&) {
+        }
+        css::uno::Reference<css::util::XCloseable>(document, css::uno::UNO_QUERY_THROW)
+            ->close(true);
+    });
+    return stored && QFileInfo(target).size() > 0;
+}
 
 }  // namespace
 
@@ -228,6 +289,76 @@ TEST_F(OfficeOpen, NamesThatAreNotTextOpenAndAreShownWithAReplacementCharacter) 
         EXPECT_EQ(failure.number(), c.number);
         EXPECT_EQ(failure.description().toStdString(), c.description.toStdString());
     }
+    app->quit();
+}
+
+TEST_F(OfficeOpen, ADeckThatWantsAPasswordSaysSoAndADamagedOneIsStillDamaged) {
+    QTemporaryDir folder;
+    const QString source =
+        buildDeck(folder.path(), QStringLiteral("plain"), oneSlideDeck(), DeckFormat::Fodp);
+    const std::shared_ptr<OfficeConnection> office = host_->connection();
+    // Written where even a sandboxed office may write, then moved beside the others.
+    const auto protect = [&](const char* filter, bool microsoft,
+                             const QString& fileName) -> QString {
+        const QString written = host_->renderFile() + QStringLiteral("-") + fileName;
+        const QString path = QDir(folder.path()).filePath(fileName);
+        if (!storeProtected(*office, source, filter, microsoft, QStringLiteral("secret"),
+                            written) ||
+            !QFile::rename(written, path))
+            return {};
+        return path;
+    };
+    const QString odp = protect("impress8", false, QStringLiteral("locked.odp"));
+    ASSERT_FALSE(odp.isEmpty()) << "the office did not write a deck with a password";
+    // The office writes an encrypted PowerPoint file as a compound file, not as a zip.
+    QString pptx = protect("Impress MS PowerPoint 2007 XML", true, QStringLiteral("locked.pptx"));
+    if (!pptx.isEmpty() && !contentOf(pptx).startsWith("\xd0\xcf\x11\xe0")) pptx.clear();
+    // The same where a sandboxed office gets a copy of them.
+    ScratchFolder shared(QByteArrayLiteral("/dev/shm"));
+    const auto shm = [&](const QString& file) {
+        if (!shared.valid()) return QString();
+        const QString path =
+            PathFromBytes(shared.path()) + QStringLiteral("/shm-") + QFileInfo(file).fileName();
+        return writeRaw(PathBytes(path), contentOf(file)) ? path : QString();
+    };
+    const QString cut = writeTruncatedCopy(deck(QStringLiteral("one.odp")), folder.path(),
+                                           QStringLiteral("cut.odp"), 0.5);
+
+    const struct {
+        const char* name;
+        QString path;
+        QString reason;
+    } cases[] = {
+        {"ODF with a password", odp, QStringLiteral("it is protected by a password.")},
+        {"encrypted PowerPoint", pptx, QStringLiteral("it is protected by a password.")},
+        {"ODF with a password, in /dev/shm", shm(odp),
+         QStringLiteral("it is protected by a password.")},
+        {"a zip cut short", cut, QStringLiteral("the file is damaged or not a presentation.")},
+        {"a zip cut short, in /dev/shm", shm(cut),
+         QStringLiteral("the file is damaged or not a presentation.")},
+        {"noise", writeRandomBytes(folder.path(), QStringLiteral("noise.pptx"), 4096, 3),
+         QStringLiteral("the file is damaged or not a presentation.")},
+    };
+    OfficeEngine engine(*clipboard_);
+    auto app = engine.createInstance();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.path.isEmpty()) {
+            std::cout << "[ SKIPPED ] " << c.name << ": no such deck could be written\n";
+            continue;
+        }
+        const Failure failure = failureOf([&] { app->open(c.path, false, false, true); });
+        EXPECT_EQ(failure.number(), fail::AutomationError);
+        // The user's file, never the private copy the office may have read instead.
+        EXPECT_EQ(failure.description().toStdString(),
+                  QStringLiteral("Cannot open \"%1\": %2")
+                      .arg(QFileInfo(c.path).fileName(), c.reason)
+                      .toStdString());
+    }
+    // The instance goes on with the next deck.
+    auto presentation = app->open(deck(QStringLiteral("one.pptx")), false, false, true);
+    EXPECT_EQ(presentation->slideCount(), 1);
+    presentation->close();
     app->quit();
 }
 

@@ -6,6 +6,7 @@
 #include "platform/office/drawn_slide.h"
 #include "platform/office/office_connection.h"
 #include "platform/office/office_host.h"
+#include "platform/office/office_interaction_handler.h"
 #include "platform/office/office_sandbox.h"
 #include "platform/office/office_warm_up.h"
 
@@ -26,8 +27,10 @@
 #include <com/sun/star/frame/XComponentLoader.hpp>
 #include <com/sun/star/frame/XStorable.hpp>
 #include <com/sun/star/lang/XServiceInfo.hpp>
+#include <com/sun/star/task/XInteractionHandler.hpp>
 #include <com/sun/star/util/CloseVetoException.hpp>
 #include <com/sun/star/util/XCloseable.hpp>
+#include <rtl/ref.hxx>
 
 #include <algorithm>
 #include <cerrno>
@@ -232,6 +235,16 @@ std::shared_ptr<OfficeDocument> loadPresentation(const std::shared_ptr<OfficeCon
     }
     const QString url = fileUrl(document->privateCopy.isEmpty() ? bytes : document->privateCopy);
 
+    // Answers the office's questions without a dialog, and tells a deck that wants a password
+    // from a damaged one.
+    const rtl::Reference<OfficeInteractionHandler> handler = new OfficeInteractionHandler();
+    const auto failed = [&] {
+        return handler->passwordAsked()
+                   ? cannotOpen(fail::AutomationError, name,
+                                QStringLiteral("it is protected by a password."))
+                   : cannotOpen(fail::AutomationError, name,
+                                QStringLiteral("the file is damaged or not a presentation."));
+    };
     bool loaded = false;
     bool presentation = false;
     try {
@@ -246,6 +259,8 @@ std::shared_ptr<OfficeDocument> loadPresentation(const std::shared_ptr<OfficeCon
                 property("MacroExecutionMode", Any(css::document::MacroExecMode::NEVER_EXECUTE)),
                 property("UpdateDocMode", Any(css::document::UpdateDocMode::NO_UPDATE)),
                 property("RepairPackage", Any(false)),
+                property("InteractionHandler",
+                         Any(Reference<css::task::XInteractionHandler>(handler.get()))),
             });
             document->component = loader->loadComponentFromURL(
                 toOUString(url), ::rtl::OUString("_blank"), 0, arguments);
@@ -263,13 +278,9 @@ std::shared_ptr<OfficeDocument> loadPresentation(const std::shared_ptr<OfficeCon
     } catch (const css::uno::Exception&) {
         // The office refused the file: damaged, unknown kind, or protected by a password.
         closeDocument(*document);
-        throw cannotOpen(fail::AutomationError, name,
-                         QStringLiteral("the file is damaged or not a presentation."));
+        throw failed();
     }
-    if (!loaded) {
-        throw cannotOpen(fail::AutomationError, name,
-                         QStringLiteral("the file is damaged or not a presentation."));
-    }
+    if (!loaded) throw failed();
     document->open = true;
     if (!presentation) {
         closeDocument(*document);
