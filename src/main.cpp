@@ -19,7 +19,9 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace {
@@ -42,13 +44,28 @@ std::unique_ptr<slidevane::PresentationEngine> loadEngine(slidevane::Clipboard& 
         QCoreApplication::applicationDirPath() + QLatin1Char('/') + slidevane::kOfficeModuleName);
 }
 
-// Ended from outside, the program goes as it does at its end: offices first.
+// Ended from outside, the program goes as it does at its end: offices first, then what
+// `alsoRemove` removes (the program's own temporary folders; it must be safe from any thread).
+// When the program's thread is held up in a call into an office, a thread of the signals' own
+// kills the offices and removes the folders instead, a second after the signal.
 slidevane::TerminationSignals endOfficesOnSignals(
-    std::unique_ptr<slidevane::PresentationEngine>& engine) {
-    return slidevane::TerminationSignals([&engine](int signal) {
-        engine.reset();
-        std::_Exit(128 + signal);
-    });
+    std::unique_ptr<slidevane::PresentationEngine>& engine,
+    const std::function<void()>& alsoRemove = {}) {
+    slidevane::PresentationEngine* const live = engine.get();
+    return slidevane::TerminationSignals(
+        [&engine, alsoRemove](int signal) {
+            engine.reset();
+            if (alsoRemove) alsoRemove();
+            std::_Exit(128 + signal);
+        },
+        [live, alsoRemove](int signal) {
+            // The job's reports of offices killed under it are no news to whoever ended it.
+            if (const int quiet = ::open("/dev/null", O_WRONLY | O_CLOEXEC); quiet >= 0)
+                ::dup2(quiet, STDERR_FILENO);
+            if (live) live->abandon();
+            if (alsoRemove) alsoRemove();
+            std::_Exit(128 + signal);
+        });
 }
 
 // One job from the command line, without a window.
