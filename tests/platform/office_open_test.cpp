@@ -381,3 +381,40 @@ TEST_F(OfficeOpen, APrivateCopyGoesWhenTheEngineEnds) {
     EXPECT_FALSE(exists(copy));
     EXPECT_TRUE(exists(path));
 }
+
+// The second office loads the next decks of a job ahead: the same decks open there, and the
+// program takes them from there.
+TEST_F(OfficeOpen, DecksLoadedAheadAreFoundAndCopiedLikeAnyOther) {
+    ScratchFolder folder(PathBytes(QDir::tempPath()));
+    ASSERT_TRUE(folder.valid());
+    ScratchFolder shared(QByteArrayLiteral("/dev/shm"));
+    ASSERT_TRUE(shared.valid()) << "no folder in /dev/shm";
+    const QByteArray notText = folder.path() + "/caf\xe9.odp";
+    ASSERT_TRUE(writeRaw(notText, contentOf(deck(QStringLiteral("one.odp")))));
+    const QByteArray hidden = shared.path() + "/talk.pptx";
+    ASSERT_TRUE(writeRaw(hidden, contentOf(deck(QStringLiteral("one.pptx")))));
+    const QStringList paths{PathFromBytes(notText), PathFromBytes(hidden)};
+
+    MemoryClipboard clipboard;
+    OfficeSettings settings;
+    settings.offices = 2;
+    auto host = std::make_shared<OfficeHost>(clipboard, settings);
+    std::shared_ptr<OfficeConnection> office = host->connection();
+    const bool sandboxed = office->sandboxed();
+    host->expect(paths, 0);
+    for (const QString& path : paths) {
+        SCOPED_TRACE(DisplayPath(path).toStdString());
+        std::shared_ptr<OfficeDocument> document = host->openPresentation(office, true, path);
+        // Taken from the load ahead, which hands over the drawing of its first slides.
+        EXPECT_TRUE(document->drawing.valid());
+        EXPECT_EQ(!document->privateCopy.isEmpty(), sandboxed && path == paths.last());
+        const QByteArray copy = document->privateCopy;
+        OfficePresentation presentation(host, document);
+        presentation.copySlide(1);
+        const SlideSpec slide = oneSlideDeck().slides.first();
+        EXPECT_TRUE(closeColour(clipboard.image(0).pixelColor(boxProbe(slide)), slide.boxColour));
+        presentation.close();
+        EXPECT_TRUE(copy.isEmpty() || !exists(copy));
+    }
+    host->close();
+}
