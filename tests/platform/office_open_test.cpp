@@ -382,8 +382,8 @@ TEST_F(OfficeOpen, APrivateCopyGoesWhenTheEngineEnds) {
     EXPECT_TRUE(exists(path));
 }
 
-// The second office loads the next decks of a job ahead: the same decks open there, and the
-// program takes them from there.
+// Decks a job names are loaded ahead, in an office no open deck uses: the same decks open
+// there, and the program takes them from there.
 TEST_F(OfficeOpen, DecksLoadedAheadAreFoundAndCopiedLikeAnyOther) {
     ScratchFolder folder(PathBytes(QDir::tempPath()));
     ASSERT_TRUE(folder.valid());
@@ -401,9 +401,11 @@ TEST_F(OfficeOpen, DecksLoadedAheadAreFoundAndCopiedLikeAnyOther) {
     auto host = std::make_shared<OfficeHost>(clipboard, settings);
     std::shared_ptr<OfficeConnection> office = host->connection();
     const bool sandboxed = office->sandboxed();
-    host->expect(paths, 0);
     for (const QString& path : paths) {
         SCOPED_TRACE(DisplayPath(path).toStdString());
+        // One at a time, so each is loaded ahead in the running office, not in a second one
+        // that may still be starting.
+        host->expect({path}, 0);
         std::shared_ptr<OfficeDocument> document = host->openPresentation(office, true, path);
         // Taken from the load ahead, which hands over the drawing of its first slides.
         EXPECT_TRUE(document->drawing.valid());
