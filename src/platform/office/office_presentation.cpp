@@ -87,7 +87,7 @@ Failure unreadable(int number, const QString& name) {
 }
 
 // `path` made absolute against the working folder, with "." and ".." taken out as the office
-// would take them out of a URL.
+// takes them out of a URL: the checks, the sandbox's view and the office look at one path.
 QString absolutePath(const QString& path) {
     if (QDir::isAbsolutePath(path)) return QDir::cleanPath(path);
     char* here = ::getcwd(nullptr, 0);
