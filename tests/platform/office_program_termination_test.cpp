@@ -100,6 +100,7 @@ class OfficeProgramTermination : public ::testing::Test {
     QString folder(const char* name) const { return root.filePath(QLatin1String(name)); }
     QByteArray marker() const { return QFile::encodeName(root.path()); }
 
+    // No deck: the window, whose offices start in the background and wait for a job.
     bool start(const QString& deck) {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("HOME"), folder("home"));
@@ -107,9 +108,12 @@ class OfficeProgramTermination : public ::testing::Test {
         env.insert(QStringLiteral("XDG_CACHE_HOME"), folder("cache"));
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), folder("runtime"));
         env.insert(QStringLiteral("TMPDIR"), folder("tmp"));
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         program.setProcessEnvironment(env);
         program.setProgram(QStringLiteral(SLIDEVANE_BINARY_DIR "/slidevane"));
-        program.setArguments({deck, QStringLiteral("--output"), folder("out")});
+        program.setArguments(deck.isEmpty()
+                                 ? QStringList()
+                                 : QStringList{deck, QStringLiteral("--output"), folder("out")});
         program.start();
         return program.waitForStarted();
     }
@@ -129,7 +133,7 @@ QTemporaryDir* OfficeProgramTermination::decks = nullptr;
 QString* OfficeProgramTermination::manySlides = nullptr;
 
 TEST_F(OfficeProgramTermination, ASignalEndsTheProgramWithinTwoSecondsWhateverTheOfficeDoes) {
-    enum class Moment { OfficeStoppedMidJob, OfficeStarting };
+    enum class Moment { OfficeStoppedMidJob, OfficeStarting, WindowOfficesStopped };
     const struct {
         int signal;
         Moment moment;
@@ -138,13 +142,23 @@ TEST_F(OfficeProgramTermination, ASignalEndsTheProgramWithinTwoSecondsWhateverTh
         {SIGINT, Moment::OfficeStoppedMidJob},
         // The program's thread waits for the office to answer its pipe.
         {SIGHUP, Moment::OfficeStarting},
+        // The loop runs, but the orderly end waits for offices that do not answer.
+        {SIGTERM, Moment::WindowOfficesStopped},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(::testing::Message() << "signal " << c.signal);
+        SCOPED_TRACE(::testing::Message()
+                     << "signal " << c.signal << ", moment " << static_cast<int>(c.moment));
         QDir(folder("out")).removeRecursively();
         QDir(root.path()).mkpath(QStringLiteral("out"));
-        ASSERT_TRUE(start(*manySlides));
-        if (c.moment == Moment::OfficeStoppedMidJob) {
+        ASSERT_TRUE(start(c.moment == Moment::WindowOfficesStopped ? QString() : *manySlides));
+        if (c.moment == Moment::WindowOfficesStopped) {
+            // Both offices up and past their warm-up drawing.
+            ASSERT_TRUE(waitFor(
+                [&] { return officesOf(processesMarkedWith(marker())).size() >= 2; }, 60000));
+            QThread::msleep(3000);
+            for (const qint64 office : officesOf(processesMarkedWith(marker())))
+                ::kill(static_cast<pid_t>(office), SIGSTOP);
+        } else if (c.moment == Moment::OfficeStoppedMidJob) {
             // Mid-way: some images are written, and the office is told to stop at once.
             ASSERT_TRUE(waitFor(
                 [&] {
@@ -167,7 +181,8 @@ TEST_F(OfficeProgramTermination, ASignalEndsTheProgramWithinTwoSecondsWhateverTh
         ASSERT_TRUE(program.waitForFinished(10000));
         EXPECT_LT(sinceSignal.elapsed(), 2000);
         EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
-        EXPECT_EQ(program.exitCode(), 128 + c.signal);
+        EXPECT_EQ(program.exitCode(), 128 + c.signal)
+            << program.readAllStandardError().toStdString();
 
         // The killed offices and sandboxes take a moment to be gone from the process table.
         waitFor([&] { return processesMarkedWith(marker()).isEmpty(); },
