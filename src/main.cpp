@@ -22,7 +22,9 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace {
@@ -45,15 +47,28 @@ std::unique_ptr<slidevane::PresentationEngine> loadEngine(slidevane::Clipboard& 
         QCoreApplication::applicationDirPath() + QLatin1Char('/') + slidevane::kOfficeModuleName);
 }
 
-// Ended from outside, the program goes as it does at its end: offices first, then its
-// private folder.
+// Ended from outside, the program goes as it does at its end: offices first, then what
+// `alsoRemove` removes (the program's own temporary folders; it must be safe from any thread).
+// When the program's thread is held up in a call into an office, a thread of the signals' own
+// kills the offices and removes the folders instead, a second after the signal.
 slidevane::TerminationSignals endOfficesOnSignals(
-    std::unique_ptr<slidevane::PresentationEngine>& engine, slidevane::PrivateFolder& scratch) {
-    return slidevane::TerminationSignals([&engine, &scratch](int signal) {
-        engine.reset();
-        scratch.remove();
-        std::_Exit(128 + signal);
-    });
+    std::unique_ptr<slidevane::PresentationEngine>& engine,
+    const std::function<void()>& alsoRemove = {}) {
+    slidevane::PresentationEngine* const live = engine.get();
+    return slidevane::TerminationSignals(
+        [&engine, alsoRemove](int signal) {
+            engine.reset();
+            if (alsoRemove) alsoRemove();
+            std::_Exit(128 + signal);
+        },
+        [live, alsoRemove](int signal) {
+            // The job's reports of offices killed under it are no news to whoever ended it.
+            if (const int quiet = ::open("/dev/null", O_WRONLY | O_CLOEXEC); quiet >= 0)
+                ::dup2(quiet, STDERR_FILENO);
+            if (live) live->abandon();
+            if (alsoRemove) alsoRemove();
+            std::_Exit(128 + signal);
+        });
 }
 
 // One job from the command line, without a window.
@@ -98,7 +113,8 @@ int runCommandLine(int argc, char* argv[]) {
     slidevane::PrivateFolder::RemoveAbandoned(QDir::tempPath());
     slidevane::PrivateFolder scratch(QDir::tempPath());
     std::unique_ptr<slidevane::PresentationEngine> engine = loadEngine(clipboard);
-    const slidevane::TerminationSignals termination = endOfficesOnSignals(engine, scratch);
+    const slidevane::TerminationSignals termination =
+        endOfficesOnSignals(engine, [&scratch] { scratch.remove(); });
 
     const int status =
         slidevane::RunCommandLineJob({{*engine, clipboard, prompts, fs, events, scratch.path()},
@@ -136,7 +152,8 @@ int main(int argc, char* argv[]) {
     slidevane::PrivateFolder scratch(QDir::tempPath());
     std::unique_ptr<slidevane::PresentationEngine> engine = loadEngine(clipboard);
     // In place before the office starts, so that no signal can leave its folder behind.
-    const slidevane::TerminationSignals termination = endOfficesOnSignals(engine, scratch);
+    const slidevane::TerminationSignals termination =
+        endOfficesOnSignals(engine, [&scratch] { scratch.remove(); });
     // The office starts while the window comes up and stays ready while it is open.
     engine->prepare();
 

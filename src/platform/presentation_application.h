@@ -61,6 +61,11 @@ class PresentationEngine {
     // an engine may load and draw them ahead.
     virtual void expect(const QStringList& /*paths*/, qint16 /*slide*/) {}
 
+    // Kills every office process of the engine now, from any thread, and removes its temporary
+    // folder; the engine is unusable afterwards. For a program that must end at once while its
+    // own thread waits for the application.
+    virtual void abandon() {}
+
     // Tells `done` whether an instance can be created; the probe instance is released at once,
     // never told to quit. Here at once; an engine that is starting in the background answers on
     // the caller's thread once the start has ended, and returns at once.

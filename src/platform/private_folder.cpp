@@ -20,9 +20,12 @@ namespace slidevane {
 namespace {
 
 constexpr char kLockName[] = "/.lock";
+// mkdtemp's random part.
+constexpr qsizetype kRandomLength = 6;
 
 int removeEntry(const char* path, const struct stat*, int kind, struct FTW*) {
-    if (kind == FTW_DP)
+    // A folder that cannot be read is still tried: it may be empty.
+    if (kind == FTW_DP || kind == FTW_DNR)
         ::rmdir(path);
     else
         ::unlink(path);
@@ -35,7 +38,9 @@ int takeLock(const QByteArray& folder, int flags) {
         ::open((folder + kLockName).constData(), flags | O_RDWR | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0) return -1;
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const int saved = errno;
         ::close(fd);
+        errno = saved;
         return -1;
     }
     return fd;
@@ -81,11 +86,13 @@ int PrivateFolder::RemoveAbandoned(const QString& temporaryRoot, const QString& 
     int removed = 0;
     while (const dirent* entry = ::readdir(dir)) {
         const QByteArray name(entry->d_name);
-        if (!name.startsWith(start)) continue;
+        // Only the random part may follow, so that "slidevane-" leaves "slidevane-office-..." of
+        // another kind of folder alone.
+        if (!name.startsWith(start) || name.size() != start.size() + kRandomLength) continue;
         const QByteArray folder = root + '/' + name;
         struct stat status {};
         if (::lstat(folder.constData(), &status) != 0 || !S_ISDIR(status.st_mode) ||
-            status.st_uid != ::getuid())
+            status.st_uid != ::geteuid())
             continue;
         // A folder without a lock is not one of ours to judge; one whose lock is held is in use.
         const int lock = takeLock(folder, 0);

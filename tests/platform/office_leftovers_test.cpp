@@ -4,6 +4,7 @@
 #include "platform/office/office_engine.h"
 #include "platform/office/office_pipes.h"
 #include "platform/presentation_application.h"
+#include "platform/private_folder.h"
 #include "support/deck_fixtures.h"
 #include "support/fakes.h"
 
@@ -140,6 +141,23 @@ TEST_F(OfficeLeftovers, AnEngineEndedInTheMiddleOfAFileLeavesNoTemporaryFolder) 
     engine.reset();
     EXPECT_EQ(leftovers(), QStringList());
     EXPECT_THROW(presentation->copySlide(2), Failure);
+}
+
+TEST_F(OfficeLeftovers, TheFolderOfAKilledRunGoesAtTheNextStart) {
+    // What a run killed mid-file leaves: its folder with the office's files and a lock that
+    // nobody holds any more. A running copy's folder holds its lock.
+    const auto leave = [&](const QString& name) {
+        QDir(tmp.path()).mkpath(name + QStringLiteral("/office-1/tmp"));
+        QFile lock(tmp.filePath(name + QStringLiteral("/.lock")));
+        return lock.open(QIODevice::WriteOnly);
+    };
+    ASSERT_TRUE(leave(QStringLiteral("slidevane-office-Ab12Cd")));
+    PrivateFolder running(tmp.path(), QStringLiteral("slidevane-office-"));
+    ASSERT_TRUE(running.isValid());
+    const QString runningName = QFileInfo(running.path()).fileName();
+
+    OfficeEngine engine(clipboard);
+    EXPECT_EQ(leftovers(), QStringList{runningName});
 }
 
 TEST_F(OfficeLeftovers, AKilledOfficeLeavesNoPipe) {

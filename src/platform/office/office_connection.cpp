@@ -123,7 +123,16 @@ void OfficeConnection::start() {
 bool OfficeConnection::finishStart() {
     if (!awaitPipe()) return false;
     connectBridge();
-    if (sandboxed_) officePid_ = findOfficeBelow(QStringLiteral("/proc"), pid_);
+    if (sandboxed_) {
+        officePid_ = findOfficeBelow(QStringLiteral("/proc"), pid_);
+        // The sandbox's own processes die with the one started, but a kill of them all at once
+        // need not wait for that.
+        std::lock_guard lock(trackedMutex_);
+        for (const qint64 process : findProcessesBelow(QStringLiteral("/proc"), pid_)) {
+            watchdog_.track(static_cast<pid_t>(process));
+            tracked_.push_back(static_cast<pid_t>(process));
+        }
+    }
     harden();
     return true;
 }
@@ -171,6 +180,9 @@ void OfficeConnection::spawn() {
                       QStringLiteral("Cannot start the office: %1").arg(error));
     }
     pid_ = process_.id();
+    watchdog_.track(process_.id());
+    std::lock_guard lock(trackedMutex_);
+    tracked_.push_back(process_.id());
 }
 
 bool OfficeConnection::awaitPipe() {
@@ -265,6 +277,11 @@ std::optional<int> OfficeConnection::reap() {
     // An office that was killed, or that ended to be started again, leaves its pipe's socket
     // (or, sandboxed, the link to it).
     if (pid_ != 0 && !pipeName_.isEmpty() && code) QFile::remove(OfficePipePath(pipeName_));
+    if (code) {
+        std::lock_guard lock(trackedMutex_);
+        for (const pid_t process : tracked_) watchdog_.forget(process);
+        tracked_.clear();
+    }
     pid_ = 0;
     officePid_ = 0;
     return code;

@@ -19,6 +19,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <vector>
 
 namespace slidevane {
 
@@ -143,6 +144,9 @@ class OfficeConnection {
     css::uno::Reference<css::frame::XDesktop2> desktop_;
     std::atomic<bool> timedOut_ = false;
     std::mutex callMutex_;
+    // What the watchdog tracks of this office until it is reaped.
+    std::mutex trackedMutex_;
+    std::vector<pid_t> tracked_;
 };
 
 QString toQString(const ::rtl::OUString& text);

@@ -16,6 +16,11 @@ OfficeEngine::OfficeEngine(Clipboard& clipboard, OfficeSettings settings)
 
 OfficeEngine::~OfficeEngine() {
     host_->close();
+    // An abandon() under way on another thread ends before the host may go; a later one finds
+    // nothing to do.
+    std::shared_ptr<OfficeHost> host;
+    std::lock_guard lock(abandonMutex_);
+    host = std::move(host_);
 }
 
 std::unique_ptr<PresentationApplication> OfficeEngine::createInstance() {
@@ -59,6 +64,11 @@ void OfficeEngine::expect(const QStringList& paths, qint16 slide) {
 
 void OfficeEngine::setResolution(double dotsPerInch) {
     host_->setResolution(dotsPerInch);
+}
+
+void OfficeEngine::abandon() {
+    std::lock_guard lock(abandonMutex_);
+    if (host_) host_->abandon();
 }
 
 qint64 OfficeEngine::officeProcessId() const {

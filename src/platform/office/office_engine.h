@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <mutex>
 
 namespace slidevane {
 
@@ -42,6 +43,9 @@ struct OfficeSettings {
     QString bubblewrap;
     // Where running processes are listed (attaching to a running office).
     QString processRoot = QStringLiteral("/proc");
+    // Takes the one line that tells the user the office runs in a way they would not expect
+    // (without a sandbox, on a fresh profile instead of the kept one); empty: standard error.
+    std::function<void(const QString& line)> warn;
 };
 
 // The presentation application played by LibreOffice Impress, driven headless over UNO.
@@ -50,6 +54,7 @@ struct OfficeSettings {
 // so the user's own LibreOffice is neither touched nor in the way, and it never outlives the
 // engine.
 // Use from one thread (the UI thread); a watchdog thread ends an office that stops answering.
+// abandon() alone may come from any thread, also while the engine is being destroyed.
 class OfficeEngine : public PresentationEngine {
   public:
     explicit OfficeEngine(Clipboard& clipboard, OfficeSettings settings = {});
@@ -63,6 +68,7 @@ class OfficeEngine : public PresentationEngine {
     void probe(const std::function<void(bool created)>& done) override;
     void expect(const QStringList& paths, qint16 slide) override;
     void setResolution(double dotsPerInch) override;
+    void abandon() override;
 
     // The process id of the office currently serving the instances; 0 when none runs.
     qint64 officeProcessId() const;
@@ -73,6 +79,7 @@ class OfficeEngine : public PresentationEngine {
 
   private:
     std::shared_ptr<OfficeHost> host_;
+    std::mutex abandonMutex_;  // host_ between the destructor and abandon()
     // Watches a start in the background for a probe.
     std::unique_ptr<QTimer> probeTimer_;
 };

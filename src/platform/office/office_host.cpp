@@ -1,6 +1,7 @@
 #include "platform/office/office_host.h"
 
 #include "common/failure.h"
+#include "common/paths.h"
 #include "platform/office/office_connection.h"
 #include "platform/office/office_pipes.h"
 #include "platform/office/office_prefetch.h"
@@ -16,9 +17,15 @@
 #include <cppuhelper/bootstrap.hxx>
 
 #include <algorithm>
+#include <cstdio>
 #include <thread>
 
+#include <cerrno>
 #include <csignal>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace slidevane {
 
@@ -27,6 +34,37 @@ namespace {
 // Slides the second office draws ahead wait in memory up to this many bytes (a presentation at
 // 96 dpi: about two dozen slides); one slide is drawn whatever its size.
 constexpr qint64 kAheadPictureBudget = qint64(64) << 20;
+
+// Killed offices have ended well within this; their folder goes only then.
+constexpr std::chrono::milliseconds kAbandonWait{500};
+
+void writeToStandardError(const QString& line) {
+    std::fputs(qPrintable(line + QLatin1Char('\n')), stderr);
+    std::fflush(stderr);
+}
+
+// Whether a process with this id runs (one of another user counts).
+bool processRuns(qint64 pid) {
+    return pid > 0 && (::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM);
+}
+
+// Why the office could not keep its profile in `folder`; empty when it can. The office must be
+// able to make it and write in it, whoever the program runs as (access() says yes to root).
+QString profileFolderProblem(const QString& folder) {
+    const QByteArray bytes = PathBytes(folder);
+    struct stat status {};
+    if (::stat(bytes.constData(), &status) == 0) {
+        if (!S_ISDIR(status.st_mode)) return QStringLiteral("it is not a folder");
+    } else if (!QDir().mkpath(folder)) {
+        return QStringLiteral("it cannot be made");
+    }
+    const QByteArray probe = bytes + "/.slidevane-write-test";
+    const int fd = ::open(probe.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0) return QStringLiteral("it is not writable");
+    ::close(fd);
+    ::unlink(probe.constData());
+    return {};
+}
 
 // A write to an office that has just been killed (over its UNO pipe, or the sandbox's filter
 // on its way in) must fail like any call into a dead office, not end the program with SIGPIPE.
@@ -44,11 +82,12 @@ void IgnoreBrokenPipes() {
 OfficeHost::OfficeHost(Clipboard& clipboard, OfficeSettings settings)
     : clipboard_(clipboard),
       settings_(std::move(settings)),
-      sandbox_(settings_.sandbox, settings_.bubblewrap) {
+      sandbox_(settings_.sandbox, settings_.bubblewrap, settings_.warn) {
     if (settings_.program.isEmpty()) settings_.program = findOfficeProgram();
     IgnoreBrokenPipes();
-    // Offices of earlier runs that were killed left their pipes behind.
+    // Offices of earlier runs that were killed left their pipes and folders behind.
     RemoveStaleOfficePipes(::getuid());
+    PrivateFolder::RemoveAbandoned(QDir::tempPath(), QLatin1String(kOwnOfficeMarker));
     // Without an event loop there is no idle shutdown; the office then ends with the engine.
     if (QCoreApplication::instance()) {
         idleTimer_ = std::make_unique<QTimer>();
@@ -71,7 +110,7 @@ OfficeHost::~OfficeHost() {
 }
 
 std::shared_ptr<OfficeConnection> OfficeHost::connection() {
-    if (closed_) {
+    if (closed_ || abandoned_) {
         throw Failure(fail::CannotCreateObject,
                       QStringLiteral("Cannot start the office: the office engine has ended."));
     }
@@ -81,18 +120,33 @@ std::shared_ptr<OfficeConnection> OfficeHost::connection() {
     endMainOffice();
 
     prepareStart();
-    const auto startOffice = [this] {
-        std::shared_ptr<OfficeConnection> office = newConnection(profile_);
+    const auto startOffice = [this](const QString& profile) {
+        std::shared_ptr<OfficeConnection> office = newConnection(profile);
         office->start();
         return office;
     };
     try {
-        office_ = startOffice();
+        office_ = startOffice(profile_);
     } catch (const Failure&) {
-        if (!profileLock_) throw;
+        if (!profileLock_ || abandoned_) throw;
         // A kept profile the office cannot start with (damaged, say) is set up anew.
-        QDir(profile_).removeRecursively();
-        office_ = startOffice();
+        QString problem = QStringLiteral("it cannot be removed to be set up anew");
+        if (QDir(profile_).removeRecursively()) {
+            try {
+                office_ = startOffice(profile_);
+                return office_;
+            } catch (const Failure& again) {
+                problem = QStringLiteral("the office stops at start-up with it (%1)")
+                              .arg(again.description());
+            }
+        }
+        // Nor that: this run has a fresh one of its own. Should the office not start with that
+        // either, the profile was not what stopped it, and that start's failure tells why.
+        office_ = startOffice(freshProfile(QString()));
+        const QString kept = profile_;
+        profile_ = freshProfile(QString());
+        profileLock_.reset();
+        warnAboutProfile(kept, problem);
     }
     return office_;
 }
@@ -100,7 +154,7 @@ std::shared_ptr<OfficeConnection> OfficeHost::connection() {
 void OfficeHost::warmUp() {
     keepWarm_ = true;
     if (idleTimer_) idleTimer_->stop();
-    if (closed_ || warming_.valid() || (office_ && office_->isAlive())) return;
+    if (closed_ || abandoned_ || warming_.valid() || (office_ && office_->isAlive())) return;
     warmRestarts_ = 0;
     startWarming();
     // The second office gets ready too, so that the first job does not wait for it.
@@ -179,9 +233,15 @@ void OfficeHost::prepareStart() {
         throw Failure(fail::CannotCreateObject,
                       QStringLiteral("Cannot start the office: LibreOffice was not found."));
     }
+    if (abandoned_) {
+        throw Failure(fail::CannotCreateObject,
+                      QStringLiteral("Cannot start the office: the office engine has ended."));
+    }
     if (!folder_) {
-        folder_.emplace(QDir::tempPath() + QLatin1Char('/') + QLatin1String(kOwnOfficeMarker) +
-                        QStringLiteral("XXXXXX"));
+        // Its name marks the office's pipes and processes as the program's own; its lock tells
+        // a later start whether it was left behind.
+        std::lock_guard lock(folderMutex_);
+        folder_.emplace(QDir::tempPath(), QLatin1String(kOwnOfficeMarker));
         if (!folder_->isValid()) {
             const QString reason = folder_->errorString();
             folder_.reset();
@@ -189,6 +249,7 @@ void OfficeHost::prepareStart() {
                 fail::CannotCreateObject,
                 QStringLiteral("Cannot start the office: no temporary folder (%1).").arg(reason));
         }
+        folderBytes_ = PathBytes(folder_->path());
     }
     if (!local_.is()) {
         try {
@@ -210,7 +271,7 @@ std::shared_ptr<OfficeConnection> OfficeHost::newConnection(const QString& profi
         OfficeConnection::Options{
             settings_.program,
             profile,
-            folder_->filePath(QStringLiteral("office-%1").arg(++officesStarted_)),
+            folder_->path() + QStringLiteral("/office-%1").arg(++officesStarted_),
             settings_.startTimeout,
             settings_.callTimeout,
             &sandbox_,
@@ -223,17 +284,51 @@ QString OfficeHost::chooseProfile(const QString& suffix, std::unique_ptr<QLockFi
         const QString cache = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
         if (!cache.isEmpty()) kept = cache + QStringLiteral("/office-profile");
     }
-    if (!kept.isEmpty()) kept += suffix;
-    if (!kept.isEmpty() && QDir().mkpath(QFileInfo(kept).absolutePath())) {
-        auto candidate = std::make_unique<QLockFile>(kept + QStringLiteral(".lock"));
-        // Only a lock whose program has ended is stale, however long the other copy runs.
-        candidate->setStaleLockTime(0);
-        if (candidate->tryLock(0)) {
-            lock = std::move(candidate);
-            return kept;
-        }
+    if (kept.isEmpty()) return freshProfile(suffix);
+    kept += suffix;
+    if (!QDir().mkpath(QFileInfo(kept).absolutePath())) {
+        warnAboutProfile(kept, QStringLiteral("its folder cannot be made"));
+        return freshProfile(suffix);
     }
-    return folder_->filePath(QStringLiteral("profile") + suffix);
+    auto candidate = std::make_unique<QLockFile>(kept + QStringLiteral(".lock"));
+    // Only a lock whose program has ended is stale, however long the other copy runs.
+    candidate->setStaleLockTime(0);
+    if (!candidate->tryLock(0)) {
+        // Another copy of the program using it is no fault of the profile's.
+        qint64 holder = 0;
+        QString host;
+        QString application;
+        const bool known = candidate->getLockInfo(&holder, &host, &application);
+        if (!(known && processRuns(holder))) {
+            warnAboutProfile(kept, candidate->error() == QLockFile::LockFailedError
+                                       ? QStringLiteral("its lock cannot be taken over")
+                                       : QStringLiteral("its lock cannot be made"));
+        }
+        return freshProfile(suffix);
+    }
+    if (const QString problem = profileFolderProblem(kept); !problem.isEmpty()) {
+        warnAboutProfile(kept, problem);
+        return freshProfile(suffix);
+    }
+    lock = std::move(candidate);
+    return kept;
+}
+
+QString OfficeHost::freshProfile(const QString& suffix) const {
+    return folder_->path() + QStringLiteral("/profile") + suffix;
+}
+
+void OfficeHost::warnAboutProfile(const QString& kept, const QString& reason) {
+    if (profileWarned_) return;
+    profileWarned_ = true;
+    const QString line = QStringLiteral(
+                             "Slidevane: the kept office profile %1 cannot be used: %2. This run "
+                             "uses a fresh profile of its own, which starts slower.")
+                             .arg(DisplayPath(kept), reason);
+    if (settings_.warn)
+        settings_.warn(line);
+    else
+        writeToStandardError(line);
 }
 
 void OfficeHost::shutdownOffice() {
@@ -329,8 +424,17 @@ void OfficeHost::prefetchNext(const OfficeConnection* busy) {
         } else if (!spare_ || spare_.get() != busy) {
             // A start that has ended is judged by what the office is now.
             if (spareStarting_.valid() &&
-                spareStarting_.wait_for(std::chrono::seconds(0)) == std::future_status::ready)
+                spareStarting_.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
+                // A kept profile the second office could not start with is not tried again.
+                if (outcome(spareStarting_) == WarmStart::Failed && spareProfileLock_ &&
+                    !abandoned_) {
+                    warnAboutProfile(spareProfile_,
+                                     QStringLiteral("the office stops at start-up with it"));
+                    spareProfile_ = freshProfile(QStringLiteral("-2"));
+                    spareProfileLock_.reset();
+                }
                 spareStarting_ = {};
+            }
             if (!spareStarting_.valid() && (!spare_ || !spare_->isAlive())) startSpare();
             office = spare_;
             if (spareStarting_.valid()) {
@@ -355,10 +459,22 @@ void OfficeHost::close() {
     shutdownOffice();
     // Instances still held (a job cut short by the end of the program) need none of it: the
     // drawn slides and the office's own temporary files go now, not when the last one goes.
-    folder_.reset();
+    {
+        std::lock_guard lock(folderMutex_);
+        folder_.reset();
+        folderBytes_.clear();
+    }
     // The offices have ended; the kept profiles are free for the next copy of the program.
     profileLock_.reset();
     spareProfileLock_.reset();
+}
+
+void OfficeHost::abandon() {
+    abandoned_ = true;
+    watchdog_.killAll(kAbandonWait);
+    // The program's thread may be closing the host meanwhile; the folder goes once either way.
+    std::lock_guard lock(folderMutex_);
+    PrivateFolder::RemoveTree(folderBytes_);
 }
 
 void OfficeHost::sessionStarted() {
@@ -385,7 +501,7 @@ QList<qint64> OfficeHost::officeProcessIds() const {
 }
 
 QString OfficeHost::renderFile() {
-    return folder_ ? folder_->filePath(QStringLiteral("slide-%1").arg(++renders_)) : QString();
+    return folder_ ? folder_->path() + QStringLiteral("/slide-%1").arg(++renders_) : QString();
 }
 
 QString findOfficeProgram() {

@@ -3,19 +3,21 @@
 #include "platform/office/office_engine.h"
 #include "platform/office/office_sandbox.h"
 #include "platform/office/office_watchdog.h"
+#include "platform/private_folder.h"
 
 #include <QList>
 #include <QLockFile>
 #include <QString>
 #include <QStringList>
-#include <QTemporaryDir>
 #include <QTimer>
 
 #include <com/sun/star/uno/XComponentContext.hpp>
 
+#include <atomic>
 #include <deque>
 #include <future>
 #include <memory>
+#include <mutex>
 #include <optional>
 
 namespace slidevane {
@@ -49,6 +51,9 @@ class OfficeHost {
     // The engine is gone: the office ends and every later call fails.
     void close();
     bool closed() const { return closed_; }
+    // Kills every office now and removes the temporary folder, from any thread, also while the
+    // program's thread waits for an office or closes the host; every later start fails.
+    void abandon();
 
     // The presentations a job will open next, in order, and the slide it copies from each (from
     // 1; 0: all, in order). Only a hint: the next one is loaded ahead in an office no open
@@ -77,9 +82,14 @@ class OfficeHost {
     QString renderFile();
 
   private:
-    // The kept profile (its name plus `suffix`) when no other copy of the program uses it,
-    // else a temporary one.
+    // The kept profile (its name plus `suffix`) when no other copy of the program uses it and it
+    // can be used, else a temporary one.
     QString chooseProfile(const QString& suffix, std::unique_ptr<QLockFile>& lock);
+    // A profile of this run's own, in the temporary folder.
+    QString freshProfile(const QString& suffix) const;
+    // Says once, on standard error or through the settings' warning, why the kept profile
+    // gives way to a fresh one.
+    void warnAboutProfile(const QString& kept, const QString& reason);
     void endMainOffice();
     // Starts loading the next expected presentation ahead, in an office other than `busy`.
     void prefetchNext(const OfficeConnection* busy);
@@ -94,7 +104,12 @@ class OfficeHost {
     OfficeSettings settings_;
     OfficeSandbox sandbox_;
     OfficeWatchdog watchdog_;
-    std::optional<QTemporaryDir> folder_;
+    std::optional<PrivateFolder> folder_;
+    // The folder's path for abandon(), which may come from another thread.
+    std::mutex folderMutex_;
+    QByteArray folderBytes_;
+    std::atomic<bool> abandoned_ = false;
+    bool profileWarned_ = false;
     QString profile_;
     std::unique_ptr<QLockFile> profileLock_;  // held while the kept profile is this engine's
     css::uno::Reference<css::uno::XComponentContext> local_;

@@ -1,9 +1,8 @@
 #include "platform/office/office_prefetch.h"
 
+#include "common/paths.h"
 #include "platform/office/office_connection.h"
 #include "platform/office/office_presentation.h"
-
-#include <QFile>
 
 #include <vector>
 
@@ -16,7 +15,8 @@ bool OfficePrefetch::Identity::operator==(const Identity& other) const {
 
 std::optional<OfficePrefetch::Identity> OfficePrefetch::identify(const QString& path) {
     struct stat status {};
-    if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &status) != 0 ||
+    // The path's own bytes, whether or not they are text.
+    if (path.isEmpty() || ::stat(PathBytes(path).constData(), &status) != 0 ||
         !S_ISREG(status.st_mode)) {
         return std::nullopt;
     }

@@ -2,6 +2,7 @@
 
 #include "platform/presentation_application.h"
 
+#include <QByteArray>
 #include <QImage>
 #include <QString>
 
@@ -20,11 +21,20 @@ class OfficeHost;
 
 // A presentation loaded in the office (read-only, hidden, never stored).
 struct OfficeDocument {
+    OfficeDocument() = default;
+    // Removes the private copy, should the document go without being closed.
+    ~OfficeDocument();
+    OfficeDocument(const OfficeDocument&) = delete;
+    OfficeDocument& operator=(const OfficeDocument&) = delete;
+
     std::shared_ptr<OfficeConnection> office;
     ::com::sun::star::uno::Reference<::com::sun::star::lang::XComponent> component;
     ::com::sun::star::uno::Reference<::com::sun::star::drawing::XDrawPages> pages;
     qint32 slideCount = 0;
-    QString fileName;
+    QString fileName;  // the user's file, as messages show it
+    // What the office opened instead of a file it cannot reach as it is: a read-only copy in
+    // the office's own folder, removed when the document closes. Empty: the file itself.
+    QByteArray privateCopy;
     bool open = false;
     // The next slides, in order, drawn on helper threads while the program handles the
     // current one: with two under way the office never waits for the program to read one.
@@ -44,12 +54,15 @@ struct OfficeDocument {
     void dropAhead();
 };
 
-// Loads the file at `path`; Failure with a description when it is missing, empty, unreadable
-// or no presentation.
+// Loads the file at `path` (any bytes, see PathFromBytes); Failure with a description when it is
+// missing, empty, unreadable, protected by a password or no presentation. A file the office
+// cannot reach as it is (hidden by its sandbox, or a name that is not text) is loaded from a
+// private copy.
 std::shared_ptr<OfficeDocument> loadPresentation(const std::shared_ptr<OfficeConnection>& office,
                                                  const QString& path);
 
-// Closes without saving. A document whose office has gone counts as closed.
+// Closes without saving, and removes the private copy. A document whose office has gone counts
+// as closed.
 void closeDocument(OfficeDocument& document);
 
 // Has a new office write a small presentation with shapes and text as a PowerPoint file, read

@@ -1,11 +1,15 @@
 #include "platform/office/office_sandbox.h"
 
+#include "common/paths.h"
+
 #include <QFileInfo>
 #include <QProcess>
 #include <QScopeGuard>
 #include <QStandardPaths>
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstddef>
 #include <cstdio>
 
@@ -14,6 +18,7 @@
 #include <linux/filter.h>
 #include <linux/seccomp.h>
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -80,23 +85,37 @@ bool OfficeSandbox::active() {
     return *usable_;
 }
 
-QStringList OfficeSandbox::isolation(bool filtered) const {
-    QStringList arguments{
+std::vector<OfficeSandbox::Mount> OfficeSandbox::mounts() const {
+    const QString root = QStringLiteral("/");
+    const QString run = QStringLiteral("/run");
+    const QString media = QStringLiteral("/run/media");
+    const QString shares = QStringLiteral("/run/user/%1/gvfs").arg(::getuid());
+    std::vector<Mount> view{
         // Everything the office reads, but nothing it may change.
-        QStringLiteral("--ro-bind"), QStringLiteral("/"), QStringLiteral("/"),
-        QStringLiteral("--dev"), QStringLiteral("/dev"), QStringLiteral("--proc"),
-        QStringLiteral("/proc"),
+        {QStringLiteral("--ro-bind"), root, root},
+        {QStringLiteral("--dev"), {}, QStringLiteral("/dev")},
+        {QStringLiteral("--proc"), {}, QStringLiteral("/proc")},
         // A read-only socket is still one to connect to: the session bus, the user's own
         // office, the display and the like live here, and are none of the office's business.
-        QStringLiteral("--tmpfs"), QStringLiteral("/run")};
-    // Decks on removable media and on network shares that the desktop mounted stay readable.
-    const QString shares = QStringLiteral("/run/user/%1/gvfs").arg(::getuid());
-    arguments << QStringLiteral("--ro-bind-try") << QStringLiteral("/run/media")
-              << QStringLiteral("/run/media") << QStringLiteral("--ro-bind-try") << shares
-              << shares;
+        {QStringLiteral("--tmpfs"), {}, run},
+        // Decks on removable media and on network shares that the desktop mounted stay
+        // readable.
+        {QStringLiteral("--ro-bind-try"), media, media},
+        {QStringLiteral("--ro-bind-try"), shares, shares},
+    };
     for (const QString& sockets :
          {QStringLiteral("/tmp/.X11-unix"), QStringLiteral("/tmp/.ICE-unix")})
-        if (QFileInfo(sockets).isDir()) arguments << QStringLiteral("--tmpfs") << sockets;
+        if (QFileInfo(sockets).isDir()) view.push_back({QStringLiteral("--tmpfs"), {}, sockets});
+    return view;
+}
+
+QStringList OfficeSandbox::isolation(bool filtered) const {
+    QStringList arguments;
+    for (const Mount& mount : mounts()) {
+        arguments << mount.option;
+        if (!mount.source.isEmpty()) arguments << mount.source;
+        arguments << mount.target;
+    }
     arguments << QStringLiteral("--unshare-net") << QStringLiteral("--unshare-pid")
               << QStringLiteral("--unshare-ipc") << QStringLiteral("--unshare-uts")
               << QStringLiteral("--cap-drop")
@@ -105,6 +124,48 @@ QStringList OfficeSandbox::isolation(bool filtered) const {
               << QStringLiteral("--new-session") << QStringLiteral("--die-with-parent");
     if (filtered) arguments << QStringLiteral("--seccomp") << QStringLiteral("3");
     return arguments;
+}
+
+bool OfficeSandbox::sees(const QByteArray& path) const {
+    if (!path.startsWith('/')) return false;
+    const std::vector<Mount> view = mounts();
+    // The machine's own folder, at the same place: the last mount at or above `place` binds it.
+    const auto shown = [&view](const QByteArray& place) {
+        const Mount* last = nullptr;
+        for (const Mount& mount : view) {
+            const QByteArray target = PathBytes(mount.target);
+            if (target == "/" || place == target || place.startsWith(target + '/')) last = &mount;
+        }
+        return last && !last->source.isEmpty() && last->source == last->target;
+    };
+    // The way the kernel in the sandbox goes: a link leads on from where it is read, and a
+    // folder on the way that the sandbox hides ends the walk.
+    constexpr int kMostLinks = 40;
+    int links = 0;
+    QList<QByteArray> ahead = path.split('/');
+    QByteArray here;  // empty: the root
+    while (!ahead.isEmpty()) {
+        const QByteArray part = ahead.takeFirst();
+        if (part.isEmpty() || part == ".") continue;
+        if (part == "..") {
+            here.truncate(std::max<qsizetype>(0, here.lastIndexOf('/')));
+            continue;
+        }
+        const QByteArray next = here + '/' + part;
+        struct stat status {};
+        if (!shown(next) || ::lstat(next.constData(), &status) != 0) return false;
+        if (!S_ISLNK(status.st_mode)) {
+            here = next;
+            continue;
+        }
+        QByteArray target(PATH_MAX, '\0');
+        const ssize_t length = ::readlink(next.constData(), target.data(), target.size());
+        if (length <= 0 || length >= target.size() || ++links > kMostLinks) return false;
+        target.truncate(length);
+        if (target.startsWith('/')) here.clear();
+        ahead = target.split('/') + ahead;
+    }
+    return shown(here.isEmpty() ? QByteArray("/") : here);
 }
 
 OfficeSandbox::Command OfficeSandbox::wrap(const QString& program, const QStringList& arguments,

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 namespace slidevane {
 
@@ -41,7 +42,22 @@ class OfficeSandbox {
     Command wrap(const QString& program, const QStringList& arguments, const QStringList& writable,
                  const QString& socketFolder) const;
 
+    // Whether a sandboxed office reaches the file at `path` (absolute, as bytes) as this
+    // program does: every step on the way to it, through symbolic links too, lies in a folder
+    // the sandbox shows from the machine at the same place. False for what lies under the
+    // sandbox's own /dev, /proc and /run (but /run/media and the like), and for what does not
+    // exist. The folders given to wrap() as writable are not counted.
+    bool sees(const QByteArray& path) const;
+
   private:
+    // One mount of the sandbox's view, in the order bubblewrap makes them: a later one hides
+    // what an earlier one showed at and below its target.
+    struct Mount {
+        QString option;
+        QString source;  // empty: a file system of the sandbox's own
+        QString target;
+    };
+    std::vector<Mount> mounts() const;
     QStringList isolation(bool filtered) const;
     void probe();
 

@@ -5,6 +5,8 @@
 #include <QHash>
 #include <QMultiHash>
 
+#include <utility>
+
 namespace slidevane {
 
 namespace {
@@ -48,9 +50,13 @@ bool isOfficeName(const QByteArray& name) {
 
 }  // namespace
 
-qint64 findOfficeBelow(const QString& processRoot, qint64 ancestor) {
+namespace {
+
+// The processes of a /proc-style `processRoot` that run below `ancestor`, nearest first, and
+// which of them are offices.
+QList<std::pair<qint64, bool>> descendants(const QString& processRoot, qint64 ancestor) {
     // Below 0 and 1 lies every process of the machine.
-    if (ancestor <= 1) return 0;
+    if (ancestor <= 1) return {};
     const QDir root(processRoot);
     QMultiHash<qint64, qint64> children;
     QHash<qint64, bool> isOffice;
@@ -63,14 +69,31 @@ qint64 findOfficeBelow(const QString& processRoot, qint64 ancestor) {
         children.insert(status.parent, pid);
         isOffice.insert(pid, status.name == "soffice.bin");
     }
+    QList<std::pair<qint64, bool>> found;
     QList<qint64> pending{ancestor};
     for (qsizetype next = 0; next < pending.size(); ++next) {
         for (const qint64 child : children.values(pending[next])) {
-            if (isOffice.value(child)) return child;
-            if (!pending.contains(child)) pending << child;
+            if (pending.contains(child)) continue;
+            pending << child;
+            found.append({child, isOffice.value(child)});
         }
     }
+    return found;
+}
+
+}  // namespace
+
+qint64 findOfficeBelow(const QString& processRoot, qint64 ancestor) {
+    for (const auto& [pid, office] : descendants(processRoot, ancestor)) {
+        if (office) return pid;
+    }
     return 0;
+}
+
+QList<qint64> findProcessesBelow(const QString& processRoot, qint64 ancestor) {
+    QList<qint64> found;
+    for (const auto& process : descendants(processRoot, ancestor)) found.append(process.first);
+    return found;
 }
 
 QList<qint64> findForeignOffices(const QString& processRoot, uid_t user, qint64 ownProcess) {

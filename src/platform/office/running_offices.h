@@ -21,4 +21,7 @@ QList<qint64> findForeignOffices(const QString& processRoot, uid_t user, qint64 
 // program started. 0 when there is none.
 qint64 findOfficeBelow(const QString& processRoot, qint64 ancestor);
 
+// Every process below `ancestor` (a sandbox's own processes and the office), read the same way.
+QList<qint64> findProcessesBelow(const QString& processRoot, qint64 ancestor);
+
 }  // namespace slidevane

@@ -1,0 +1,235 @@
+// A kept office profile the program cannot use gives way to a fresh one for the run, with one
+// line that says why; and an engine abandoned from another thread while its office does not
+// answer kills the office at once and leaves nothing in the temporary folder.
+#include "common/failure.h"
+#include "platform/office/office_engine.h"
+#include "support/deck_fixtures.h"
+#include "support/fakes.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QLockFile>
+#include <QSysInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <functional>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace slidevane;
+using namespace slidevane::fixtures;
+using namespace slidevane::testing;
+
+namespace {
+
+bool processRuns(qint64 pid) {
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    return status.open(QIODevice::ReadOnly) && !status.readAll().contains("State:\tZ");
+}
+
+// A child that holds an exclusive flock on `file` until it is killed, as a program that has not
+// quite ended; it holds it when this returns.
+pid_t holdLock(const QString& file) {
+    int ready[2];
+    if (::pipe(ready) != 0) return -1;
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const int fd = ::open(QFile::encodeName(file).constData(), O_RDWR);
+        if (fd >= 0 && ::flock(fd, LOCK_EX) == 0) static_cast<void>(::write(ready[1], "k", 1));
+        ::pause();
+        ::_exit(0);
+    }
+    char byte = 0;
+    ::close(ready[1]);
+    const bool locked = ::read(ready[0], &byte, 1) == 1;
+    ::close(ready[0]);
+    return locked ? child : -1;
+}
+
+// The id of a process that has ended.
+qint64 endedProcess() {
+    const pid_t child = ::fork();
+    if (child == 0) ::_exit(0);
+    ::waitpid(child, nullptr, 0);
+    return child;
+}
+
+class OfficeKeptProfile : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        decks = new QTemporaryDir;
+        deck = new QString(
+            buildDeck(decks->path(), QStringLiteral("four"), deck4x3(), DeckFormat::Pptx));
+    }
+    static void TearDownTestSuite() {
+        delete deck;
+        delete decks;
+    }
+    // A temporary folder of the test's own, where the fresh profile goes.
+    OfficeKeptProfile() : saved(qgetenv("TMPDIR")) {
+        qputenv("TMPDIR", tmp.path().toLocal8Bit());
+        settings.keptProfile = cache.filePath(QStringLiteral("office-profile"));
+        settings.warn = [this](const QString& line) { lines << line; };
+    }
+    ~OfficeKeptProfile() override { qputenv("TMPDIR", saved); }
+
+    // The deck's first slide through an engine with the settings.
+    bool savesTheDeck() {
+        try {
+            OfficeEngine engine(clipboard, settings);
+            auto app = engine.createInstance();
+            auto presentation = app->open(*deck, true, false, false);
+            presentation->copySlide(1);
+            return !clipboard.image(0).isNull();
+        } catch (const Failure& failure) {
+            ADD_FAILURE() << failure.description().toStdString();
+            return false;
+        }
+    }
+    QStringList profileLines() const {
+        return lines.filter(QStringLiteral("Slidevane: the kept office profile"));
+    }
+
+    static QTemporaryDir* decks;
+    static QString* deck;
+    QTemporaryDir tmp;
+    QTemporaryDir cache;
+    QTemporaryDir tools;
+    QByteArray saved;
+    OfficeSettings settings;
+    QStringList lines;
+    MemoryClipboard clipboard;
+};
+
+QTemporaryDir* OfficeKeptProfile::decks = nullptr;
+QString* OfficeKeptProfile::deck = nullptr;
+
+TEST_F(OfficeKeptProfile, OneThatCannotBeUsedGivesWayToAFreshOneWithOneLine) {
+    const QString kept = settings.keptProfile;
+    const QString office = findOfficeProgram();
+    ASSERT_FALSE(office.isEmpty());
+    pid_t holder = -1;
+    const struct {
+        const char* name;
+        std::function<void()> spoil;
+        bool said;          // the line comes
+        const char* cause;  // and names this
+    } cases[] = {
+        {"a file where the profile should be",
+         [&] {
+             QFile file(kept);
+             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+         },
+         true, "not a folder"},
+        // Only where permissions stop the program (not as root).
+        {"a profile folder it may not write to",
+         [&] {
+             ASSERT_TRUE(QDir().mkpath(kept));
+             ASSERT_EQ(::chmod(QFile::encodeName(kept).constData(), 0500), 0);
+         },
+         ::geteuid() != 0, "not writable"},
+        {"a lock of a program that has ended, still held",
+         [&] {
+             QFile lock(kept + QStringLiteral(".lock"));
+             ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
+             lock.write(QByteArray::number(endedProcess()) + "\nslidevane\n" +
+                        QSysInfo::machineHostName().toUtf8() + "\n");
+             lock.close();
+             holder = holdLock(kept + QStringLiteral(".lock"));
+             ASSERT_GT(holder, 0);
+         },
+         true, "lock"},
+        // Made anew and still refused: the office gives up on it at start-up every time.
+        {"a profile the office stops at start-up with",
+         [&] {
+             const QString script = tools.filePath(QStringLiteral("office"));
+             QFile file(script);
+             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+             file.write(QStringLiteral("#!/bin/sh\n"
+                                       "case \"$1\" in *office-profile*) exit 77;; esac\n"
+                                       "exec '%1' \"$@\"\n")
+                            .arg(office)
+                            .toUtf8());
+             file.close();
+             file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+             settings.program = script;
+             // The script lies in a folder the sandbox does not show.
+             settings.sandbox = false;
+         },
+         true, "stops at start-up"},
+        // Another copy of the program at work on it is no fault of the profile's.
+        {"a profile another copy uses", [] {}, false, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        lines.clear();
+        QDir(kept).removeRecursively();
+        QFile::remove(kept);
+        QFile::remove(kept + QStringLiteral(".lock"));
+        settings.program.clear();
+        settings.sandbox = true;
+        c.spoil();
+        std::unique_ptr<QLockFile> otherCopy;
+        if (QLatin1String(c.name) == QLatin1String("a profile another copy uses")) {
+            otherCopy = std::make_unique<QLockFile>(kept + QStringLiteral(".lock"));
+            ASSERT_TRUE(otherCopy->tryLock(0));
+        }
+
+        EXPECT_TRUE(savesTheDeck());
+        const QStringList said = profileLines();
+        if (c.said) {
+            ASSERT_EQ(said.size(), 1) << lines.join(QLatin1Char('\n')).toStdString();
+            EXPECT_TRUE(said[0].contains(QLatin1String(c.cause))) << said[0].toStdString();
+            EXPECT_TRUE(said[0].contains(kept)) << said[0].toStdString();
+        } else {
+            EXPECT_EQ(said, QStringList());
+        }
+        // The fresh profile went with the engine.
+        EXPECT_EQ(QDir(tmp.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                  QStringList());
+
+        ::chmod(QFile::encodeName(kept).constData(), 0700);
+        if (holder > 0) {
+            ::kill(holder, SIGKILL);
+            ::waitpid(holder, nullptr, 0);
+            holder = -1;
+        }
+    }
+}
+
+TEST_F(OfficeKeptProfile, AnAbandonedEngineKillsItsStoppedOfficeAtOnceAndLeavesNoFolder) {
+    OfficeEngine engine(clipboard, settings);
+    auto app = engine.createInstance();
+    auto presentation = app->open(*deck, true, false, false);
+    presentation->copySlide(1);
+    const QList<qint64> offices = engine.officeProcessIds();
+    ASSERT_FALSE(offices.isEmpty());
+    for (const qint64 office : offices) ::kill(static_cast<pid_t>(office), SIGSTOP);
+
+    // The program's thread waits for the stopped office; another thread abandons the engine.
+    QElapsedTimer timer;
+    std::thread abandoning([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        timer.start();
+        engine.abandon();
+    });
+    EXPECT_THROW(app->open(*deck, true, false, false), Failure);
+    abandoning.join();
+    EXPECT_LT(timer.elapsed(), 1000);
+    for (const qint64 office : offices) EXPECT_FALSE(processRuns(office)) << office;
+    EXPECT_EQ(QDir(tmp.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+    // Nothing starts again.
+    EXPECT_THROW(engine.createInstance()->open(*deck, true, false, false), Failure);
+}
+
+}  // namespace

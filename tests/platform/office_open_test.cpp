@@ -1,0 +1,422 @@
+// Every deck the user names opens: wherever it lies, sandbox or not, and whatever bytes its name
+// holds. A deck the office cannot reach as it is opens from a private copy that goes with it;
+// a deck that wants a password says so.
+#include "common/failure.h"
+#include "common/paths.h"
+#include "platform/office/office_connection.h"
+#include "platform/office/office_engine.h"
+#include "platform/office/office_host.h"
+#include "platform/office/office_presentation.h"
+#include "platform/office/office_sandbox.h"
+#include "support/deck_fixtures.h"
+#include "support/fakes.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QScopeGuard>
+#include <QTemporaryDir>
+#include <QUrl>
+
+#include <com/sun/star/beans/NamedValue.hpp>
+#include <com/sun/star/beans/PropertyValue.hpp>
+#include <com/sun/star/frame/XComponentLoader.hpp>
+#include <com/sun/star/frame/XStorable.hpp>
+#include <com/sun/star/util/XCloseable.hpp>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <functional>
+#include <initializer_list>
+#include <iostream>
+#include <memory>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace slidevane;
+using namespace slidevane::fixtures;
+using namespace slidevane::testing;
+
+namespace {
+
+namespace css = ::com::sun::star;
+
+bool sandboxWorks() {
+    return OfficeSandbox(true, {}, [](const QString&) {}).active();
+}
+
+Failure failureOf(const std::function<void()>& statement) {
+    try {
+        statement();
+    } catch (const Failure& failure) {
+        return failure;
+    }
+    ADD_FAILURE() << "no Failure was thrown";
+    return Failure(0, QString());
+}
+
+QByteArray contentOf(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Writes `content` to the file at `path`'s very bytes; false when that failed.
+bool writeRaw(const QByteArray& path, const QByteArray& content) {
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0) return false;
+    const bool written = ::write(fd, content.constData(), content.size()) == content.size();
+    return ::close(fd) == 0 && written;
+}
+
+bool exists(const QByteArray& path) {
+    struct stat status {};
+    return ::lstat(path.constData(), &status) == 0;
+}
+
+// A folder of its own under `root` (the test's bytes), removed with what it holds.
+class ScratchFolder {
+  public:
+    explicit ScratchFolder(const QByteArray& root) {
+        QByteArray pattern = root + "/slidevane-open-test-XXXXXX";
+        if (::mkdtemp(pattern.data())) path_ = pattern;
+    }
+    ~ScratchFolder() {
+        if (!path_.isEmpty()) QProcess::execute(QStringLiteral("rm"), {"-rf", "--", path_});
+    }
+    bool valid() const { return !path_.isEmpty(); }
+    const QByteArray& path() const { return path_; }
+
+  private:
+    QByteArray path_;
+};
+
+css::beans::PropertyValue property(const char* name, const css::uno::Any& value) {
+    css::beans::PropertyValue p;
+    p.Name = ::rtl::OUString::createFromAscii(name);
+    p.Value = value;
+    return p;
+}
+
+css::uno::Sequence<css::beans::PropertyValue> properties(
+    std::initializer_list<css::beans::PropertyValue> values) {
+    return css::uno::Sequence<css::beans::PropertyValue>(values.begin(),
+                                                         static_cast<sal_Int32>(values.size()));
+}
+
+::rtl::OUString urlOf(const QString& path) {
+    return toOUString(QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded));
+}
+
+// Has `office` store the flat ODF deck `source` with `filter`, encrypted with `password`, into
+// `target` (a folder the office may write to); false when the office refused. The office takes
+// the password of a Microsoft format only as encryption data of its own kind.
+bool storeProtected(OfficeConnection& office, const QString& source, const char* filter,
+                    bool microsoft, const QString& password, const QString& target) {
+    bool stored = false;
+    office.call([&] {
+        const css::uno::Reference<css::frame::XComponentLoader> loader(office.desktop(),
+                                                                       css::uno::UNO_QUERY_THROW);
+        const auto load = properties({property("Hidden", css::uno::Any(true))});
+        const css::uno::Reference<css::lang::XComponent> document =
+            loader->loadComponentFromURL(urlOf(source), ::rtl::OUString("_blank"), 0, load);
+        if (!document.is()) return;
+        const css::beans::NamedValue key[] = {
+            {::rtl::OUString("CryptoType"), css::uno::Any(::rtl::OUString("Standard"))},
+            {::rtl::OUString("OOXPassword"), css::uno::Any(toOUString(password))}};
+        const css::uno::Sequence<css::beans::NamedValue> encryption(key, 2);
+        const auto store = properties(
+            {property("FilterName", css::uno::Any(::rtl::OUString::createFromAscii(filter))),
+             microsoft ? property("EncryptionData", css::uno::Any(encryption))
+                       : property("Password", css::uno::Any(toOUString(password)))});
+        try {
+            css::uno::Reference<css::frame::XStorable>(document, css::uno::UNO_QUERY_THROW)
+                ->storeToURL(urlOf(target), store);
+            stored = true;
+        } catch (const css::uno::Exception&) {
+        }
+        css::uno::Reference<css::util::XCloseable>(document, css::uno::UNO_QUERY_THROW)
+            ->close(true);
+    });
+    return stored && QFileInfo(target).size() > 0;
+}
+
+}  // namespace
+
+// One office host (sandboxed where this machine allows it) and the fixture decks, for the suite.
+class OfficeOpen : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        decks_ = new QTemporaryDir();
+        clipboard_ = new MemoryClipboard();
+        host_ = std::make_shared<OfficeHost>(*clipboard_, OfficeSettings{});
+        DeckBuilder builder;
+        builder.build(decks_->path(), QStringLiteral("one"), oneSlideDeck(), DeckFormat::Odp);
+        builder.build(decks_->path(), QStringLiteral("one"), oneSlideDeck(), DeckFormat::Pptx);
+        builder.build(decks_->path(), QStringLiteral("one"), oneSlideDeck(), DeckFormat::Ppt);
+    }
+    static void TearDownTestSuite() {
+        host_.reset();
+        delete clipboard_;
+        delete decks_;
+    }
+    static QString deck(const QString& fileName) { return QDir(decks_->path()).filePath(fileName); }
+
+    // Opens `path` as the engine does, checks its one slide is drawn with its colours, and
+    // hands back the private copy the office read (empty: none) while it was open.
+    static QByteArray openAndDraw(const QString& path) {
+        std::shared_ptr<OfficeConnection> office = host_->connection();
+        std::shared_ptr<OfficeDocument> document = host_->openPresentation(office, true, path);
+        OfficePresentation presentation(host_, document);
+        const auto closing = qScopeGuard([&] { presentation.close(); });
+        EXPECT_EQ(presentation.slideCount(), 1);
+        presentation.copySlide(1);
+        const SlideSpec slide = oneSlideDeck().slides.first();
+        EXPECT_TRUE(closeColour(clipboard_->image(0).pixelColor(boxProbe(slide)), slide.boxColour));
+        struct stat status {};
+        if (!document->privateCopy.isEmpty()) {
+            EXPECT_EQ(::lstat(document->privateCopy.constData(), &status), 0);
+            EXPECT_TRUE(S_ISREG(status.st_mode));
+            EXPECT_EQ(status.st_mode & 0222, 0u) << "the private copy is not read-only";
+        }
+        return document->privateCopy;
+    }
+
+    static QTemporaryDir* decks_;
+    static MemoryClipboard* clipboard_;
+    static std::shared_ptr<OfficeHost> host_;
+};
+
+QTemporaryDir* OfficeOpen::decks_ = nullptr;
+MemoryClipboard* OfficeOpen::clipboard_ = nullptr;
+std::shared_ptr<OfficeHost> OfficeOpen::host_;
+
+TEST_F(OfficeOpen, DecksTheSandboxHidesAreDrawnFromAPrivateCopy) {
+    if (!sandboxWorks()) GTEST_SKIP() << "bubblewrap cannot isolate a process here";
+    ASSERT_TRUE(host_->connection()->sandboxed());
+    ScratchFolder shared(QByteArrayLiteral("/dev/shm"));
+    ScratchFolder run(QByteArrayLiteral("/run"));
+    QTemporaryDir home;
+    ASSERT_TRUE(shared.valid()) << "no folder in /dev/shm";
+    const QByteArray odp = contentOf(deck(QStringLiteral("one.odp")));
+    const QByteArray pptx = contentOf(deck(QStringLiteral("one.pptx")));
+    const QByteArray inShm = shared.path() + "/talk.odp";
+    ASSERT_TRUE(writeRaw(inShm, odp));
+    const QByteArray atHome = PathBytes(home.path()) + "/talk.pptx";
+    ASSERT_TRUE(writeRaw(atHome, pptx));
+    // A link where the sandbox shows it, to the deck it hides, and the other way round.
+    const QByteArray linkToShm = PathBytes(home.path()) + "/linked.odp";
+    ASSERT_EQ(::symlink(inShm.constData(), linkToShm.constData()), 0);
+    const QByteArray linkHome = shared.path() + "/back.pptx";
+    ASSERT_EQ(::symlink(atHome.constData(), linkHome.constData()), 0);
+    const QByteArray notText = shared.path() + "/caf\xe9.pptx";
+    ASSERT_TRUE(writeRaw(notText, pptx));
+    const QByteArray inRun = run.valid() ? run.path() + "/deck.pptx" : QByteArray();
+    if (run.valid()) {
+        ASSERT_TRUE(writeRaw(inRun, pptx));
+    }
+
+    const struct {
+        const char* name;
+        QByteArray path;
+        bool copied;
+    } cases[] = {
+        {"an ordinary folder", atHome, false},
+        {"/dev/shm", inShm, true},
+        {"a link to /dev/shm", linkToShm, true},
+        {"a link in /dev/shm", linkHome, true},
+        {"a name that is not text, in /dev/shm", notText, true},
+        {"/run, outside what the sandbox shows of it", inRun, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.path.isEmpty()) {
+            std::cout << "[ SKIPPED ] " << c.name << ": no folder of the test's own there\n";
+            continue;
+        }
+        const QByteArray copy = openAndDraw(PathFromBytes(c.path));
+        EXPECT_EQ(!copy.isEmpty(), c.copied);
+        if (copy.isEmpty()) continue;
+        // The deck's extension is kept, so the office picks its filter as for the file itself.
+        EXPECT_EQ(copy.mid(copy.lastIndexOf('.')), c.path.mid(c.path.lastIndexOf('.')));
+        EXPECT_FALSE(exists(copy)) << "the private copy outlived the presentation";
+    }
+}
+
+TEST_F(OfficeOpen, NamesThatAreNotTextOpenAndAreShownWithAReplacementCharacter) {
+    // Qt's own folder classes cannot remove names that are not text.
+    ScratchFolder folder(PathBytes(QDir::tempPath()));
+    ASSERT_TRUE(folder.valid());
+    const QByteArray root = folder.path();
+    // "café" in Latin-1, in the file's name and in its folder's.
+    ASSERT_EQ(::mkdir((root + "/d\xe9\x63ks").constData(), 0700), 0);
+    for (const DeckFormat format : {DeckFormat::Odp, DeckFormat::Pptx, DeckFormat::Ppt}) {
+        const QByteArray extension = extensionOf(format).toLatin1();
+        SCOPED_TRACE(extension.toStdString());
+        const QByteArray path = root + "/d\xe9\x63ks/caf\xe9" + extension;
+        ASSERT_TRUE(writeRaw(
+            path, contentOf(deck(QStringLiteral("one") + QString::fromLatin1(extension)))));
+        // The office takes the name's bytes from the URL as they are: no copy is needed.
+        EXPECT_TRUE(openAndDraw(PathFromBytes(path)).isEmpty());
+    }
+
+    // What cannot be opened is named as the file system has it, bytes that are not text shown
+    // as U+FFFD.
+    ASSERT_TRUE(writeRaw(root + "/empty\xff.pptx", {}));
+    ASSERT_EQ(::mkdir((root + "/folder\xe9.pptx").constData(), 0700), 0);
+    const struct {
+        QByteArray path;
+        int number;
+        QString description;
+    } cases[] = {
+        {root + "/missing\xe9.pptx", fail::FileNotFound,
+         QStringLiteral("Cannot open \"missing\uFFFD.pptx\": the file was not found.")},
+        {root + "/d\xe9\x63ks/gone.pptx", fail::FileNotFound,
+         QStringLiteral("Cannot open \"gone.pptx\": the file was not found.")},
+        {root + "/empty\xff.pptx", fail::AutomationError,
+         QStringLiteral("Cannot open \"empty\uFFFD.pptx\": the file is empty.")},
+        {root + "/folder\xe9.pptx", fail::PathFileAccessError,
+         QStringLiteral("Cannot open \"folder\uFFFD.pptx\": it is a folder.")},
+    };
+    OfficeEngine engine(*clipboard_);
+    auto app = engine.createInstance();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.description.toStdString());
+        const Failure failure =
+            failureOf([&] { app->open(PathFromBytes(c.path), false, false, true); });
+        EXPECT_EQ(failure.number(), c.number);
+        EXPECT_EQ(failure.description().toStdString(), c.description.toStdString());
+    }
+    app->quit();
+}
+
+TEST_F(OfficeOpen, ADeckThatWantsAPasswordSaysSoAndADamagedOneIsStillDamaged) {
+    QTemporaryDir folder;
+    const QString source =
+        buildDeck(folder.path(), QStringLiteral("plain"), oneSlideDeck(), DeckFormat::Fodp);
+    const std::shared_ptr<OfficeConnection> office = host_->connection();
+    // Written where even a sandboxed office may write, then moved beside the others.
+    const auto protect = [&](const char* filter, bool microsoft,
+                             const QString& fileName) -> QString {
+        const QString written = host_->renderFile() + QStringLiteral("-") + fileName;
+        const QString path = QDir(folder.path()).filePath(fileName);
+        if (!storeProtected(*office, source, filter, microsoft, QStringLiteral("secret"),
+                            written) ||
+            !QFile::rename(written, path))
+            return {};
+        return path;
+    };
+    const QString odp = protect("impress8", false, QStringLiteral("locked.odp"));
+    ASSERT_FALSE(odp.isEmpty()) << "the office did not write a deck with a password";
+    // The office writes an encrypted PowerPoint file as a compound file, not as a zip.
+    QString pptx = protect("Impress MS PowerPoint 2007 XML", true, QStringLiteral("locked.pptx"));
+    if (!pptx.isEmpty() && !contentOf(pptx).startsWith("\xd0\xcf\x11\xe0")) pptx.clear();
+    // The same where a sandboxed office gets a copy of them.
+    ScratchFolder shared(QByteArrayLiteral("/dev/shm"));
+    const auto shm = [&](const QString& file) {
+        if (!shared.valid()) return QString();
+        const QString path =
+            PathFromBytes(shared.path()) + QStringLiteral("/shm-") + QFileInfo(file).fileName();
+        return writeRaw(PathBytes(path), contentOf(file)) ? path : QString();
+    };
+    const QString cut = writeTruncatedCopy(deck(QStringLiteral("one.odp")), folder.path(),
+                                           QStringLiteral("cut.odp"), 0.5);
+
+    const struct {
+        const char* name;
+        QString path;
+        QString reason;
+    } cases[] = {
+        {"ODF with a password", odp, QStringLiteral("it is protected by a password.")},
+        {"encrypted PowerPoint", pptx, QStringLiteral("it is protected by a password.")},
+        {"ODF with a password, in /dev/shm", shm(odp),
+         QStringLiteral("it is protected by a password.")},
+        {"a zip cut short", cut, QStringLiteral("the file is damaged or not a presentation.")},
+        {"a zip cut short, in /dev/shm", shm(cut),
+         QStringLiteral("the file is damaged or not a presentation.")},
+        {"noise", writeRandomBytes(folder.path(), QStringLiteral("noise.pptx"), 4096, 3),
+         QStringLiteral("the file is damaged or not a presentation.")},
+    };
+    OfficeEngine engine(*clipboard_);
+    auto app = engine.createInstance();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.path.isEmpty()) {
+            std::cout << "[ SKIPPED ] " << c.name << ": no such deck could be written\n";
+            continue;
+        }
+        const Failure failure = failureOf([&] { app->open(c.path, false, false, true); });
+        EXPECT_EQ(failure.number(), fail::AutomationError);
+        // The user's file, never the private copy the office may have read instead.
+        EXPECT_EQ(failure.description().toStdString(),
+                  QStringLiteral("Cannot open \"%1\": %2")
+                      .arg(QFileInfo(c.path).fileName(), c.reason)
+                      .toStdString());
+    }
+    // The instance goes on with the next deck.
+    auto presentation = app->open(deck(QStringLiteral("one.pptx")), false, false, true);
+    EXPECT_EQ(presentation->slideCount(), 1);
+    presentation->close();
+    app->quit();
+}
+
+TEST_F(OfficeOpen, APrivateCopyGoesWhenTheEngineEnds) {
+    if (!sandboxWorks()) GTEST_SKIP() << "bubblewrap cannot isolate a process here";
+    ScratchFolder shared(QByteArrayLiteral("/dev/shm"));
+    ASSERT_TRUE(shared.valid()) << "no folder in /dev/shm";
+    const QByteArray path = shared.path() + "/talk.odp";
+    ASSERT_TRUE(writeRaw(path, contentOf(deck(QStringLiteral("one.odp")))));
+    MemoryClipboard clipboard;
+    auto host = std::make_shared<OfficeHost>(clipboard, OfficeSettings{});
+    std::shared_ptr<OfficeConnection> office = host->connection();
+    const std::shared_ptr<OfficeDocument> document =
+        host->openPresentation(office, true, PathFromBytes(path));
+    const QByteArray copy = document->privateCopy;
+    ASSERT_FALSE(copy.isEmpty());
+    EXPECT_TRUE(exists(copy));
+    // The presentation is still open when the engine goes.
+    host->close();
+    EXPECT_FALSE(exists(copy));
+    EXPECT_TRUE(exists(path));
+}
+
+// Decks a job names are loaded ahead, in an office no open deck uses: the same decks open
+// there, and the program takes them from there.
+TEST_F(OfficeOpen, DecksLoadedAheadAreFoundAndCopiedLikeAnyOther) {
+    ScratchFolder folder(PathBytes(QDir::tempPath()));
+    ASSERT_TRUE(folder.valid());
+    ScratchFolder shared(QByteArrayLiteral("/dev/shm"));
+    ASSERT_TRUE(shared.valid()) << "no folder in /dev/shm";
+    const QByteArray notText = folder.path() + "/caf\xe9.odp";
+    ASSERT_TRUE(writeRaw(notText, contentOf(deck(QStringLiteral("one.odp")))));
+    const QByteArray hidden = shared.path() + "/talk.pptx";
+    ASSERT_TRUE(writeRaw(hidden, contentOf(deck(QStringLiteral("one.pptx")))));
+    const QStringList paths{PathFromBytes(notText), PathFromBytes(hidden)};
+
+    MemoryClipboard clipboard;
+    OfficeSettings settings;
+    settings.offices = 2;
+    auto host = std::make_shared<OfficeHost>(clipboard, settings);
+    std::shared_ptr<OfficeConnection> office = host->connection();
+    const bool sandboxed = office->sandboxed();
+    for (const QString& path : paths) {
+        SCOPED_TRACE(DisplayPath(path).toStdString());
+        // One at a time, so each is loaded ahead in the running office, not in a second one
+        // that may still be starting.
+        host->expect({path}, 0);
+        std::shared_ptr<OfficeDocument> document = host->openPresentation(office, true, path);
+        // Taken from the load ahead, which hands over the drawing of its first slides.
+        EXPECT_TRUE(document->drawing.valid());
+        EXPECT_EQ(!document->privateCopy.isEmpty(), sandboxed && path == paths.last());
+        const QByteArray copy = document->privateCopy;
+        OfficePresentation presentation(host, document);
+        presentation.copySlide(1);
+        const SlideSpec slide = oneSlideDeck().slides.first();
+        EXPECT_TRUE(closeColour(clipboard.image(0).pixelColor(boxProbe(slide)), slide.boxColour));
+        presentation.close();
+        EXPECT_TRUE(copy.isEmpty() || !exists(copy));
+    }
+    host->close();
+}
