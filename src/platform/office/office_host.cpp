@@ -127,10 +127,12 @@ std::shared_ptr<OfficeConnection> OfficeHost::connection() {
     };
     try {
         office_ = startOffice(profile_);
-    } catch (const Failure&) {
+    } catch (const Failure& first) {
         if (!profileLock_ || abandoned_) throw;
         // A kept profile the office cannot start with (damaged, say) is set up anew.
-        QString problem = QStringLiteral("it cannot be removed to be set up anew");
+        QString problem =
+            QStringLiteral("the office stops at start-up with it (%1), and it cannot be removed")
+                .arg(first.description());
         if (QDir(profile_).removeRecursively()) {
             try {
                 office_ = startOffice(profile_);
