@@ -51,11 +51,11 @@ std::unique_ptr<slidevane::PresentationEngine> loadEngine(slidevane::Clipboard& 
 // `alsoRemove` removes (the program's own temporary folders; it must be safe from any thread).
 // When the program's thread is held up in a call into an office, a thread of the signals' own
 // kills the offices and removes the folders instead, a second after the signal.
-slidevane::TerminationSignals endOfficesOnSignals(
+std::unique_ptr<slidevane::TerminationSignals> endOfficesOnSignals(
     std::unique_ptr<slidevane::PresentationEngine>& engine,
     const std::function<void()>& alsoRemove = {}) {
     slidevane::PresentationEngine* const live = engine.get();
-    return slidevane::TerminationSignals(
+    return std::make_unique<slidevane::TerminationSignals>(
         [&engine, alsoRemove](int signal) {
             engine.reset();
             if (alsoRemove) alsoRemove();
@@ -113,8 +113,7 @@ int runCommandLine(int argc, char* argv[]) {
     slidevane::PrivateFolder::RemoveAbandoned(QDir::tempPath());
     slidevane::PrivateFolder scratch(QDir::tempPath());
     std::unique_ptr<slidevane::PresentationEngine> engine = loadEngine(clipboard);
-    const slidevane::TerminationSignals termination =
-        endOfficesOnSignals(engine, [&scratch] { scratch.remove(); });
+    auto termination = endOfficesOnSignals(engine, [&scratch] { scratch.remove(); });
 
     const int status =
         slidevane::RunCommandLineJob({{*engine, clipboard, prompts, fs, events, scratch.path()},
@@ -123,6 +122,8 @@ int runCommandLine(int argc, char* argv[]) {
                                       writeLine,
                                       ::isatty(STDERR_FILENO) == 1},
                                      command.job);
+    // The signals' own thread must not reach for an engine that is going.
+    termination.reset();
     engine.reset();  // the office processes end first
     return status;
 }
@@ -152,8 +153,7 @@ int main(int argc, char* argv[]) {
     slidevane::PrivateFolder scratch(QDir::tempPath());
     std::unique_ptr<slidevane::PresentationEngine> engine = loadEngine(clipboard);
     // In place before the office starts, so that no signal can leave its folder behind.
-    const slidevane::TerminationSignals termination =
-        endOfficesOnSignals(engine, [&scratch] { scratch.remove(); });
+    auto termination = endOfficesOnSignals(engine, [&scratch] { scratch.remove(); });
     // The office starts while the window comes up and stays ready while it is open.
     engine->prepare();
 
@@ -181,6 +181,7 @@ int main(int argc, char* argv[]) {
     window.Form_Load();
     window.show();
     const int status = QApplication::exec();
+    termination.reset();
     engine.reset();
     return status;
 }
