@@ -1,6 +1,7 @@
 // Files and folders dropped on the list, through the list's own drag events.
 #include "file_list_fixture.h"
 
+#include "common/paths.h"
 #include "platform/file_system.h"
 
 #include <QCoreApplication>
@@ -9,6 +10,10 @@
 #include <QMimeData>
 #include <QTest>
 #include <QUrl>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace slidevane;
 using namespace slidevane::testing;
@@ -108,4 +113,29 @@ TEST_F(FileDrop, DropsAreTakenAgainAfterAClickOnAnEntry) {
     EXPECT_TRUE(dragOver(*data));
     drop(*data);
     EXPECT_EQ(entries(), (QStringList{at("one.txt"), at("B/b1.pptx"), at("B/sub/b2.pptx")}));
+}
+
+TEST_F(FileDrop, NamesThatAreNotUtf8ArriveWithTheirBytes) {
+    // A folder and a file whose names hold a Latin-1 byte, as a file manager puts them in the
+    // drop: percent-escaped bytes.
+    const QByteArray folder = QFile::encodeName(root) + "/Pr\xe9sentations";
+    ASSERT_EQ(::mkdir(folder.constData(), 0700), 0);
+    const QByteArray inside = folder + "/d\xe9mo.pptx";
+    const QByteArray file = QFile::encodeName(root) + "/caf\xe9.pptx";
+    for (const QByteArray& name : {inside, file}) {
+        const int fd = ::creat(name.constData(), 0600);
+        ASSERT_GE(fd, 0);
+        ::close(fd);
+    }
+    auto data = std::make_unique<QMimeData>();
+    data->setData(QStringLiteral("text/uri-list"), "file://" + file.toPercentEncoding("/") +
+                                                       "\r\nfile://" +
+                                                       folder.toPercentEncoding("/") + "\r\n");
+    ASSERT_TRUE(dragOver(*data));
+    drop(*data);
+    EXPECT_EQ(entries(), (QStringList{PathFromBytes(file), PathFromBytes(inside)}));
+    // Qt's own removal cannot name them.
+    ::unlink(inside.constData());
+    ::unlink(file.constData());
+    ::rmdir(folder.constData());
 }
