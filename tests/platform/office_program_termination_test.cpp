@@ -212,10 +212,12 @@ TEST_F(OfficeProgramTermination, AKeptProfileThatIsAFileCostsOneLineAndTheDeckIs
     EXPECT_EQ(entries("out").size(), 3);
     const QStringList lines = QString::fromLocal8Bit(program.readAllStandardError())
                                   .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    ASSERT_EQ(lines.size(), 1) << lines.join(QLatin1Char('\n')).toStdString();
+    // The one line, then the job's summary.
+    ASSERT_EQ(lines.size(), 2) << lines.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(lines[0].startsWith(QLatin1String("Slidevane: the kept office profile")))
         << lines[0].toStdString();
     EXPECT_TRUE(lines[0].contains(QLatin1String("not a folder"))) << lines[0].toStdString();
+    EXPECT_EQ(lines[1], QLatin1String("slidevane: 1 file, 3 images written, 0 files failed."));
 }
 
 }  // namespace
