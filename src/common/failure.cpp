@@ -29,6 +29,8 @@ QString Failure::standardDescription(int number) {
             return QStringLiteral("File not found");
         case fail::FileAlreadyExists:
             return QStringLiteral("File already exists");
+        case fail::DiskFull:
+            return QStringLiteral("Disk full");
         case fail::PermissionDenied:
             return QStringLiteral("Permission denied");
         case fail::PathFileAccessError:

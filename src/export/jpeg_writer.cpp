@@ -179,6 +179,8 @@ void write(const RowInput& input, const QString& fileName, quint8 quality) {
         file.cancel();
         throw;
     }
+    // A file that could not be written says why, in the system's words.
+    if (code == jpeg_error::FileWrite) file.fail();
     if (code != 0) {
         file.cancel();
         raise(code);

@@ -37,7 +37,11 @@ QString shownName(const QString& path) {
     switch (error) {
         case ENOSPC:
         case EDQUOT:
-            raise(QStringLiteral("no space left on the disk for \"%1\"").arg(name));
+            throw Failure(fail::DiskFull,
+                          QStringLiteral("Cannot save the image. GDI+ Error:%1 (no space left on "
+                                         "the disk for \"%2\")")
+                              .arg(kFileWrite)
+                              .arg(name));
         case EACCES:
         case EPERM:
         case EROFS:
@@ -69,6 +73,32 @@ std::optional<mode_t> checkTarget(const QByteArray& target, const QString& name)
 
 }  // namespace
 
+// Writes straight to the file and keeps the system's reason when a write fails.
+class OutputFile::Device : public QIODevice {
+  public:
+    explicit Device(int fd) : fd_(fd) { open(QIODevice::WriteOnly | QIODevice::Unbuffered); }
+    int error = 0;
+
+  protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* data, qint64 size) override {
+        qint64 done = 0;
+        while (done < size) {
+            const ssize_t n = ::write(fd_, data + done, static_cast<size_t>(size - done));
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) {
+                error = n < 0 ? errno : ENOSPC;
+                return done > 0 ? done : -1;
+            }
+            done += n;
+        }
+        return done;
+    }
+
+  private:
+    int fd_;
+};
+
 OutputFile::OutputFile(const QString& fileName)
     : target_(fileName), targetBytes_(PathBytes(fileName)) {
     if (targetBytes_.isEmpty() || targetBytes_.endsWith('/')) raiseErrno(EISDIR, fileName);
@@ -94,33 +124,41 @@ OutputFile::OutputFile(const QString& fileName)
         raiseErrno(EEXIST, fileName);
     }
     if (kept) ::fchmod(fd, *kept);
-    if (!file_.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        cancel();
-        raiseErrno(EIO, fileName);
-    }
+    fd_ = fd;
+    device_ = std::make_unique<Device>(fd);
 }
 
 OutputFile::~OutputFile() {
     cancel();
 }
 
+QIODevice& OutputFile::device() {
+    return *device_;
+}
+
+void OutputFile::fail() {
+    const int error = device_ && device_->error ? device_->error : EIO;
+    cancel();
+    raiseErrno(error, target_);
+}
+
 void OutputFile::commit() {
-    if (partBytes_.isEmpty()) raiseErrno(EIO, target_);
-    if (!file_.flush()) {
-        const int error = errno ? errno : EIO;
-        cancel();
-        raiseErrno(error, target_);
-    }
-    const int fd = file_.handle();
+    if (partBytes_.isEmpty() || fd_ < 0) raiseErrno(EIO, target_);
     // Written out before it takes the name, so that a crash cannot leave an empty image in
     // place of the one it replaced.
-    if (::fdatasync(fd) != 0 && errno != EINVAL) {
+    if (::fdatasync(fd_) != 0 && errno != EINVAL) {
         const int error = errno;
         cancel();
         raiseErrno(error, target_);
     }
-    file_.close();
+    device_.reset();
+    const int closed = ::close(fd_);
+    const int closeError = errno;
+    fd_ = -1;
+    if (closed != 0 && closeError != EINTR) {
+        cancel();
+        raiseErrno(closeError, target_);
+    }
     // What is at the target now: a folder put there meanwhile must not be replaced either.
     try {
         checkTarget(targetBytes_, target_);
@@ -137,18 +175,16 @@ void OutputFile::commit() {
 }
 
 void OutputFile::cancel() {
-    if (file_.isOpen()) file_.close();
+    device_.reset();
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
     if (!partBytes_.isEmpty()) ::unlink(partBytes_.constData());
     partBytes_.clear();
 }
 
 void OutputFile::Write(const QString& fileName, const QByteArray& bytes) {
     OutputFile file(fileName);
-    if (file.device().write(bytes) != bytes.size()) {
-        const int error = errno ? errno : EIO;
-        file.cancel();
-        raiseErrno(error, fileName);
-    }
+    if (file.device().write(bytes) != bytes.size()) file.fail();
     file.commit();
 }
 

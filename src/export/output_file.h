@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QByteArray>
-#include <QFile>
+#include <QIODevice>
 #include <QString>
+
+#include <memory>
 
 namespace slidevane {
 
@@ -14,7 +16,8 @@ namespace slidevane {
 // permissions.
 //
 // Failures are Failure 5 "Cannot save the image. GDI+ Error:37" followed by the reason in
-// brackets, the writer's own form for a file it cannot write.
+// brackets, the writer's own form for a file it cannot write; a full disk is Failure 61 with
+// the same text, so that a job can tell it from a problem of one file.
 class OutputFile {
   public:
     explicit OutputFile(const QString& fileName);
@@ -23,20 +26,25 @@ class OutputFile {
     OutputFile(const OutputFile&) = delete;
     OutputFile& operator=(const OutputFile&) = delete;
 
-    QIODevice& device() { return file_; }
+    QIODevice& device();
     // The file takes the target's name.
     void commit();
     // The unfinished file goes; the target stays as it was.
     void cancel();
+    // Cancels and throws the failure of the write to device() that failed.
+    [[noreturn]] void fail();
 
     // Writes `bytes` as `fileName` in the same way.
     static void Write(const QString& fileName, const QByteArray& bytes);
 
   private:
+    class Device;
+
     QString target_;
     QByteArray targetBytes_;
     QByteArray partBytes_;  // empty once committed or cancelled
-    QFile file_;
+    int fd_ = -1;
+    std::unique_ptr<Device> device_;
 };
 
 }  // namespace slidevane

@@ -105,8 +105,9 @@ class Powerpoint {
     // The failure being handled, which a presentation that can no longer be used turns into
     // the one report of its deck. Call inside a catch block.
     Failure presentationFailure(Deck& deck, Presentation* presentation);
-    // The same for a failed write: when the output folder is gone the job ends.
-    Failure writeFailure();
+    // The same for a failed write of an output image (or, not `output`, of a private one): when
+    // the output folder is gone or the disk is full, the job ends.
+    Failure writeFailure(bool output = true);
     // Failure 58 when an image of `names` was written earlier in this job for another
     // presentation: two decks of one base name would otherwise mix their slides unnoticed.
     void checkCollisions(const QString& path, const QStringList& names) const;

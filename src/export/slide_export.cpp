@@ -111,8 +111,20 @@ Failure Powerpoint::presentationFailure(Deck& deck, Presentation* presentation) 
     return Failure(failure.number(), failure.description() + QLatin1Char(' ') + rest);
 }
 
-Failure Powerpoint::writeFailure() {
+Failure Powerpoint::writeFailure(bool output) {
     const Failure failure = currentFailure();
+    // A full disk fails every image after this one the same way.
+    if (failure.number() == fail::DiskFull) {
+        jobEnded_ = true;
+        if (output)
+            return Failure(fail::DiskFull,
+                           failure.description() + QStringLiteral(" Nothing more is saved."));
+        return Failure(fail::DiskFull,
+                       QStringLiteral("The temporary folder \"%1\" has no space left for the "
+                                      "slide images of a joined image. Nothing more is saved.")
+                           .arg(DisplayPath(QDir::tempPath())));
+    }
+    if (!output) return failure;
     const QString folder = outputFolder_();
     if (FolderExists(services_.fs, folder) == true) return failure;
     jobEnded_ = true;
@@ -182,7 +194,7 @@ bool Powerpoint::exportSlide(Procedure& p, Deck& deck, Presentation* presentatio
             try {
                 SavePictureAsJpg(creator_.image(), name, kJpegQuality);
             } catch (...) {
-                throw output ? writeFailure() : currentFailure();
+                throw writeFailure(output);
             }
             if (output) recordWritten(name, deck.path);
         });

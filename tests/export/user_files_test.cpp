@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -17,6 +18,7 @@
 #include <map>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace slidevane;
 using namespace slidevane::testing;
@@ -188,3 +190,54 @@ TEST_F(UserFiles, OnlyTheImagesAnOptionWritesReplaceWhatStandsAtTheirNames) {
 }
 
 }  // namespace
+
+namespace {
+
+// A small file system of its own, mounted over a temporary folder while it lives (root only).
+class SmallDisk {
+  public:
+    explicit SmallDisk(const QString& size) {
+        mounted_ = ::getuid() == 0 &&
+                   QProcess::execute(
+                       QStringLiteral("mount"),
+                       {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                        QStringLiteral("size=") + size, QStringLiteral("tmpfs"), dir_.path()}) == 0;
+    }
+    ~SmallDisk() {
+        if (mounted_) QProcess::execute(QStringLiteral("umount"), {dir_.path()});
+    }
+    bool mounted() const { return mounted_; }
+    QString path() const { return dir_.path(); }
+
+  private:
+    QTemporaryDir dir_;
+    bool mounted_ = false;
+};
+
+}  // namespace
+
+TEST_F(UserFiles, AFullDiskIsOneReportAndLeavesNothingHalfWritten) {
+    SmallDisk disk(QStringLiteral("64k"));
+    if (!disk.mounted()) GTEST_SKIP() << "a small file system needs root and mount";
+    folder = disk.path() + QLatin1Char('/');
+    {
+        // The user's file fills the disk.
+        QFile filler(folder + "mine.bin");
+        ASSERT_TRUE(filler.open(QIODevice::WriteOnly));
+        const QByteArray block(4096, 'x');
+        while (filler.write(block) == block.size() && filler.flush()) {
+        }
+    }
+    const QByteArray mine = contents(folder + "mine.bin");
+    powerpoint.beginJob();
+    powerpoint.SaveEachSlideAsImage(deck("X.pptx", 3, QSize(400, 300)));
+    ASSERT_EQ(prompts.failureTexts().size(), 1) << prompts.texts().join('\n').toStdString();
+    EXPECT_TRUE(prompts.failureTexts()[0].startsWith(
+        "Cannot save the image. GDI+ Error:37 (no space left on the disk for \"X_Slide1.jpg\") "
+        "Nothing more is saved.\r\n"))
+        << prompts.failureTexts()[0].toStdString();
+    EXPECT_TRUE(powerpoint.jobEnded());
+    EXPECT_EQ(QDir(disk.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{"mine.bin"});
+    EXPECT_EQ(contents(folder + "mine.bin"), mine);
+}
