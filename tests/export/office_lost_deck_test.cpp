@@ -9,101 +9,22 @@
 #include "platform/office/office_engine.h"
 #include "support/deck_fixtures.h"
 #include "support/fakes.h"
+#include "support/killing_engine.h"
 #include "support/suite_decks.h"
 
 #include <QComboBox>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QTemporaryDir>
-#include <QThread>
 
 #include <gtest/gtest.h>
-
-#include <csignal>
 
 using namespace slidevane;
 using namespace slidevane::fixtures;
 using namespace slidevane::testing;
 
 namespace {
-
-// The real engine, whose offices are all killed when slide `slide` of the deck `victim` is
-// asked for.
-class KillingEngine : public PresentationEngine {
-  public:
-    KillingEngine(OfficeEngine& inner, QString victim, qint16 slide)
-        : inner_(inner), victim_(std::move(victim)), slide_(slide) {}
-
-    std::unique_ptr<PresentationApplication> createInstance() override {
-        return std::make_unique<Application>(*this, inner_.createInstance());
-    }
-    std::unique_ptr<PresentationApplication> attachRunning() override {
-        return inner_.attachRunning();
-    }
-    void expect(const QStringList& paths, qint16 slide) override { inner_.expect(paths, slide); }
-    void setResolution(double dotsPerInch) override { inner_.setResolution(dotsPerInch); }
-
-    int kills = 0;
-
-  private:
-    class Victim : public Presentation {
-      public:
-        Victim(KillingEngine& engine, std::unique_ptr<Presentation> inner)
-            : engine_(engine), inner_(std::move(inner)) {}
-        qint32 slideCount() override { return inner_->slideCount(); }
-        void copySlide(qint16 number) override {
-            if (number == engine_.slide_) engine_.killOffices();
-            inner_->copySlide(number);
-        }
-        void close() override { inner_->close(); }
-        bool isOpen() override { return inner_->isOpen(); }
-
-      private:
-        KillingEngine& engine_;
-        std::unique_ptr<Presentation> inner_;
-    };
-
-    class Application : public PresentationApplication {
-      public:
-        Application(KillingEngine& engine, std::unique_ptr<PresentationApplication> inner)
-            : engine_(engine), inner_(std::move(inner)) {}
-        QString name() override { return inner_->name(); }
-        void setVisible(bool visible) override { inner_->setVisible(visible); }
-        std::unique_ptr<Presentation> open(const QString& path, bool readOnly, bool untitled,
-                                           bool withWindow) override {
-            auto presentation = inner_->open(path, readOnly, untitled, withWindow);
-            if (path != engine_.victim_) return presentation;
-            return std::make_unique<Victim>(engine_, std::move(presentation));
-        }
-        void quit() override { inner_->quit(); }
-
-      private:
-        KillingEngine& engine_;
-        std::unique_ptr<PresentationApplication> inner_;
-    };
-
-    void killOffices() {
-        const QList<qint64> offices = inner_.officeProcessIds();
-        for (const qint64 pid : offices) ::kill(static_cast<pid_t>(pid), SIGKILL);
-        // A kill takes a moment to land.
-        QElapsedTimer waited;
-        waited.start();
-        for (const qint64 pid : offices) {
-            while (::kill(static_cast<pid_t>(pid), 0) == 0 && waited.elapsed() < 10000) {
-                QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-                if (stat.open(QIODevice::ReadOnly) && stat.readAll().contains(") Z ")) break;
-                QThread::msleep(5);
-            }
-        }
-        ++kills;
-    }
-
-    OfficeEngine& inner_;
-    QString victim_;
-    qint16 slide_;
-};
 
 struct JobResult {
     QStringList boxes;    // every box, in order

@@ -9,98 +9,22 @@
 #include "platform/office/office_engine.h"
 #include "support/deck_fixtures.h"
 #include "support/fakes.h"
+#include "support/killing_engine.h"
 #include "support/suite_decks.h"
 
 #include <QComboBox>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QTemporaryDir>
-#include <QThread>
 
 #include <gtest/gtest.h>
-
-#include <csignal>
-
-#include <sys/wait.h>
 
 using namespace slidevane;
 using namespace slidevane::fixtures;
 using namespace slidevane::testing;
 
 namespace {
-
-// Ended and ready to be reaped, all its threads gone (the office is a child of this process);
-// not reaped here, so that the engine finds out by itself.
-bool processEnded(qint64 pid) {
-    siginfo_t info{};
-    if (::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0)
-        return info.si_pid != 0;
-    // Not a child: a sandboxed office runs below the sandbox's own processes.
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly)) return true;
-    const QByteArray line = stat.readAll();
-    const qsizetype after = line.lastIndexOf(')');
-    return after < 0 || after + 2 >= line.size() || line[after + 2] == 'Z' ||
-           line[after + 2] == 'X';
-}
-
-// The real engine, with every office of it killed right after the job opened one chosen deck.
-class KillingEngine : public PresentationEngine {
-  public:
-    KillingEngine(OfficeEngine& inner, QString victim)
-        : inner_(inner), victim_(std::move(victim)) {}
-
-    std::unique_ptr<PresentationApplication> createInstance() override {
-        return std::make_unique<Application>(*this, inner_.createInstance());
-    }
-    std::unique_ptr<PresentationApplication> attachRunning() override {
-        return inner_.attachRunning();
-    }
-    void expect(const QStringList& paths, qint16 slide) override { inner_.expect(paths, slide); }
-
-    int mostOffices = 0;  // the most office processes seen at one time
-    int kills = 0;
-
-  private:
-    class Application : public PresentationApplication {
-      public:
-        Application(KillingEngine& engine, std::unique_ptr<PresentationApplication> inner)
-            : engine_(engine), inner_(std::move(inner)) {}
-        QString name() override { return inner_->name(); }
-        void setVisible(bool visible) override { inner_->setVisible(visible); }
-        std::unique_ptr<Presentation> open(const QString& path, bool readOnly, bool untitled,
-                                           bool withWindow) override {
-            auto presentation = inner_->open(path, readOnly, untitled, withWindow);
-            engine_.opened(path);
-            return presentation;
-        }
-        void quit() override { inner_->quit(); }
-
-      private:
-        KillingEngine& engine_;
-        std::unique_ptr<PresentationApplication> inner_;
-    };
-
-    void opened(const QString& path) {
-        const QList<qint64> offices = inner_.officeProcessIds();
-        mostOffices = std::max(mostOffices, static_cast<int>(offices.size()));
-        if (path != victim_) return;
-        // Time for slides loaded ahead to be drawn: they must not be handed out all the same.
-        QThread::msleep(1500);
-        for (const qint64 pid : offices) ::kill(static_cast<pid_t>(pid), SIGKILL);
-        QElapsedTimer waited;
-        waited.start();
-        for (const qint64 pid : offices) {
-            while (!processEnded(pid) && waited.elapsed() < 10000) QThread::msleep(5);
-        }
-        ++kills;
-    }
-
-    OfficeEngine& inner_;
-    QString victim_;
-};
 
 // Each box as its first line and the line it names.
 QStringList brief(const QStringList& reports) {

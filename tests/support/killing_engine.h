@@ -1,0 +1,43 @@
+#pragma once
+
+#include "platform/presentation_application.h"
+
+#include <QString>
+
+#include <memory>
+
+namespace slidevane {
+class OfficeEngine;
+}
+
+namespace slidevane::testing {
+
+// The real engine, with every office of it killed at one moment of a job: right after the
+// deck `victim` was opened (`slide` 0), or when slide `slide` of it is asked for. Nothing is
+// killed for an empty victim.
+class KillingEngine : public PresentationEngine {
+  public:
+    KillingEngine(OfficeEngine& inner, QString victim, qint16 slide = 0);
+
+    std::unique_ptr<PresentationApplication> createInstance() override;
+    std::unique_ptr<PresentationApplication> attachRunning() override;
+    void expect(const QStringList& paths, qint16 slide) override;
+    void setResolution(double dotsPerInch) override;
+
+    int mostOffices = 0;  // the most office processes seen at one time
+    int kills = 0;
+
+  private:
+    class Application;
+    class Victim;
+
+    void opened(const QString& path);
+    // Kills every office and waits until they are gone.
+    void killOffices();
+
+    OfficeEngine& inner_;
+    QString victim_;
+    qint16 slide_;
+};
+
+}  // namespace slidevane::testing
