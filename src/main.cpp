@@ -20,9 +20,11 @@
 #include <QApplication>
 #include <QDir>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <optional>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -71,6 +73,26 @@ std::unique_ptr<slidevane::TerminationSignals> endOfficesOnSignals(
         });
 }
 
+// The program's private folder, made only once the signals are handled (a signal before would
+// leave it behind), and removed from whichever thread ends the program.
+class PrivateFolderAfterSignals {
+  public:
+    void make() {
+        // What a killed run left in the temporary folder goes before this run makes its own.
+        slidevane::PrivateFolder::RemoveAbandoned(QDir::tempPath());
+        folder_.emplace(QDir::tempPath());
+        made_.store(true);
+    }
+    void remove() {
+        if (made_.load()) folder_->remove();
+    }
+    QString path() const { return folder_ ? folder_->path() : QString(); }
+
+  private:
+    std::optional<slidevane::PrivateFolder> folder_;
+    std::atomic<bool> made_{false};
+};
+
 // One job from the command line, without a window.
 int runCommandLine(int argc, char* argv[]) {
     QStringList arguments;
@@ -110,10 +132,10 @@ int runCommandLine(int argc, char* argv[]) {
     slidevane::QtEventLoop events;
     slidevane::NativeSettings settings;
     // What a killed run left in the temporary folder goes before this run makes its own.
-    slidevane::PrivateFolder::RemoveAbandoned(QDir::tempPath());
-    slidevane::PrivateFolder scratch(QDir::tempPath());
     std::unique_ptr<slidevane::PresentationEngine> engine = loadEngine(clipboard);
+    PrivateFolderAfterSignals scratch;
     auto termination = endOfficesOnSignals(engine, [&scratch] { scratch.remove(); });
+    scratch.make();
 
     const int status =
         slidevane::RunCommandLineJob({{*engine, clipboard, prompts, fs, events, scratch.path()},
@@ -149,11 +171,12 @@ int main(int argc, char* argv[]) {
     slidevane::WidgetDialogs dialogs;
     slidevane::DesktopShell shell;
     slidevane::InertSkin skin;
-    slidevane::PrivateFolder::RemoveAbandoned(QDir::tempPath());
-    slidevane::PrivateFolder scratch(QDir::tempPath());
     std::unique_ptr<slidevane::PresentationEngine> engine = loadEngine(clipboard);
-    // In place before the office starts, so that no signal can leave its folder behind.
+    PrivateFolderAfterSignals scratch;
+    // In place before the office starts and the private folder is made, so that no signal can
+    // leave a folder behind.
     auto termination = endOfficesOnSignals(engine, [&scratch] { scratch.remove(); });
+    scratch.make();
     // The office starts while the window comes up and stays ready while it is open.
     engine->prepare();
 
