@@ -181,7 +181,7 @@ TEST(ConsoleReports, EachReportIsOneLineWithItsFileTagAndLine) {
                                   "Pelmora2021/08/31.Powerpoint.SaveEachSlideAsImage at line 122)",
                                   "slidevane: No files added."}));
     EXPECT_EQ(prompts.reports(), 1);
-    EXPECT_EQ(prompts.input(QStringLiteral("Enter X: "), QString(), QString()), QString());
+    EXPECT_EQ(prompts.input(QStringLiteral("Enter X: "), QString(), QString()), std::nullopt);
 }
 
 namespace {
