@@ -46,7 +46,8 @@ class CountingPrompts : public Prompts {
         }
         return buttons == Buttons::YesNo ? Answer::Yes : Answer::Ok;
     }
-    QString input(const QString&, const QString&, const QString& defaultText) override {
+    std::optional<QString> input(const QString&, const QString&,
+                                 const QString& defaultText) override {
         return defaultText;
     }
     void showModal(QDialog&) override {}

@@ -20,7 +20,8 @@ namespace {
 // Answers the extension prompt with the default and the picker with the tree.
 class AnsweringPrompts : public FakePrompts {
   public:
-    QString input(const QString&, const QString&, const QString& defaultText) override {
+    std::optional<QString> input(const QString&, const QString&,
+                                 const QString& defaultText) override {
         return defaultText;
     }
 };

@@ -47,7 +47,9 @@ class ConsolePrompts : public Prompts {
         ++reports;
         return Answer::Ok;
     }
-    QString input(const QString&, const QString&, const QString&) override { return {}; }
+    std::optional<QString> input(const QString&, const QString&, const QString&) override {
+        return QString();
+    }
     void showModal(QDialog&) override {}
     int reports = 0;
 };

@@ -36,6 +36,11 @@ void writeTo(std::FILE* stream, const QString& text) {
     std::fflush(stream);
 }
 
+bool hasValue(const char* variable) {
+    const char* value = std::getenv(variable);
+    return value && *value;
+}
+
 // Only the job's own lines go to standard error; the toolkit's chatter would get in the way of
 // scripts reading them.
 void quietMessages(QtMsgType type, const QMessageLogContext&, const QString& message) {
@@ -130,7 +135,6 @@ int runCommandLine(int argc, char* argv[]) {
     slidevane::ConsolePrompts prompts(writeLine);
     slidevane::LocalFileSystem fs;
     slidevane::QtEventLoop events;
-    slidevane::NativeSettings settings;
     // What a killed run left in the temporary folder goes before this run makes its own.
     std::unique_ptr<slidevane::PresentationEngine> engine = loadEngine(clipboard);
     PrivateFolderAfterSignals scratch;
@@ -140,7 +144,6 @@ int runCommandLine(int argc, char* argv[]) {
     const int status =
         slidevane::RunCommandLineJob({{*engine, clipboard, prompts, fs, events, scratch.path()},
                                       prompts,
-                                      settings,
                                       writeLine,
                                       ::isatty(STDERR_FILENO) == 1},
                                      command.job);
@@ -155,6 +158,13 @@ int runCommandLine(int argc, char* argv[]) {
 int main(int argc, char* argv[]) {
     // With arguments, one job and no window; without, the window.
     if (argc > 1) return runCommandLine(argc, argv);
+    // Without a display Qt would abort with its own words; over ssh or in cron the command line
+    // is what was wanted.
+    if (!hasValue("DISPLAY") && !hasValue("WAYLAND_DISPLAY") && !hasValue("QT_QPA_PLATFORM")) {
+        writeTo(stderr, QStringLiteral(
+                            "slidevane: no display: run slidevane --help for the command line\n"));
+        return slidevane::kExitUsage;
+    }
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(slidevane::kProductName);

@@ -140,15 +140,16 @@ QString CommandLineUsage() {
         "Saves the slides of presentations as JPEG images, without a window; with no\n"
         "arguments at all, the window opens.\n"
         "\n"
-        "  --output DIR        folder the images are written to (it must exist)\n"
+        "  --output DIR        folder the images are written to (made with its parents\n"
+        "                      where missing)\n"
         "  --each              every slide as an image of its own (the default)\n"
         "  --first             the first slide only\n"
         "  --second            the second slide only\n"
         "  --slide N           slide N only\n"
         "  --joined top-to-bottom|left-to-right\n"
         "                      all slides of a file joined into one image\n"
-        "  --resolution DPI    dots per inch, 72 to 600 (default: the one chosen in the\n"
-        "                      window, 96 at first)\n"
+        "  --resolution DPI    dots per inch, 72 to 600 (default 96, whatever the window\n"
+        "                      chose)\n"
         "  --extension EXT     files taken from folders, walked with their sub-folders:\n"
         "                      those named *.EXT (default ppt*; * takes every file)\n"
         "  --keep-folders      the images of a file found in a folder go to the same\n"
@@ -161,7 +162,8 @@ QString CommandLineUsage() {
         "existing files are replaced, but a file whose images would replace those of\n"
         "another file of the same job is reported and skipped. Standard error gets one\n"
         "line for each file that failed, then a summary line. Exit status: 0 when every\n"
-        "file gave its images, 1 when anything failed, 2 for a usage error.\n");
+        "file gave its images, 1 when anything failed, 2 for a usage error (and for no\n"
+        "arguments without a display).\n");
 }
 
 }  // namespace slidevane

@@ -17,7 +17,7 @@ struct CommandLineJobRequest {
     Save save = Save::EachSlide;
     qint16 slide = 0;               // for OneSlide
     qint16 imageLayout = 1;         // for AllSlidesJoined: 1 top to bottom, 2 left to right
-    std::optional<int> resolution;  // none: the stored one
+    std::optional<int> resolution;  // none: 96 dpi
     QString extension = QStringLiteral("ppt*");  // files of folders: "*." + extension
     // Images of a file found in a folder go to the same sub-folder of the output folder as the
     // file has below that folder.

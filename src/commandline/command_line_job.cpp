@@ -16,6 +16,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include <sys/stat.h>
@@ -92,6 +93,35 @@ QString keptFolder(const QString& output, const ListedFile& file) {
     return folder;
 }
 
+// Makes the output folder with its parents where missing, as mkdir -p does. Returns what stands
+// in the way, or nothing once `folder` is a folder (a link to one will do: the user named it).
+std::optional<QString> makeOutputFolder(const QString& folder) {
+    QString made;
+    for (const QString& part : folder.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+        made += QLatin1Char('/') + part;
+        const QByteArray bytes = PathBytes(made);
+        struct stat status {};
+        if (::stat(bytes.constData(), &status) == 0) {
+            if (S_ISDIR(status.st_mode)) continue;
+            return QStringLiteral("\"%1\" is not a folder").arg(DisplayPath(made));
+        }
+        if (::mkdir(bytes.constData(), 0777) != 0 && errno != EEXIST)
+            return QStringLiteral("\"%1\" cannot be made: %2")
+                .arg(DisplayPath(made), QString::fromLocal8Bit(std::strerror(errno)));
+    }
+    return std::nullopt;
+}
+
+// Why a folder argument gave no file: the pattern its files must match, and how to take others.
+QString noFilesAdded(const CommandLineJobRequest& request) {
+    const QString other =
+        request.extension == QLatin1String("odp") ? QStringLiteral("pptx") : QStringLiteral("odp");
+    return QStringLiteral(
+               "No files added: no file in the folders given matches \"*.%1\"; use "
+               "--extension to take others, e.g. --extension %2.")
+        .arg(request.extension, other);
+}
+
 // Why a file without a failure report still gave no image.
 QString nothingWritten(const CommandLineJobRequest& request) {
     switch (request.save) {
@@ -131,9 +161,9 @@ int RunCommandLineJob(const CommandLineServices& s, const CommandLineJobRequest&
     // The output folder as the window's box holds it: absolute, with its trailing separator.
     const QString output =
         WithoutTrailingSeparators(absolutePath(request.outputFolder)) + QLatin1Char('/');
-    if (FolderExists(s.services.fs, output) != true) {
-        s.writeLine(QStringLiteral("slidevane: the output folder \"%1\" does not exist.\n")
-                        .arg(DisplayPath(request.outputFolder)) +
+    if (const std::optional<QString> problem = makeOutputFolder(output)) {
+        s.writeLine(QStringLiteral("slidevane: the output folder \"%1\" cannot be made: %2.\n")
+                        .arg(DisplayPath(request.outputFolder), *problem) +
                     CommandLineUsage());
         return kExitUsage;
     }
@@ -142,11 +172,11 @@ int RunCommandLineJob(const CommandLineServices& s, const CommandLineJobRequest&
     const int reportsAtStart = s.prompts.reports();
     const std::vector<ListedFile> files = listFiles(s, request);
     if (files.empty()) {
-        s.prompts.message(QStringLiteral("No files added."));
+        s.prompts.message(noFilesAdded(request));
         return kExitFailed;
     }
 
-    s.services.engine.setResolution(request.resolution.value_or(ReadResolution(s.settings)));
+    s.services.engine.setResolution(request.resolution.value_or(kScreenResolution));
     // As the window's job does: the engine may load the next presentation while this one is
     // written.
     QStringList paths;

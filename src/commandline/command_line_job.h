@@ -10,13 +10,11 @@
 namespace slidevane {
 
 class ConsolePrompts;
-class Settings;
 
 // What a job from the command line works with. `services.prompts` is where its reports go.
 struct CommandLineServices {
     ExportServices services;
     ConsolePrompts& prompts;
-    Settings& settings;  // only read: "Resolution" when the command line names none
     // One line on standard error.
     std::function<void(const QString&)> writeLine;
     // Whether standard error is a terminal, where progress is shown.
@@ -32,7 +30,9 @@ inline constexpr int kExitUsage = 2;
 // files in the order given, each folder replaced by its files (walked as "Add All Files In
 // Folder" walks one, with the request's extension). Returns the exit status: 0 when every file
 // gave its images, 1 when a failure was reported or a file gave none, 2 when the output folder
-// does not exist. Needs a QApplication (the exports' picture boxes are widgets never shown).
+// cannot be made. Without a resolution in the request the slides are drawn at 96 dpi, whatever
+// the window chose, so that a script gives the same images on every account. Needs a QApplication
+// (the exports' picture boxes are widgets never shown).
 int RunCommandLineJob(const CommandLineServices& services, const CommandLineJobRequest& request);
 
 }  // namespace slidevane

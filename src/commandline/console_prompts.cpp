@@ -14,8 +14,9 @@ Prompts::Answer ConsolePrompts::message(const QString& text, Buttons buttons, Ic
     return buttons == Buttons::YesNo ? Answer::Yes : Answer::Ok;
 }
 
-QString ConsolePrompts::input(const QString&, const QString&, const QString&) {
-    return QString();
+std::optional<QString> ConsolePrompts::input(const QString&, const QString&, const QString&) {
+    // No one to answer: as Cancel.
+    return std::nullopt;
 }
 
 void ConsolePrompts::showModal(QDialog& dialog) {

@@ -22,7 +22,8 @@ class ConsolePrompts : public Prompts {
 
     Answer message(const QString& text, Buttons buttons = Buttons::Ok, Icon icon = Icon::None,
                    const QString& title = {}) override;
-    QString input(const QString& prompt, const QString& title, const QString& defaultText) override;
+    std::optional<QString> input(const QString& prompt, const QString& title,
+                                 const QString& defaultText) override;
     void showModal(QDialog& dialog) override;
     void failureReport(const QString& description, const QString& tag, int line) override;
 

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <optional>
+
 class QDialog;
 
 namespace slidevane {
@@ -18,9 +20,10 @@ class Prompts {
     // A message box. An empty title shows the application title.
     virtual Answer message(const QString& text, Buttons buttons = Buttons::Ok,
                            Icon icon = Icon::None, const QString& title = {}) = 0;
-    // An input box; Cancel answers the empty text.
-    virtual QString input(const QString& prompt, const QString& title,
-                          const QString& defaultText = {}) = 0;
+    // An input box: the text entered, or nothing for Cancel (OK on an empty box answers the
+    // empty text).
+    virtual std::optional<QString> input(const QString& prompt, const QString& title,
+                                         const QString& defaultText = {}) = 0;
     // Shows one of the program's own dialogs modally and returns when it has closed.
     virtual void showModal(QDialog& dialog) = 0;
     // A failure report of the procedure with location tag `tag` at `line`: by default the

@@ -14,6 +14,8 @@
 #include "platform/presentation_application.h"
 #include "platform/progress_bar.h"
 
+#include <optional>
+
 namespace slidevane {
 
 namespace {
@@ -50,16 +52,20 @@ void SaveJobDriver::PushButton2_Click() {
                 p.run(112, [&] { services_.engine.setResolution(window_.resolution()); });
 
                 QString answer;
+                bool cancelled = false;
                 if (p.test(114, [&] {
                         return window_.saveOptionText().contains(QStringLiteral("x slide"),
                                                                  Qt::CaseInsensitive);
                     })) {
-                    // Asked until the answer is numeric; Cancel answers the empty text.
+                    // Asked until the answer is numeric; Cancel ends the job before it starts.
                     for (;;) {
                         p.run(116, [&] {
-                            answer = prompts.input(QStringLiteral("Enter X: "),
-                                                   QStringLiteral("Input X"), QString());
+                            const std::optional<QString> typed = prompts.input(
+                                QStringLiteral("Enter X: "), QStringLiteral("Input X"), QString());
+                            cancelled = !typed;
+                            answer = typed.value_or(QString());
                         });
+                        if (cancelled) break;
                         if (p.test(118, [&] { return !IsNumeric(answer); }))
                             p.run(120, [&] {
                                 prompts.message(QStringLiteral("Must be a numeric entry."));
@@ -76,49 +82,63 @@ void SaveJobDriver::PushButton2_Click() {
                     });
                 }
 
-                expectFiles(answer);
-                powerpoint_.beginJob();
-                if (const auto n = p.value<int>(128, [&] { return window_.fileCount(); })) {
-                    // An output folder gone in the middle is reported once; the files after it
-                    // would only fail the same way.
-                    for (int i = 1; i <= *n && !powerpoint_.jobEnded(); ++i) {
-                        QString path;
-                        p.run(130, [&] { path = window_.fileAt(i); });
-                        p.run(132, [&] {
-                            const int count = window_.fileCount();
-                            if (count == 0) throw Failure(fail::InvalidProcedureCall);
-                            const double percent = static_cast<double>(i) / count * 100.0;
-                            if (percent > 100.0) throw Failure(fail::InvalidPropertyValue);
-                            window_.progressBar().setValue(static_cast<int>(percent));
-                        });
-                        p.run(134, [&] {
-                            window_.progressBar().setText(QStringLiteral("Processing: ") +
-                                                          FileNameFromPath(path));
-                        });
-                        p.run(136, [&] { services_.events.yield(); });
+                if (cancelled) {
+                    // Nothing was asked of the engine yet: nothing is saved and nothing said.
+                    p.run(160, [&] { window_.setMousePointer(pointer::Default); });
+                } else {
+                    expectFiles(answer);
+                    powerpoint_.beginJob();
+                    if (const auto n = p.value<int>(128, [&] { return window_.fileCount(); })) {
+                        // An output folder gone in the middle is reported once; the files after it
+                        // would only fail the same way.
+                        // A stop asked for while a file is saved takes effect after that file.
+                        running_ = true;
+                        stopAsked_ = false;
+                        for (int i = 1; i <= *n && !powerpoint_.jobEnded() && !stopAsked_; ++i) {
+                            QString path;
+                            p.run(130, [&] { path = window_.fileAt(i); });
+                            p.run(132, [&] {
+                                const int count = window_.fileCount();
+                                if (count == 0) throw Failure(fail::InvalidProcedureCall);
+                                const double percent = static_cast<double>(i) / count * 100.0;
+                                if (percent > 100.0) throw Failure(fail::InvalidPropertyValue);
+                                window_.progressBar().setValue(static_cast<int>(percent));
+                            });
+                            p.run(134, [&] {
+                                window_.progressBar().setText(QStringLiteral("Processing: ") +
+                                                              FileNameFromPath(path));
+                            });
+                            p.run(136, [&] { services_.events.yield(); });
 
-                        // Read anew for every file: a change during the job applies from the
-                        // next file on.
-                        const auto selected = [&] { return window_.saveOptionText(); };
-                        if (p.test(138, [&] { return selected() == option::EachSlide; })) {
-                            p.run(140, [&] { powerpoint_.SaveEachSlideAsImage(path); });
-                        } else if (p.test(142,
-                                          [&] { return selected() == option::AllSlidesAsOne; })) {
-                            p.run(144, [&] { powerpoint_.SaveAllSlidesAsOneImage(path); });
-                        } else if (p.test(146, [&] { return selected() == option::FirstSlide; })) {
-                            p.run(148, [&] { powerpoint_.SaveXSlideAsImage(path, 1); });
-                        } else if (p.test(150, [&] { return selected() == option::SecondSlide; })) {
-                            p.run(152, [&] { powerpoint_.SaveXSlideAsImage(path, 2); });
-                        } else if (p.test(154, [&] { return selected() == option::XSlide; })) {
-                            p.run(156,
-                                  [&] { powerpoint_.SaveXSlideAsImage(path, ToInt16(answer)); });
+                            // Read anew for every file: a change during the job applies from the
+                            // next file on.
+                            const auto selected = [&] { return window_.saveOptionText(); };
+                            if (p.test(138, [&] { return selected() == option::EachSlide; })) {
+                                p.run(140, [&] { powerpoint_.SaveEachSlideAsImage(path); });
+                            } else if (p.test(142, [&] {
+                                           return selected() == option::AllSlidesAsOne;
+                                       })) {
+                                p.run(144, [&] { powerpoint_.SaveAllSlidesAsOneImage(path); });
+                            } else if (p.test(146,
+                                              [&] { return selected() == option::FirstSlide; })) {
+                                p.run(148, [&] { powerpoint_.SaveXSlideAsImage(path, 1); });
+                            } else if (p.test(150,
+                                              [&] { return selected() == option::SecondSlide; })) {
+                                p.run(152, [&] { powerpoint_.SaveXSlideAsImage(path, 2); });
+                            } else if (p.test(154, [&] { return selected() == option::XSlide; })) {
+                                p.run(156, [&] {
+                                    powerpoint_.SaveXSlideAsImage(path, ToInt16(answer));
+                                });
+                            }
                         }
                     }
+                    running_ = false;
+                    p.run(160, [&] { window_.setMousePointer(pointer::Default); });
+                    p.run(162, [&] { window_.progressBar().setValue(0); });
+                    p.run(164,
+                          [&] { window_.progressBar().setText(QStringLiteral("Progress Bar")); });
+                    p.run(172, [&] { prompts.message(QStringLiteral("Done.")); });
                 }
-                p.run(160, [&] { window_.setMousePointer(pointer::Default); });
-                p.run(162, [&] { window_.progressBar().setValue(0); });
-                p.run(164, [&] { window_.progressBar().setText(QStringLiteral("Progress Bar")); });
-                p.run(172, [&] { prompts.message(QStringLiteral("Done.")); });
             }
         } else {
             p.run(174, [&] {
@@ -130,6 +150,13 @@ void SaveJobDriver::PushButton2_Click() {
         p.run(176, [&] { prompts.message(QStringLiteral("No files added.")); });
     }
     p.run(178, [&] { window_.IsSaving() = kFalse; });
+}
+
+void SaveJobDriver::askToStop() {
+    if (!running_ || stopAsked_) return;
+    if (services_.prompts.message(QStringLiteral("Stop after the current file?"),
+                                  Prompts::Buttons::YesNo) == Prompts::Answer::Yes)
+        stopAsked_ = true;
 }
 
 void SaveJobDriver::expectFiles(const QString& answer) {

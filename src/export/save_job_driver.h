@@ -24,6 +24,12 @@ class SaveJobDriver {
 
     void PushButton2_Click();
 
+    // Whether a job is saving its files.
+    bool running() const { return running_; }
+    // While a job runs: asks "Stop after the current file?"; Yes ends the job once the file
+    // being saved is done, with the usual closing box, and keeps what was written.
+    void askToStop();
+
   private:
     // Tells the engine which presentations the job opens, in order, and which slides it copies.
     void expectFiles(const QString& answer);
@@ -34,6 +40,8 @@ class SaveJobDriver {
     QString programFolder_;
     QWidget* dialogParent_;
     Powerpoint powerpoint_;
+    bool running_ = false;
+    bool stopAsked_ = false;
 };
 
 }  // namespace slidevane

@@ -245,12 +245,14 @@ void Powerpoint::SaveXSlideAsImage(const QString& path, qint16 slideNumber) {
     const auto name = [&] {
         return SlideFileName(outputFolder_(), s.base, slideNumber, QStringLiteral(".jpg"));
     };
-    // Names too long to write get their one report here instead of one per step.
-    const bool namesFit = !s.presentation || p.run(124, [&] {
-        CheckImageNameLength(outputFolder_(), s.base, slideNumber, FileNameFromPath(path));
-    });
-    if (namesFit &&
-        p.test(124, [&] { return require(s.presentation).slideCount() >= slideNumber; }) &&
+    // A slide beyond the count writes and says nothing, so it is asked first; names too long to
+    // write get their one report before any step would fail on them.
+    if (p.test(124, [&] { return require(s.presentation).slideCount() >= slideNumber; }) &&
+        (!s.presentation || p.run(124,
+                                  [&] {
+                                      CheckImageNameLength(outputFolder_(), s.base, slideNumber,
+                                                           FileNameFromPath(path));
+                                  })) &&
         p.run(124, [&] { checkCollisions(path, {name()}); }))
         exportSlide(p, deck, s.presentation.get(), slideNumber, name, true,
                     {.copy = 126, .save = 128, .load = 130, .write = 132, .remove = 136});

@@ -26,9 +26,11 @@ void FileListPart::PushButton5_Click() {
     Procedure p(services_.prompts, tags::Form1_PushButton5_Click);
     QString answer;
     p.run(100, [&] {
-        answer = services_.prompts.input(
-            kExtensionPrompt, QString(),
-            services_.settings.ReadSetting(kExtensionKey, kDefaultExtension));
+        // Cancel and an empty answer both end it here.
+        answer = services_.prompts
+                     .input(kExtensionPrompt, QString(),
+                            services_.settings.ReadSetting(kExtensionKey, kDefaultExtension))
+                     .value_or(QString());
     });
     if (p.test(102, [&] { return answer.isEmpty(); })) return;
     p.run(104, [&] { services_.settings.WriteSetting(kExtensionKey, answer); });

@@ -13,6 +13,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTreeWidget>
@@ -117,6 +118,8 @@ Form1::Form1(AppServices services, qint16& imageLayout, QWidget* parent)
                        services_.events, services_.scratchFolder},
         *this, *Creator, *pictCanvas, imageLayout, services_.programFolder, this);
     SkinFramework1 = &services_.skin;
+    resolutionChoice->offerStop([this] { return saveJob_->running(); },
+                                [this] { saveJob_->askToStop(); });
 
     connect(PushButton1, &QPushButton::clicked, this, [this] { fileList_->PushButton1_Click(); });
     connect(PushButton3, &QPushButton::clicked, this, [this] { fileList_->PushButton3_Click(); });
@@ -187,6 +190,17 @@ void Form1::setMousePointer(int code) {
 void Form1::setCustomPointer(const QCursor& cursor) {
     customPointer_ = cursor;
     if (mousePointer_ == pointer::Custom) setCursor(cursor);
+}
+
+void Form1::keyPressEvent(QKeyEvent* event) {
+    // Escape reaches the window from whichever control has the focus: while a job runs it asks
+    // whether to stop.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier &&
+        saveJob_->running()) {
+        saveJob_->askToStop();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 }  // namespace slidevane

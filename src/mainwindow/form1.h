@@ -90,6 +90,7 @@ class Form1 : public QWidget, public SaveJobWindow {
 
   protected:
     void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
   private:
     AppServices services_;

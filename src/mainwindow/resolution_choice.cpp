@@ -48,6 +48,10 @@ std::unique_ptr<QMenu> ResolutionChoice::menu() {
     other->setCheckable(true);
     other->setChecked(!offered);
     if (!offered) other->setText(QStringLiteral("Other (%1 dpi)...").arg(current));
+    if (jobRunning_ && jobRunning_()) {
+        menu->addSeparator();
+        menu->addAction(kStopJob, this, [this] { stop_(); });
+    }
     return menu;
 }
 
@@ -61,10 +65,12 @@ void ResolutionChoice::chooseOther() {
     int current = kScreenResolution;
     skipSilently([&] { current = ReadResolution(settings_); });
     const QString answer =
-        prompts_.input(QStringLiteral("Enter the image resolution in dots per inch (%1 to %2):")
-                           .arg(kLowestResolution)
-                           .arg(kHighestResolution),
-                       QStringLiteral("Image Resolution"), QString::number(current));
+        prompts_
+            .input(QStringLiteral("Enter the image resolution in dots per inch (%1 to %2):")
+                       .arg(kLowestResolution)
+                       .arg(kHighestResolution),
+                   QStringLiteral("Image Resolution"), QString::number(current))
+            .value_or(QString());
     if (answer.isEmpty()) return;
     if (const auto dots = ParseResolution(answer)) {
         choose(*dots);
@@ -73,6 +79,11 @@ void ResolutionChoice::chooseOther() {
     prompts_.message(QStringLiteral("The resolution must be a whole number from %1 to %2.")
                          .arg(kLowestResolution)
                          .arg(kHighestResolution));
+}
+
+void ResolutionChoice::offerStop(std::function<bool()> jobRunning, std::function<void()> stop) {
+    jobRunning_ = std::move(jobRunning);
+    stop_ = std::move(stop);
 }
 
 void ResolutionChoice::updateToolTips() {

@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class QMenu;
@@ -16,7 +17,8 @@ class Settings;
 // The image resolution, chosen from a context menu of the save options' frame and selector,
 // so that no control of the window has to move for it: 96 (screen), 150, 200, 300 dpi, or
 // "Other..." (72 to 600, asked in an input box). The choice is stored under "Resolution" at
-// once; the tooltips of both controls say the menu is there and what is chosen.
+// once; the tooltips of both controls say the menu is there and what is chosen. While a job
+// runs, the menu also offers "Stop".
 class ResolutionChoice : public QObject {
   public:
     ResolutionChoice(Settings& settings, Prompts& prompts, QWidget* frame, QWidget* selector);
@@ -28,6 +30,8 @@ class ResolutionChoice : public QObject {
     // "Other...": asks for a resolution; Cancel and texts that name none change nothing.
     void chooseOther();
     void updateToolTips();
+    // While `jobRunning` says so, the menu ends with "Stop", which calls `stop`.
+    void offerStop(std::function<bool()> jobRunning, std::function<void()> stop);
 
   private:
     void openMenu(QWidget* on, const QPoint& at);
@@ -36,8 +40,11 @@ class ResolutionChoice : public QObject {
     Prompts& prompts_;
     QWidget* frame_;
     QWidget* selector_;
+    std::function<bool()> jobRunning_;
+    std::function<void()> stop_;
 };
 
 inline const QString kOtherResolution = QStringLiteral("Other...");
+inline const QString kStopJob = QStringLiteral("Stop");
 
 }  // namespace slidevane

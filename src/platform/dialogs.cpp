@@ -2,10 +2,12 @@
 
 #include "common/failure.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLineEdit>
 
 namespace slidevane {
 
@@ -22,6 +24,18 @@ QString qtFilter(const QString& filter) {
                         : description + QStringLiteral(" (") + parts.at(i + 1) + QLatin1Char(')'));
     }
     return entries.join(QStringLiteral(";;"));
+}
+
+// The names typed in the dialog's name box as several quoted names ("a.pptx" "b.pptx"), made
+// absolute in `folder`; none when the box holds one name or none.
+QStringList typedNames(const QFileDialog& dialog) {
+    const auto* edit = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    if (!edit || !edit->text().contains(QLatin1Char('"'))) return {};
+    const QStringList tokens = edit->text().split(QLatin1Char('"'));
+    QStringList names;
+    for (qsizetype i = 1; i < tokens.size(); i += 2)
+        if (!tokens.at(i).isEmpty()) names << dialog.directory().absoluteFilePath(tokens.at(i));
+    return names;
 }
 
 }  // namespace
@@ -49,12 +63,21 @@ QString WidgetDialogs::openFiles(const OpenRequest& request) {
     // Qt's own dialog, so it behaves the same on every desktop.
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setFileMode((request.flags & kAllowMultiSelect) ? QFileDialog::ExistingFiles
-                                                           : QFileDialog::AnyFile);
+    // A typed name of a file that is not there is taken as typed, as the file list expects; Qt's
+    // mode for several files refuses such names, so several are allowed in the views instead.
+    dialog.setFileMode(QFileDialog::AnyFile);
+    if (request.flags & kAllowMultiSelect) {
+        // The dialog's list and detail views, by the names Qt gives them (not its side bar).
+        for (const char* name : {"listView", "treeView"})
+            if (auto* view = dialog.findChild<QAbstractItemView*>(QLatin1String(name)))
+                view->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    }
     dialog.setNameFilter(qtFilter(request.filter));
     if (!request.fileName.isEmpty()) dialog.selectFile(request.fileName);
     if (dialog.exec() != QDialog::Accepted) return QString();
-    return OpenResult(dialog.selectedFiles(), request.bufferSize);
+    // Of several typed names Qt keeps only those of files it lists; all of them are wanted.
+    const QStringList typed = typedNames(dialog);
+    return OpenResult(typed.size() > 1 ? typed : dialog.selectedFiles(), request.bufferSize);
 }
 
 QString WidgetDialogs::pickFolder(const QString& title, const QString& initialFolder) {

@@ -33,13 +33,14 @@ Prompts::Answer WidgetPrompts::message(const QString& text, Buttons buttons, Ico
     return chosen == QMessageBox::Yes ? Answer::Yes : Answer::No;
 }
 
-QString WidgetPrompts::input(const QString& prompt, const QString& title,
-                             const QString& defaultText) {
+std::optional<QString> WidgetPrompts::input(const QString& prompt, const QString& title,
+                                            const QString& defaultText) {
     bool accepted = false;
     const QString answer =
         QInputDialog::getText(QApplication::activeWindow(), titleOrApplicationTitle(title),
                               displayText(prompt), QLineEdit::Normal, defaultText, &accepted);
-    return accepted ? answer : QString();
+    if (!accepted) return std::nullopt;
+    return answer;
 }
 
 void WidgetPrompts::showModal(QDialog& dialog) {

@@ -8,7 +8,8 @@ namespace slidevane {
 class WidgetPrompts : public Prompts {
   public:
     Answer message(const QString& text, Buttons buttons, Icon icon, const QString& title) override;
-    QString input(const QString& prompt, const QString& title, const QString& defaultText) override;
+    std::optional<QString> input(const QString& prompt, const QString& title,
+                                 const QString& defaultText) override;
     void showModal(QDialog& dialog) override;
 
     // A lone carriage return or CR LF shows as one line break.

@@ -181,7 +181,7 @@ TEST(ConsoleReports, EachReportIsOneLineWithItsFileTagAndLine) {
                                   "Pelmora2021/08/31.Powerpoint.SaveEachSlideAsImage at line 122)",
                                   "slidevane: No files added."}));
     EXPECT_EQ(prompts.reports(), 1);
-    EXPECT_EQ(prompts.input(QStringLiteral("Enter X: "), QString(), QString()), QString());
+    EXPECT_EQ(prompts.input(QStringLiteral("Enter X: "), QString(), QString()), std::nullopt);
 }
 
 namespace {
@@ -201,7 +201,6 @@ class CommandLineJobTest : public ::testing::Test {
         EXPECT_EQ(line.action, Action::Run) << line.problem.toStdString();
         return RunCommandLineJob({{engine, clipboard, prompts, fs, events},
                                   prompts,
-                                  settings,
                                   [this](const QString& l) { lines << l; },
                                   progressShown},
                                  line.job);
@@ -219,7 +218,6 @@ class CommandLineJobTest : public ::testing::Test {
     ConsolePrompts prompts{[this](const QString& l) { lines << l; }};
     LocalFileSystem fs;
     FakeEventLoop events;
-    MemorySettings settings;
     bool progressShown = false;
 };
 
@@ -330,21 +328,65 @@ TEST_F(CommandLineJobTest, FoldersAreWalkedWithTheImportsRulesAndTheExtension) {
     Q_UNUSED(c);
 }
 
-TEST_F(CommandLineJobTest, AFolderWithoutPresentationsIsNoFilesAdded) {
-    QTemporaryDir empty;
-    EXPECT_EQ(run("", {outArgument(), empty.path()}), 1);
-    EXPECT_EQ(lines, QStringList{"slidevane: No files added."});
+TEST_F(CommandLineJobTest, AFolderWithoutPresentationsIsNoFilesAddedWithTheExtensionUsed) {
+    QTemporaryDir folder;
+    QFile(folder.filePath(QStringLiteral("talk.key"))).open(QIODevice::WriteOnly);
+    QDir(folder.path()).mkpath(QStringLiteral("sub"));
+    QFile(folder.filePath(QStringLiteral("sub/notes.txt"))).open(QIODevice::WriteOnly);
+    const struct {
+        const char* option;
+        const char* line;
+    } cases[] = {
+        {"",
+         "slidevane: No files added: no file in the folders given matches \"*.ppt*\"; use "
+         "--extension to take others, e.g. --extension odp."},
+        {"--extension pdf",
+         "slidevane: No files added: no file in the folders given matches \"*.pdf\"; use "
+         "--extension to take others, e.g. --extension odp."},
+        {"--extension odp --first",
+         "slidevane: No files added: no file in the folders given matches \"*.odp\"; use "
+         "--extension to take others, e.g. --extension pptx."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.option);
+        lines.clear();
+        EXPECT_EQ(run(c.option, {outArgument(), folder.path()}), 1);
+        EXPECT_EQ(lines, QStringList{QString::fromUtf8(c.line)});
+    }
     EXPECT_TRUE(engine.log.isEmpty());
 }
 
-TEST_F(CommandLineJobTest, AMissingOutputFolderIsAUsageErrorAndNothingStarts) {
+TEST_F(CommandLineJobTest, AMissingOutputFolderIsMadeWithItsParents) {
     const QString talk = deck(QStringLiteral("talk.pptx"), 1);
-    EXPECT_EQ(run("--output /no/such/folder", {talk}), 2);
-    ASSERT_FALSE(lines.isEmpty());
-    EXPECT_TRUE(lines[0].startsWith(
-        QStringLiteral("slidevane: the output folder \"/no/such/folder\" does not exist.\n"
-                       "Usage: slidevane")));
+    const QString nested = out.filePath(QStringLiteral("a/b/c"));
+    EXPECT_EQ(run("", {QStringLiteral("--output=") + nested + QStringLiteral("/"), talk}), 0);
+    EXPECT_EQ(QDir(nested).entryList(QDir::Files), QStringList{"talk_Slide1.jpg"});
+}
+
+TEST_F(CommandLineJobTest, AnOutputPathThroughAFileIsAUsageErrorAndNothingStarts) {
+    const QString talk = deck(QStringLiteral("talk.pptx"), 1);
+    QFile(out.filePath(QStringLiteral("plain"))).open(QIODevice::WriteOnly);
+    const struct {
+        const char* below;  // the output folder below `out`
+        const char* blocker;
+    } cases[] = {
+        {"plain", "plain"},
+        {"plain/images", "plain"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.below);
+        lines.clear();
+        const QString output = out.filePath(QString::fromUtf8(c.below));
+        EXPECT_EQ(run("", {QStringLiteral("--output=") + output, talk}), 2);
+        ASSERT_FALSE(lines.isEmpty());
+        EXPECT_TRUE(lines[0].startsWith(
+            QStringLiteral("slidevane: the output folder \"%1\" cannot be made: \"%2\" is not a "
+                           "folder.\nUsage: slidevane")
+                .arg(output, out.filePath(QString::fromUtf8(c.blocker)))))
+            << lines[0].toStdString();
+    }
     EXPECT_TRUE(engine.log.isEmpty());
+    EXPECT_EQ(written(), QStringList{"plain"});
 }
 
 TEST_F(CommandLineJobTest, ProgressIsShownOnlyWhenAsked) {
@@ -360,27 +402,21 @@ TEST_F(CommandLineJobTest, ProgressIsShownOnlyWhenAsked) {
                                   summary}));
 }
 
-TEST_F(CommandLineJobTest, TheResolutionComesFromTheArgumentsElseTheStoreWhichIsNeverWritten) {
+TEST_F(CommandLineJobTest, TheResolutionComesFromTheArgumentsElseIs96Dpi) {
     const QString a = deck(QStringLiteral("a.pptx"), 1);
     const struct {
-        const char* stored;  // nullptr: none
         const char* option;
         QSize size;
     } cases[] = {
-        {nullptr, "", {64, 48}},
-        {"300", "", {200, 150}},
-        {"300", "--resolution 150", {100, 75}},
-        {"5000", "", {64, 48}},
-        {nullptr, "--resolution 600", {400, 300}},
+        {"", {64, 48}},
+        {"--resolution 150", {100, 75}},
+        {"--resolution 600", {400, 300}},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.stored ? c.stored : "-") + " " + c.option);
-        settings.values.clear();
-        if (c.stored) settings.values[kResolutionSetting] = QString::fromLatin1(c.stored);
+        SCOPED_TRACE(c.option);
         EXPECT_EQ(run(c.option, {outArgument(), a}), 0);
         EXPECT_EQ(QImage(out.filePath("a_Slide1.jpg")).size(), c.size);
     }
-    EXPECT_TRUE(settings.writes.isEmpty());
 }
 
 TEST_F(CommandLineJobTest, TheEngineIsToldTheFilesAndTheSlideAhead) {

@@ -92,10 +92,12 @@ TEST(CommandLineProgram, HelpVersionAndUsageErrorsWithoutStartingAJob) {
          "",
          "slidevane: unknown option --sideways."},
         {{"--output", "/tmp"}, 2, "", "slidevane: no presentation file or folder was given."},
-        {{"talk.pptx", "--output", "/no/such/folder"},
+        {{"talk.pptx", "--output", "/dev/null/images"},
          2,
          "",
-         "slidevane: the output folder \"/no/such/folder\" does not exist."},
+         "slidevane: the output folder \"/dev/null/images\" cannot be made: \"/dev/null\" is "
+         "not a folder."},
+        {{}, 2, "", "slidevane: no display: run slidevane --help for the command line"},
     };
     const ProgramRun program;
     for (const auto& c : cases) {
@@ -105,7 +107,7 @@ TEST(CommandLineProgram, HelpVersionAndUsageErrorsWithoutStartingAJob) {
         EXPECT_EQ(run.out.section('\n', 0, 0), QString::fromUtf8(c.out));
         EXPECT_EQ(run.errorLines.value(0), QString::fromUtf8(c.error));
         // Errors name the problem, then the usage.
-        if (c.status == 2) {
+        if (c.status == 2 && !c.arguments.isEmpty()) {
             EXPECT_EQ(run.errorLines.value(1), usage);
         }
     }
@@ -155,7 +157,7 @@ TEST_F(OfficeCommandLine, WithoutADisplayEachFileGivesItsImagesAndAFailureIsOneL
     EXPECT_EQ(run.errorLines[1], "slidevane: 3 files, 7 images written, 1 file failed.");
 }
 
-TEST_F(OfficeCommandLine, TheResolutionIsTheArgumentsElseTheStoredOneAndTheStoreIsNotWritten) {
+TEST_F(OfficeCommandLine, TheResolutionIsTheArgumentsElse96DpiWhateverIsStored) {
     {
         QFile settings(program.settingsFile());
         ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
@@ -174,11 +176,13 @@ TEST_F(OfficeCommandLine, TheResolutionIsTheArgumentsElseTheStoredOneAndTheStore
     EXPECT_EQ(sizeOf(folder() + "Four by three_Slide1.jpg"), QSize(1500, 1125));
     EXPECT_EQ(sizeOf(folder() + "Wide_Slide1.jpg"), QSize(1500, 844));
 
-    run = program.run({QStringLiteral("--second"), fourByThree(), wide(),
-                       QStringLiteral("--output"), out.path()});
+    // Into a folder that is not there yet: it is made, with its parents.
+    const QString made = folder() + QStringLiteral("made/deeper");
+    run = program.run(
+        {QStringLiteral("--second"), fourByThree(), wide(), QStringLiteral("--output"), made});
     EXPECT_EQ(run.status, 0) << run.errorLines.join('\n').toStdString();
-    EXPECT_EQ(sizeOf(folder() + "Four by three_Slide2.jpg"), QSize(3000, 2250));
-    EXPECT_EQ(sizeOf(folder() + "Wide_Slide2.jpg"), QSize(3000, 1688));
+    EXPECT_EQ(sizeOf(made + "/Four by three_Slide2.jpg"), QSize(960, 720));
+    EXPECT_EQ(sizeOf(made + "/Wide_Slide2.jpg"), QSize(960, 540));
     EXPECT_EQ(run.errorLines, QStringList{"slidevane: 2 files, 2 images written, 0 files failed."});
 
     QFile after(program.settingsFile());

@@ -1,5 +1,6 @@
 // Output that cannot be written as asked, through the real office: a joined image larger than
-// JPEG allows keeps its slide images; names longer than the file system allows get one report.
+// JPEG allows keeps its slide images; names longer than the file system allows get one report,
+// but a slide beyond the count none.
 #include "support/deck_fixtures.h"
 #include "support/office_export_fixture.h"
 
@@ -53,6 +54,9 @@ TEST_F(OfficeOutputLimits, NamesTooLongGetOneReportAndTheNextFileIsSaved) {
     const QString fine =
         buildDeck(decks.path(), QStringLiteral("fine"), deck4x3(), DeckFormat::Pptx);
 
+    // A slide the deck does not have: nothing written and nothing said, long name or not.
+    powerpoint.SaveXSlideAsImage(tooLong, 4);
+    EXPECT_TRUE(prompts.messages.empty());
     powerpoint.SaveEachSlideAsImage(tooLong);
     powerpoint.SaveEachSlideAsImage(fine);
 

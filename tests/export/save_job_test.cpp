@@ -4,16 +4,21 @@
 #include "export/save_job_driver.h"
 #include "export/save_options.h"
 #include "mainwindow/form1.h"
+#include "mainwindow/resolution_choice.h"
 #include "platform/file_system.h"
 #include "platform/progress_bar.h"
 #include "support/fakes.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -30,6 +35,7 @@ const QString kNoFiles = QStringLiteral("No files added.");
 const QString kNoFolder = QStringLiteral("Folder does not exist. Please select another folder.");
 const QString kNotNumeric = QStringLiteral("Must be a numeric entry.");
 const QString kDone = QStringLiteral("Done.");
+const QString kStop = QStringLiteral("Stop after the current file?");
 const QString kMayBeOpen = QStringLiteral(
     "PowerPoint may be open. It is recommended that you close PowerPoint first.\r"
     "Use Ctrl+Alt+Del > Task Manager > POWERPNT.EXE if necessary.\r\n\r\n"
@@ -139,6 +145,111 @@ TEST_F(SaveJob, ASecondClickDuringAJobDoesNothing) {
     EXPECT_EQ(prompts.texts(), QStringList{kDone});
     EXPECT_EQ(engine.log.count("create"), 2);
     EXPECT_EQ(form->IsSaving(), 0);
+}
+
+namespace {
+
+void pressEscape(QWidget* on) {
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(on, &press);
+}
+
+// Triggers the "Stop" entry of the save options' menu; false when the menu has none.
+bool pickStop(Form1& form) {
+    const std::unique_ptr<QMenu> menu = form.resolutionChoice->menu();
+    for (QAction* action : menu->actions())
+        if (action->text() == kStopJob) {
+            action->trigger();
+            return true;
+        }
+    return false;
+}
+
+}  // namespace
+
+TEST_F(SaveJob, StoppingAsksAndYesEndsTheJobAfterTheFileBeingSaved) {
+    addDeck(QStringLiteral("a.pptx"), 1);
+    addDeck(QStringLiteral("b.pptx"), 2);
+    addDeck(QStringLiteral("c.pptx"), 1);
+    addDeck(QStringLiteral("d.pptx"), 1);
+    const QStringList all{"a_Slide1.jpg", "b_Slide1.jpg", "b_Slide2.jpg", "c_Slide1.jpg",
+                          "d_Slide1.jpg"};
+    const struct {
+        const char* how;
+        std::function<void()> ask;
+        Prompts::Answer answer;
+        QStringList written;
+    } cases[] = {
+        {"Escape on the window", [&] { pressEscape(form.get()); }, Prompts::Answer::Yes,
+         QStringList(all.mid(0, 3))},
+        {"Escape on the file list", [&] { pressEscape(form->ListView1); }, Prompts::Answer::Yes,
+         QStringList(all.mid(0, 3))},
+        {"Stop in the menu", [&] { EXPECT_TRUE(pickStop(*form)); }, Prompts::Answer::Yes,
+         QStringList(all.mid(0, 3))},
+        {"answered No", [&] { pressEscape(form.get()); }, Prompts::Answer::No, all},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        for (const QString& f : written()) QFile::remove(out.filePath(f));
+        prompts.messages.clear();
+        prompts.yesNoAnswers = {c.answer};
+        bool asked = false;
+        // While b.pptx is being saved.
+        events.onYield = [&] {
+            if (!asked && form->ProgressBar1->text() == QStringLiteral("Processing: b.pptx")) {
+                asked = true;
+                c.ask();
+            }
+        };
+        form->saveJob().PushButton2_Click();
+        EXPECT_TRUE(asked);
+        EXPECT_EQ(written(), c.written);
+        EXPECT_EQ(prompts.texts(), (QStringList{kStop, kDone}));
+        ASSERT_FALSE(prompts.messages.empty());
+        EXPECT_EQ(prompts.messages[0].buttons, Prompts::Buttons::YesNo);
+        EXPECT_TRUE(prompts.failureTexts().isEmpty());
+        EXPECT_EQ(form->IsSaving(), 0);
+        EXPECT_EQ(form->mousePointer(), 0);
+        EXPECT_EQ(form->ProgressBar1->text(), QStringLiteral("Progress Bar"));
+    }
+    // The next job runs in full.
+    events.onYield = nullptr;
+    prompts.messages.clear();
+    form->saveJob().PushButton2_Click();
+    EXPECT_EQ(prompts.texts(), QStringList{kDone});
+    EXPECT_EQ(written(), all);
+}
+
+TEST_F(SaveJob, WithoutAJobEscapeAsksNothingAndTheMenuOffersNoStop) {
+    addDeck(QStringLiteral("a.pptx"), 1);
+    pressEscape(form.get());
+    EXPECT_FALSE(pickStop(*form));
+    EXPECT_TRUE(prompts.messages.empty());
+}
+
+TEST_F(SaveJob, CancelOnTheSlideNumberEndsTheJobBeforeItStarts) {
+    addDeck(QStringLiteral("a.pptx"), 3);
+    choose(option::XSlide);
+    const struct {
+        std::vector<std::optional<QString>> answers;
+        QStringList messages;
+    } cases[] = {
+        {{std::nullopt}, {}},
+        {{QStringLiteral("abc"), QString(), std::nullopt}, {kNotNumeric, kNotNumeric}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.answers.size());
+        prompts.messages.clear();
+        prompts.inputAnswers.assign(c.answers.begin(), c.answers.end());
+        form->saveJob().PushButton2_Click();
+        EXPECT_TRUE(prompts.inputAnswers.empty());
+        EXPECT_EQ(prompts.texts(), c.messages);
+        EXPECT_TRUE(written().isEmpty());
+        EXPECT_TRUE(engine.expected.isEmpty());
+        EXPECT_EQ(engine.log.count("create"), 0);
+        EXPECT_EQ(form->IsSaving(), 0);
+        EXPECT_EQ(form->mousePointer(), 0);
+    }
 }
 
 TEST_F(SaveJob, DispatchesByTheOptionText) {

@@ -197,6 +197,15 @@ TEST_F(SlideExport, ImageNamesTooLongForTheFileSystemAreReportedOncePerFile) {
         EXPECT_TRUE(written().isEmpty());
         EXPECT_EQ(engine.liveApplications, 0);
     }
+    // A slide the deck does not have writes and says nothing, however long the name would be.
+    for (const qint16 slide : {qint16(10), qint16(11)}) {
+        SCOPED_TRACE(slide);
+        prompts.messages.clear();
+        powerpoint.SaveXSlideAsImage(deck(base + ".pptx", 9), slide);
+        EXPECT_TRUE(prompts.messages.empty());
+        EXPECT_TRUE(written().isEmpty());
+        EXPECT_EQ(engine.liveApplications, 0);
+    }
     // Nine slides stay within the limit: "_Slide9.jpg" makes 255 bytes.
     prompts.messages.clear();
     powerpoint.SaveEachSlideAsImage(deck(base + ".pptx", 9));

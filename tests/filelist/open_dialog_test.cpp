@@ -3,8 +3,12 @@
 #include "file_list_fixture.h"
 #include "platform/dialogs.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QTest>
 #include <QTimer>
 
 #include <functional>
@@ -76,7 +80,13 @@ TEST(OpenDialog, ShowsTheTitleAndFilterAndReturnsSeveralFiles) {
     request.filter = QStringLiteral("PowerPoint Files (*.ppt*)|*.ppt*|");
     whenDialogShows([&](QFileDialog& dialog) {
         EXPECT_EQ(dialog.windowTitle(), request.title);
-        EXPECT_EQ(dialog.fileMode(), QFileDialog::ExistingFiles);
+        // Several files from the views, and typed names whether or not their files exist.
+        EXPECT_EQ(dialog.fileMode(), QFileDialog::AnyFile);
+        for (const char* name : {"listView", "treeView"}) {
+            auto* view = dialog.findChild<QAbstractItemView*>(QLatin1String(name));
+            ASSERT_NE(view, nullptr) << name;
+            EXPECT_EQ(view->selectionMode(), QAbstractItemView::ExtendedSelection) << name;
+        }
         EXPECT_EQ(dialog.nameFilters(), QStringList{"PowerPoint Files (*.ppt*)"});
         dialog.setDirectory(tmp.path());
         dialog.selectFile(QStringLiteral("\"b.pptx\" \"a.pptx\""));
@@ -88,6 +98,47 @@ TEST(OpenDialog, ShowsTheTitleAndFilterAndReturnsSeveralFiles) {
     EXPECT_EQ(parts[0], QDir(tmp.path()).absolutePath());
     EXPECT_EQ(QStringList(parts.mid(1)).size(), 2);
     EXPECT_TRUE(parts.contains("a.pptx") && parts.contains("b.pptx"));
+}
+
+TEST(OpenDialog, TypedNamesOfFilesThatDoNotExistAreTakenAsTyped) {
+    QTemporaryDir tmp;
+    MakeTestFile(tmp.path(), QStringLiteral("here.pptx"));
+    const QString folder = QDir(tmp.path()).absolutePath();
+    const struct {
+        const char* typed;
+        QString expected;
+    } cases[] = {
+        {"gone.pptx", folder + "/gone.pptx"},
+        {"\"here.pptx\" \"gone.pptx\"", folder + nul() + "here.pptx" + nul() + "gone.pptx"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        whenDialogShows([&](QFileDialog& dialog) {
+            dialog.setDirectory(tmp.path());
+            // Typed into the name box, which keeps the focus as it does for the user.
+            auto* edit = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            ASSERT_NE(edit, nullptr);
+            dialog.activateWindow();
+            QApplication::setActiveWindow(&dialog);
+            edit->setFocus();
+            QTest::keyClicks(edit, QString::fromUtf8(c.typed));
+            // A refusal shows Qt's "File not found." box: close it so the test goes on.
+            QTimer::singleShot(0, [] {
+                if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+                    box->reject();
+            });
+            static_cast<QDialog&>(dialog).accept();  // through the public slot
+            // Refused, the dialog would still be open, with Qt's "File not found." box over it.
+            if (dialog.isVisible()) {
+                ADD_FAILURE() << "the dialog refused the name";
+                dialog.reject();
+            }
+        });
+        Dialogs::OpenRequest request;
+        request.flags = 0x280201;
+        request.filter = QStringLiteral("PowerPoint Files (*.ppt*)|*.ppt*|");
+        EXPECT_EQ(WidgetDialogs().openFiles(request), c.expected);
+    }
 }
 
 TEST(OpenDialog, CancelGivesTheEmptyText) {

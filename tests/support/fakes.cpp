@@ -22,14 +22,17 @@ Prompts::Answer FakePrompts::message(const QString& text, Buttons buttons, Icon 
     return answer;
 }
 
-QString FakePrompts::input(const QString& prompt, const QString& title, const QString&) {
+std::optional<QString> FakePrompts::input(const QString& prompt, const QString& title,
+                                          const QString&) {
     inputPrompts << prompt + QLatin1Char('|') + title;
     if (inputAnswers.empty()) {
         ADD_FAILURE() << "an input box was not expected";
         return QStringLiteral("1");
     }
-    QString answer = inputAnswers.front();
+    const bool cancelled = !inputAnswers.front().has_value();
+    const QString answer = inputAnswers.front().value_or(QString());
     inputAnswers.pop_front();
+    if (cancelled) return std::nullopt;
     return answer;
 }
 
@@ -238,8 +241,8 @@ FolderListing ScriptedFileSystem::listFolder(const QString& folder, const QStrin
     return LocalFileSystem::listFolder(folder, pattern);
 }
 
-QString PresetRecordingPrompts::input(const QString& prompt, const QString& title,
-                                      const QString& defaultText) {
+std::optional<QString> PresetRecordingPrompts::input(const QString& prompt, const QString& title,
+                                                     const QString& defaultText) {
     inputDefaults << defaultText;
     return FakePrompts::input(prompt, title, defaultText);
 }

@@ -37,7 +37,8 @@ struct ShownMessage {
 class FakePrompts : public Prompts {
   public:
     Answer message(const QString& text, Buttons buttons, Icon icon, const QString& title) override;
-    QString input(const QString& prompt, const QString& title, const QString& defaultText) override;
+    std::optional<QString> input(const QString& prompt, const QString& title,
+                                 const QString& defaultText) override;
     void showModal(QDialog& dialog) override;
 
     // Texts of every message box, in order.
@@ -49,8 +50,9 @@ class FakePrompts : public Prompts {
     QStringList reportedLines() const;
 
     std::vector<ShownMessage> messages;
-    QStringList inputPrompts;               // "prompt|title" of every input box
-    std::deque<QString> inputAnswers;       // answers to input boxes; Cancel is ""
+    QStringList inputPrompts;  // "prompt|title" of every input box
+    // Answers to input boxes; std::nullopt is Cancel.
+    std::deque<std::optional<QString>> inputAnswers;
     std::deque<Answer> yesNoAnswers;        // answers to Yes/No boxes; Yes when none is left
     std::function<void(QDialog&)> onModal;  // drives a modal dialog; closes it when unset
     std::function<void(const ShownMessage&)> onMessage;  // runs while a box is "open"
@@ -180,7 +182,8 @@ class ScriptedFileSystem : public LocalFileSystem {
 // Prompts that also record the preset answer of every input box.
 class PresetRecordingPrompts : public FakePrompts {
   public:
-    QString input(const QString& prompt, const QString& title, const QString& defaultText) override;
+    std::optional<QString> input(const QString& prompt, const QString& title,
+                                 const QString& defaultText) override;
     QStringList inputDefaults;
 };
 
