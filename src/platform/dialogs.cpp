@@ -11,15 +11,17 @@ namespace slidevane {
 
 namespace {
 
-// "Description|pattern|..." to Qt's "Description (pattern);;..." form.
+// "Description|pattern;pattern|..." to Qt's "Description (pattern pattern);;..." form.
 QString qtFilter(const QString& filter) {
     const QStringList parts = filter.split(QLatin1Char('|'), Qt::SkipEmptyParts);
     QStringList entries;
     for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
         const QString& description = parts.at(i);
-        entries << (description.contains(parts.at(i + 1))
+        const QString patterns =
+            QString(parts.at(i + 1)).replace(QLatin1Char(';'), QLatin1Char(' '));
+        entries << (description.contains(patterns)
                         ? description
-                        : description + QStringLiteral(" (") + parts.at(i + 1) + QLatin1Char(')'));
+                        : description + QStringLiteral(" (") + patterns + QLatin1Char(')'));
     }
     return entries.join(QStringLiteral(";;"));
 }
@@ -46,13 +48,14 @@ QString WidgetDialogs::OpenResult(const QStringList& chosen, int bufferSize) {
 
 QString WidgetDialogs::openFiles(const OpenRequest& request) {
     QFileDialog dialog(QApplication::activeWindow(), request.title);
-    // Qt's own dialog, so it behaves the same on every desktop.
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode((request.flags & kAllowMultiSelect) ? QFileDialog::ExistingFiles
                                                            : QFileDialog::AnyFile);
     dialog.setNameFilter(qtFilter(request.filter));
     if (!request.fileName.isEmpty()) dialog.selectFile(request.fileName);
+    // The desktop's own dialog (portal or GTK) where Qt's platform theme offers one.
+    dialog.setDirectory(QFileInfo(request.initialFolder).isDir() ? request.initialFolder
+                                                                 : QDir::homePath());
     if (dialog.exec() != QDialog::Accepted) return QString();
     return OpenResult(dialog.selectedFiles(), request.bufferSize);
 }
