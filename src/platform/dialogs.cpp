@@ -47,13 +47,14 @@ QString WidgetDialogs::OpenResult(const QStringList& chosen, int bufferSize) {
 }
 
 QString WidgetDialogs::openFiles(const OpenRequest& request) {
+    // No option forces Qt's own dialog: the platform theme gives the desktop's (portal, GTK).
     QFileDialog dialog(QApplication::activeWindow(), request.title);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode((request.flags & kAllowMultiSelect) ? QFileDialog::ExistingFiles
                                                            : QFileDialog::AnyFile);
     dialog.setNameFilter(qtFilter(request.filter));
     if (!request.fileName.isEmpty()) dialog.selectFile(request.fileName);
-    // The desktop's own dialog (portal or GTK) where Qt's platform theme offers one.
+    // Where the user last chose files; a folder since removed opens the home folder.
     dialog.setDirectory(QFileInfo(request.initialFolder).isDir() ? request.initialFolder
                                                                  : QDir::homePath());
     if (dialog.exec() != QDialog::Accepted) return QString();
