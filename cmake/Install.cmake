@@ -46,7 +46,9 @@ install(FILES ${CMAKE_SOURCE_DIR}/packaging/${SLIDEVANE_APP_ID}.metainfo.xml
         DESTINATION share/metainfo)
 
 # The Debian package: its dependencies come from the libraries' own (dpkg-shlibdeps) and the
-# office, its sandbox and the fonts the program relies on.
+# office, its sandbox and the fonts the program relies on (URW Gothic stands in for Century
+# Gothic); the CJK and symbol fonts are recommended: large, but without them Japanese, Chinese
+# and Korean text and many symbols are drawn as empty boxes.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME slidevane)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
@@ -60,6 +62,7 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${CMAKE_BINARY_DIR} ${LIBREOFFICE_PROGRAM_DIR})
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "libreoffice-impress, bubblewrap, fonts-crosextra-carlito, fonts-crosextra-caladea, fonts-liberation2, fonts-dejavu-core")
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "gstreamer1.0-plugins-base, gstreamer1.0-plugins-good")
+    "libreoffice-impress, bubblewrap, fonts-crosextra-carlito, fonts-crosextra-caladea, fonts-liberation2, fonts-dejavu-core, fonts-urw-base35")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
+    "fonts-noto-cjk, fonts-symbola, gstreamer1.0-plugins-base, gstreamer1.0-plugins-good")
 include(CPack)

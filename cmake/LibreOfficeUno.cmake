@@ -27,6 +27,7 @@ add_custom_target(uno_headers DEPENDS ${UNO_GENERATED_STAMP})
 
 set(SLIDEVANE_OFFICE_SOURCES
     drawn_slide.cpp drawn_slide.h
+    font_replacements.cpp font_replacements.h
     office_application.cpp office_application.h
     office_connection.cpp office_connection.h
     office_engine.cpp office_engine.h

@@ -11,6 +11,7 @@ packages=(
     qt6-base-dev libgl-dev libjpeg62-turbo-dev libtiff-dev libgtest-dev googletest
     libreoffice-impress libreoffice-dev libreoffice-dev-common bubblewrap
     fonts-crosextra-carlito fonts-crosextra-caladea fonts-liberation2 fonts-dejavu
+    fonts-urw-base35 fonts-noto-cjk fonts-symbola
     locales xvfb xauth xdotool x11-utils openbox poppler-utils imagemagick python3-uno
     desktop-file-utils appstream
     gstreamer1.0-plugins-base gstreamer1.0-plugins-good

@@ -9,7 +9,9 @@
 #include "common/prompts.h"
 #include "platform/dialogs.h"
 #include "platform/mouse_pointer.h"
+#include "platform/settings.h"
 
+#include <QFileInfo>
 #include <QMimeData>
 
 namespace slidevane {
@@ -20,6 +22,12 @@ constexpr int kDeleteKey = 46;
 
 // Explorer-style dialog, several files, long names, the read-only box ticked.
 constexpr qint32 kOpenFlags = 0x280201;
+
+// The folder of the last files added through the dialog, where it opens next time.
+const QString kLastFileFolderKey = QStringLiteral("LastFileFolder");
+
+const QString kPresentationFilter = QStringLiteral(
+    "Presentations (*.ppt* *.pps* *.pot* *.odp)|*.ppt*;*.pps*;*.pot*;*.odp|All files (*)|*|");
 
 const QString kTooManyFiles = QStringLiteral(
     "You've selected too many files to add.\r\rPlease try adding via the \"Add "
@@ -68,7 +76,10 @@ void FileListPart::PushButton1_Click() {
     p.run(104, [&] {
         request.title = QStringLiteral("Add File(s) - Hold Ctrl to select multiple files");
     });
-    p.run(106, [&] { request.filter = QStringLiteral("PowerPoint Files (*.ppt*)|*.ppt*|"); });
+    p.run(106, [&] { request.filter = kPresentationFilter; });
+    skipSilently([&] {
+        request.initialFolder = services_.settings.ReadSetting(kLastFileFolderKey, QString());
+    });
     try {
         chosen = services_.dialogs.openFiles(request);  // 108
     } catch (...) {
@@ -82,6 +93,11 @@ void FileListPart::PushButton1_Click() {
     if (p.test(110, [&] { return chosen.isEmpty(); })) return;
     QStringList parts;
     p.run(112, [&] { parts = chosen.split(QChar(0)); });
+    skipSilently([&] {
+        services_.settings.WriteSetting(
+            kLastFileFolderKey,
+            parts.size() == 1 ? QFileInfo(parts.value(0)).absolutePath() : parts.value(0));
+    });
     if (p.test(114, [&] { return parts.size() == 1; })) {
         p.run(116, [&] { ListView1->append(parts.value(0)); });
         return;

@@ -33,10 +33,13 @@ QFont arialBold(qreal points) {
     return font;
 }
 
-// The designed look before any skin: a white background.
+// The designed look before any skin: a white background. Its text is dark whatever the desktop's
+// theme, or a dark theme's light text would vanish on the white.
 void paintWhite(QWidget* widget) {
     QPalette palette = widget->palette();
     palette.setColor(QPalette::Window, Qt::white);
+    palette.setColor(QPalette::WindowText, Qt::black);
+    palette.setColor(QPalette::Disabled, QPalette::WindowText, Qt::darkGray);
     widget->setPalette(palette);
     widget->setAutoFillBackground(true);
 }

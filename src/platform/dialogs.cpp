@@ -13,15 +13,17 @@ namespace slidevane {
 
 namespace {
 
-// "Description|pattern|..." to Qt's "Description (pattern);;..." form.
+// "Description|pattern;pattern|..." to Qt's "Description (pattern pattern);;..." form.
 QString qtFilter(const QString& filter) {
     const QStringList parts = filter.split(QLatin1Char('|'), Qt::SkipEmptyParts);
     QStringList entries;
     for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
         const QString& description = parts.at(i);
-        entries << (description.contains(parts.at(i + 1))
+        const QString patterns =
+            QString(parts.at(i + 1)).replace(QLatin1Char(';'), QLatin1Char(' '));
+        entries << (description.contains(patterns)
                         ? description
-                        : description + QStringLiteral(" (") + parts.at(i + 1) + QLatin1Char(')'));
+                        : description + QStringLiteral(" (") + patterns + QLatin1Char(')'));
     }
     return entries.join(QStringLiteral(";;"));
 }
@@ -59,9 +61,8 @@ QString WidgetDialogs::OpenResult(const QStringList& chosen, int bufferSize) {
 }
 
 QString WidgetDialogs::openFiles(const OpenRequest& request) {
+    // No option forces Qt's own dialog: the platform theme gives the desktop's (portal, GTK).
     QFileDialog dialog(QApplication::activeWindow(), request.title);
-    // Qt's own dialog, so it behaves the same on every desktop.
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     // A typed name of a file that is not there is taken as typed, as the file list expects; Qt's
     // mode for several files refuses such names, so several are allowed in the views instead.
@@ -74,6 +75,9 @@ QString WidgetDialogs::openFiles(const OpenRequest& request) {
     }
     dialog.setNameFilter(qtFilter(request.filter));
     if (!request.fileName.isEmpty()) dialog.selectFile(request.fileName);
+    // Where the user last chose files; a folder since removed opens the home folder.
+    dialog.setDirectory(QFileInfo(request.initialFolder).isDir() ? request.initialFolder
+                                                                 : QDir::homePath());
     if (dialog.exec() != QDialog::Accepted) return QString();
     // Of several typed names Qt keeps only those of files it lists; all of them are wanted.
     const QStringList typed = typedNames(dialog);

@@ -11,7 +11,8 @@ class Dialogs {
     virtual ~Dialogs() = default;
 
     struct OpenRequest {
-        QString fileName;  // the name the dialog starts with
+        QString fileName;       // the name the dialog starts with
+        QString initialFolder;  // where the dialog opens; the home folder when missing
         qint32 flags = 0;
         QString title;
         QString filter;  // "Description|pattern|..."

@@ -49,9 +49,6 @@ class OfficeLostDeck : public ::testing::Test {
         PrivateClipboard clipboard;
         QtEventLoop events;
         OfficeSettings settings;
-        // Offices that other programs run now are not the user's.
-        const QTemporaryDir noProcesses;
-        settings.processRoot = noProcesses.path();
         JobResult result;
         {
             OfficeEngine office(clipboard, settings);

@@ -69,9 +69,6 @@ class OfficeTwoOffices : public ::testing::Test {
         QtEventLoop events;
         OfficeSettings settings;
         settings.offices = offices;
-        // Offices that other programs run now must not change what one of the two jobs shows.
-        const QTemporaryDir noProcesses;
-        settings.processRoot = noProcesses.path();
         JobResult result;
         {
             OfficeEngine office(clipboard, settings);

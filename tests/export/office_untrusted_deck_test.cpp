@@ -45,7 +45,7 @@ struct NewProfile {
         OfficeSettings s;
         s.sandbox = sandboxed;
         s.keptProfile = profile.filePath(QStringLiteral("office-profile"));
-        return WithoutForeignOffices(s);
+        return s;
     }
     QTemporaryDir profile;
 };

@@ -50,7 +50,8 @@ TEST_F(FileList, TheFileDialogIsAskedForSeveralPresentationFiles) {
     EXPECT_EQ(r.fileName, QString());
     EXPECT_EQ(r.flags, 0x280201);
     EXPECT_EQ(r.title, QStringLiteral("Add File(s) - Hold Ctrl to select multiple files"));
-    EXPECT_EQ(r.filter, QStringLiteral("PowerPoint Files (*.ppt*)|*.ppt*|"));
+    EXPECT_EQ(r.filter, QStringLiteral("Presentations (*.ppt* *.pps* *.pot* *.odp)|"
+                                       "*.ppt*;*.pps*;*.pot*;*.odp|All files (*)|*|"));
     EXPECT_EQ(r.bufferSize, 30000);
 }
 
@@ -83,6 +84,38 @@ TEST_F(FileList, TheDialogsAnswerIsAppendedInItsShape) {
         EXPECT_EQ(entries(), QStringList{QStringLiteral("/x/listed.pptx")} + c.expected);
         EXPECT_TRUE(prompts.messages.empty());
     }
+}
+
+TEST_F(FileList, TheDialogOpensWhereTheLastChoiceWasMade) {
+    const struct {
+        const char* name;
+        QString answer;
+        QString remembered;
+    } cases[] = {
+        {"cancel keeps the folder", QString(), QStringLiteral("/before")},
+        {"one file", QStringLiteral("/data/talks/one.pptx"), QStringLiteral("/data/talks")},
+        {"several",
+         QStringLiteral("/x") + nul() + QStringLiteral("z.pptx") + nul() + QStringLiteral("y.pptx"),
+         QStringLiteral("/x")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        settings.values[QStringLiteral("LastFileFolder")] = QStringLiteral("/before");
+        dialogs.openRequests.clear();
+        dialogs.openAnswers = {c.answer};
+        part().PushButton1_Click();
+        ASSERT_EQ(dialogs.openRequests.size(), 1u);
+        EXPECT_EQ(dialogs.openRequests.front().initialFolder, QStringLiteral("/before"));
+        EXPECT_EQ(settings.values.value(QStringLiteral("LastFileFolder")), c.remembered);
+    }
+}
+
+TEST_F(FileList, AStoreThatCannotBeWrittenStillAddsTheChoice) {
+    settings.failWrites = true;
+    dialogs.openAnswers = {QStringLiteral("/data/one.pptx")};
+    part().PushButton1_Click();
+    EXPECT_EQ(entries(), QStringList{QStringLiteral("/data/one.pptx")});
+    EXPECT_TRUE(prompts.messages.empty());
 }
 
 TEST_F(FileList, AChoiceTooLargeForTheBufferShowsTheLimitAndAddsNothing) {

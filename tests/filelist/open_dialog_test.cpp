@@ -148,6 +148,43 @@ TEST(OpenDialog, CancelGivesTheEmptyText) {
     EXPECT_EQ(WidgetDialogs().openFiles(request), QString());
 }
 
+TEST(OpenDialog, OffersPresentationsAndAllFilesAtTheInitialFolder) {
+    QTemporaryDir tmp;
+    const QString existing = QDir(tmp.path()).absolutePath();
+    const struct {
+        QString initial;
+        QString shown;
+    } cases[] = {
+        {existing, existing},
+        {existing + QStringLiteral("/gone"), QDir::homePath()},
+        {QString(), QDir::homePath()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.initial.toStdString());
+        Dialogs::OpenRequest request;
+        request.flags = 0x280201;
+        request.initialFolder = c.initial;
+        request.filter = QStringLiteral(
+            "Presentations (*.ppt* *.pps* *.pot* *.odp)|*.ppt*;*.pps*;*.pot*;*.odp|"
+            "All files (*)|*|");
+        QString shownAt;
+        QStringList filters;
+        bool qtsOwnForced = true;
+        whenDialogShows([&](QFileDialog& dialog) {
+            shownAt = dialog.directory().absolutePath();
+            filters = dialog.nameFilters();
+            qtsOwnForced = dialog.testOption(QFileDialog::DontUseNativeDialog);
+            dialog.reject();
+        });
+        WidgetDialogs().openFiles(request);
+        EXPECT_EQ(shownAt, c.shown);
+        EXPECT_EQ(filters,
+                  (QStringList{QStringLiteral("Presentations (*.ppt* *.pps* *.pot* *.odp)"),
+                               QStringLiteral("All files (*)")}));
+        EXPECT_FALSE(qtsOwnForced);
+    }
+}
+
 TEST(FolderPicker, OpensAtTheInitialFolderWhenItExists) {
     QTemporaryDir tmp;
     const QString existing = QDir(tmp.path()).absolutePath();

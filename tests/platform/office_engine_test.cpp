@@ -2,7 +2,6 @@
 #include "common/failure.h"
 #include "platform/clipboard.h"
 #include "platform/office/office_application.h"
-#include "platform/office/running_offices.h"
 #include "support/deck_fixtures.h"
 
 #include <QCoreApplication>
@@ -618,69 +617,9 @@ TEST_F(OfficeEngineLifecycle, AProbeReleasedWithoutQuitLeavesNoOfficeBehind) {
     exportOnce(engine, deck_);
 }
 
-// Attaching to an office the user runs.
-TEST(OfficeAttach, FindsOnlyOfficesOfTheUserThatTheProgramDidNotStart) {
-    QTemporaryDir proc;
-    const auto process = [&](qint64 pid, const char* name, qint64 parent, uid_t uid,
-                             const QByteArray& cmdline, const char* state = "S (sleeping)") {
-        const QString folder = QDir(proc.path()).filePath(QString::number(pid));
-        QDir().mkpath(folder);
-        writeTextFile(folder, QStringLiteral("status"),
-                      QStringLiteral("Name:\t%1\nUmask:\t0022\nState:\t%2\nPPid:\t%3\n"
-                                     "Uid:\t%4\t%4\t%4\t%4\n")
-                          .arg(QLatin1String(name), QLatin1String(state))
-                          .arg(parent)
-                          .arg(uid));
-        QFile file(QDir(folder).filePath(QStringLiteral("cmdline")));
-        file.open(QIODevice::WriteOnly);
-        file.write(cmdline);
-    };
-    const uid_t me = 1000;
-    const qint64 self = 4000;
-    process(100, "soffice.bin", 1, me, QByteArray("soffice.bin\0--writer\0", 21));
-    process(
-        101, "soffice.bin", 1, me,
-        QByteArray("soffice.bin\0-env:UserInstallation=file:///tmp/slidevane-office-ab12/p\0", 68));
-    process(102, "soffice.bin", 1, 0, "soffice.bin");
-    process(103, "soffice", 1, me, "/bin/sh\0/usr/bin/soffice");
-    process(104, "bash", 1, me, "bash");
-    process(105, "soffice.bin", self, me, "soffice.bin");
-    process(106, "soffice.bin", 1, me, "", "Z (zombie)");
-    process(self, "platform_tests", 1, me, "platform_tests");
-    QDir(proc.path()).mkdir(QStringLiteral("self"));
-
-    EXPECT_EQ(findForeignOffices(proc.path(), me, self), (QList<qint64>{100, 103}));
-    EXPECT_TRUE(findForeignOffices(proc.path(), 2000, self).isEmpty());
-}
-
-TEST(OfficeAttach, FailsWhenOnlyTheProgramsOwnOfficeRuns) {
-    // The engine lists a process folder that shows only this program and its own office, so
-    // offices that other tests or the user run elsewhere on the machine do not count.
-    QTemporaryDir processes;
-    slidevane::OfficeSettings settings;
-    settings.processRoot = processes.path();
-    RecordingClipboard clipboard;
-    slidevane::OfficeEngine engine(clipboard, settings);
-    auto own = engine.createInstance();
-    const qint64 office = engine.officeProcessId();
-    ASSERT_GT(office, 0);
-    for (const qint64 pid : {office, qint64(::getpid())})
-        ASSERT_TRUE(QFile::link(QStringLiteral("/proc/%1").arg(pid),
-                                processes.filePath(QString::number(pid))));
-    ASSERT_EQ(findForeignOffices(QStringLiteral("/proc"), ::getuid(), ::getpid()).contains(office),
-              false);
-    Failure failure(0, QString());
-    try {
-        engine.attachRunning();
-    } catch (const Failure& f) {
-        failure = f;
-    }
-    EXPECT_EQ(failure.number(), fail::CannotCreateObject);
-    EXPECT_FALSE(failure.description().isEmpty());
-    own->quit();
-}
-
-TEST(OfficeAttach, AttachesToAnOfficeTheUserStartedAndLeavesItAlone) {
+// Attaching to an office the user runs: the program's offices are private, so there is never
+// one of the user's that a job could disturb.
+TEST(OfficeAttach, FindsNoneWhileTheProgramAndTheUserRunOffices) {
     const QString program = findOfficeProgram();
     ASSERT_FALSE(program.isEmpty());
     QTemporaryDir profile;
@@ -713,20 +652,13 @@ TEST(OfficeAttach, AttachesToAnOfficeTheUserStartedAndLeavesItAlone) {
 
     RecordingClipboard clipboard;
     slidevane::OfficeEngine engine(clipboard);
-    ASSERT_TRUE(waitFor(
-        [&] {
-            return findForeignOffices(QStringLiteral("/proc"), ::getuid(), ::getpid())
-                .contains(pid);
-        },
-        20000));
-    auto attached = engine.attachRunning();
-    EXPECT_EQ(attached->name(), QStringLiteral("Microsoft PowerPoint"));
-    attached->setVisible(true);
-    EXPECT_FALSE(
-        failureOf([&] { attached->open(QStringLiteral("/tmp/x.pptx"), false, false, true); })
-            .description()
-            .isEmpty());
-    attached->quit();
-    attached.reset();
+    ASSERT_TRUE(waitFor([&] { return processExists(pid); }, 20000));
+    auto own = engine.createInstance();
+    ASSERT_GT(engine.officeProcessId(), 0);
+    const Failure failure = failureOf([&] { engine.attachRunning(); });
+    EXPECT_EQ(failure.number(), fail::CannotCreateObject);
+    EXPECT_FALSE(failure.description().isEmpty());
+    own->quit();
+    own.reset();
     EXPECT_TRUE(processExists(pid));
 }

@@ -401,6 +401,42 @@ QByteArray flatOdfXml(const DeckSpec& design) {
                     .arg(titleStyle, bodyStyle, colour, QString::number(slide.bodyPoints, 'f', 1));
         }
         QString content;
+        for (qsizetype n = 0; n < slide.fontLines.size(); ++n) {
+            const FontLineSpec& line = slide.fontLines[n];
+            const QString span = QStringLiteral("Tf%1x%2").arg(i + 1).arg(n);
+            const QString family = QStringLiteral("'%1'").arg(line.font).toHtmlEscaped();
+            styles +=
+                QStringLiteral(
+                    R"(<style:style style:name="%1" style:family="text"><style:text-properties )"
+                    R"(fo:font-size="%2pt" fo:color="#000000" fo:font-family="%3" )"
+                    R"(style:font-family-asian="%3" style:font-family-complex="%3"/>)"
+                    R"(</style:style>)")
+                    .arg(span, QString::number(line.points, 'f', 1), family);
+            QString paragraph = QStringLiteral(R"(<text:p><text:span text:style-name="%1">%2)"
+                                               R"(</text:span></text:p>)")
+                                    .arg(span, line.text.toHtmlEscaped());
+            if (!line.bullet.isEmpty()) {
+                const QString list = QStringLiteral("Lf%1x%2").arg(i + 1).arg(n);
+                styles +=
+                    QStringLiteral(
+                        R"(<text:list-style style:name="%1"><text:list-level-style-bullet )"
+                        R"(text:level="1" text:bullet-char="%2"><style:list-level-properties )"
+                        R"(text:space-before="0in" text:min-label-width="0.5in"/>)"
+                        R"(<style:text-properties fo:font-family="%3" %4fo:font-size="100%"/>)"
+                        R"(</text:list-level-style-bullet></text:list-style>)")
+                        .arg(list, line.bullet.toHtmlEscaped(),
+                             QStringLiteral("'%1'").arg(line.bulletFont).toHtmlEscaped(),
+                             line.bulletIsSymbol
+                                 ? QStringLiteral(R"(style:font-charset="x-symbol" )")
+                                 : QString());
+                paragraph = QStringLiteral(R"(<text:list text:style-name="%1"><text:list-item>)"
+                                           R"(%2</text:list-item></text:list>)")
+                                .arg(list, paragraph);
+            }
+            content += QStringLiteral(R"(<draw:frame draw:style-name="grText" draw:layer="layout" )"
+                                      R"(%1><draw:text-box>%2</draw:text-box></draw:frame>)")
+                           .arg(geometry(line.inches), paragraph);
+        }
         for (const ShapeSpec& shape : slide.shapes) {
             const QString style = QStringLiteral("gs%1").arg(++shapeStyles);
             styles += graphicStyle(style, shape.colour);
@@ -723,6 +759,50 @@ DeckSpec deckColouredText() {
         slide.bodyPoints = 14.0;
         slide.box = {6.5, 3.2, 2.0, 1.2};
         slide.boxColour = pair.box;
+        deck.slides << slide;
+    }
+    return deck;
+}
+
+DeckSpec deckJapaneseAndSymbolBullets() {
+    SlideSpec slide;
+    slide.fontLines = {
+        {{0.5, 0.5, 9.0, 1.0},
+         QStringLiteral("日本語の文章です"),
+         QStringLiteral("MS Gothic"),
+         28.0,
+         {},
+         {},
+         false},
+        {{0.5, 2.0, 9.0, 1.0},
+         QStringLiteral("A starred point"),
+         QStringLiteral("Calibri"),
+         28.0,
+         QStringLiteral("✭"),
+         QStringLiteral("Wingdings"),
+         false},
+        {{0.5, 3.5, 9.0, 1.0},
+         QStringLiteral("A point as PowerPoint keeps it"),
+         QStringLiteral("Calibri"),
+         28.0,
+         QString(QChar(0xF0AB)),
+         QStringLiteral("Wingdings"),
+         true},
+    };
+    return DeckSpec{{10.0, 7.5}, {slide}, {}};
+}
+
+QRectF fontPairLine(int which) {
+    return {0.5, 1.0 + 2.0 * which, 9.0, 1.0};
+}
+
+DeckSpec deckFontPairs(const QList<std::pair<QString, QString>>& fonts) {
+    DeckSpec deck;
+    for (const auto& [font, twin] : fonts) {
+        SlideSpec slide;
+        const QString text = QStringLiteral("The quick brown fox jumps 0123");
+        slide.fontLines = {{fontPairLine(0), text, font, 28.0, {}, {}, false},
+                           {fontPairLine(1), text, twin, 28.0, {}, {}, false}};
         deck.slides << slide;
     }
     return deck;

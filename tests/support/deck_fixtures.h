@@ -31,6 +31,19 @@ struct LineSpec {
     double points = 0.0;
 };
 
+// One line of text in a font of its own (for Latin and Asian script alike), optionally as a list
+// item with a bullet character in a font of its own.
+struct FontLineSpec {
+    QRectF inches;
+    QString text;
+    QString font;
+    double points = 28.0;
+    QString bullet;
+    QString bulletFont;
+    // The bullet's font marked as a symbol font, as PowerPoint marks Wingdings.
+    bool bulletIsSymbol = false;
+};
+
 struct SlideSpec {
     QColor background = Qt::white;
     // The known solid rectangle, no outline; an empty rectangle means none.
@@ -61,6 +74,7 @@ struct SlideSpec {
     // Title and body text; an invalid colour keeps the dark default.
     QColor textColour;
     double bodyPoints = 18.0;
+    QList<FontLineSpec> fontLines;
 };
 
 // What the master page carries onto every slide: a checkered logo at the top right, a rule
@@ -122,6 +136,14 @@ DeckSpec deckWithMaster();          // 10 x 7.5 in, three slides over a master w
                                     // date, footer and slide number
 DeckSpec deckColouredText();        // 10 x 5.625 in, coloured text on coloured backgrounds
 DeckSpec deckThinLinesSmallText();  // 10 x 7.5 in, hairlines, thin coloured lines, 7 pt text
+// 10 x 7.5 in, one slide: a line of Japanese in a Japanese Windows font, a list item whose
+// bullet is a star in Wingdings, and the same star as PowerPoint keeps it: a Wingdings code
+// (in the private-use area) in a font marked as a symbol font.
+DeckSpec deckJapaneseAndSymbolBullets();
+// 10 x 7.5 in, one slide per pair: the same line in `fonts[i].first` above `fonts[i].second`, at
+// fontPairLine(0) and fontPairLine(1).
+DeckSpec deckFontPairs(const QList<std::pair<QString, QString>>& fonts);
+QRectF fontPairLine(int which);
 // The deck reduced to its slide `index` (from 0), shown, with the slide-number field written
 // out as that slide's number: the office's drawing of its first page is what slide `index` of
 // the whole deck must look like.

@@ -8,12 +8,6 @@
 
 namespace slidevane::testing {
 
-OfficeSettings WithoutForeignOffices(OfficeSettings settings) {
-    static const QTemporaryDir noProcesses;
-    settings.processRoot = noProcesses.path();
-    return settings;
-}
-
 OfficeWindow::OfficeWindow(OfficeSettings settings) : engine(clipboard, std::move(settings)) {
     form = std::make_unique<Form1>(
         AppServices{engine, clipboard, fakes.prompts, fakes.fs, events, fakes.settings,

@@ -13,15 +13,11 @@
 
 namespace slidevane::testing {
 
-// `settings` with an empty process list to look at: offices that other tests run at the same
-// time are not the user's, so no "may be open" box comes between a job and its result.
-OfficeSettings WithoutForeignOffices(OfficeSettings settings = {});
-
 // The main window on the real office engine, the program's private clipboard and the real event
 // loop; only the boxes are answered by the test (in `fakes`).
 class OfficeWindow {
   public:
-    explicit OfficeWindow(OfficeSettings settings = WithoutForeignOffices());
+    explicit OfficeWindow(OfficeSettings settings = {});
 
     // One "Start Saving" of `option` over `files` into the folder in the output box; the boxes
     // shown are in fakes.prompts.

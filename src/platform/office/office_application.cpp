@@ -53,14 +53,4 @@ void OfficeApplication::end() {
     host_->sessionEnded();
 }
 
-QString AttachedOffice::name() {
-    return kGenuineName;
-}
-
-std::unique_ptr<Presentation> AttachedOffice::open(const QString& /*path*/, bool /*readOnly*/,
-                                                   bool /*untitled*/, bool /*withWindow*/) {
-    throw Failure(fail::AutomationError,
-                  QStringLiteral("The running office is not driven by this program."));
-}
-
 }  // namespace slidevane

@@ -40,22 +40,4 @@ class OfficeApplication : public PresentationApplication {
     bool ended_ = false;
 };
 
-// An office the user runs, found by attaching: it answers its name and is otherwise left alone.
-class AttachedOffice : public PresentationApplication {
-  public:
-    explicit AttachedOffice(qint64 processId) : processId_(processId) {}
-
-    QString name() override;
-    void setVisible(bool visible) override { visible_ = visible; }
-    std::unique_ptr<Presentation> open(const QString& path, bool readOnly, bool untitled,
-                                       bool withWindow) override;
-    void quit() override {}
-
-    qint64 processId() const { return processId_; }
-
-  private:
-    qint64 processId_;
-    bool visible_ = false;
-};
-
 }  // namespace slidevane

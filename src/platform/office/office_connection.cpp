@@ -1,5 +1,6 @@
 #include "platform/office/office_connection.h"
 
+#include "platform/office/font_replacements.h"
 #include "platform/office/office_pipes.h"
 #include "platform/office/office_profile_hardening.h"
 #include "platform/office/office_sandbox.h"
@@ -141,6 +142,8 @@ void OfficeConnection::spawn() {
     const QDir folder(options_.folder);
     folder.mkpath(QStringLiteral("tmp"));
     QDir().mkpath(options_.profile);
+    // Read by the office as it starts. Without the table decks still open, in other fonts.
+    WriteFontReplacements(options_.profile);
     pipeName_ = QStringLiteral("%1%2-%3")
                     .arg(QLatin1String(kOwnOfficeMarker))
                     .arg(::getpid())

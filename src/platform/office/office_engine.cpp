@@ -3,11 +3,8 @@
 #include "common/failure.h"
 #include "platform/office/office_application.h"
 #include "platform/office/office_host.h"
-#include "platform/office/running_offices.h"
 
 #include <QCoreApplication>
-
-#include <unistd.h>
 
 namespace slidevane {
 
@@ -28,13 +25,10 @@ std::unique_ptr<PresentationApplication> OfficeEngine::createInstance() {
 }
 
 std::unique_ptr<PresentationApplication> OfficeEngine::attachRunning() {
-    const QList<qint64> running =
-        findForeignOffices(host_->settings().processRoot, ::getuid(), ::getpid());
-    if (running.isEmpty()) {
-        throw Failure(fail::CannotCreateObject,
-                      QStringLiteral("No running office of this user was found."));
-    }
-    return std::make_unique<AttachedOffice>(running.first());
+    // The program's offices run on a private profile and pipe, so a job never shares one with
+    // an office the user runs: there is nothing of theirs that a job could disturb.
+    throw Failure(fail::CannotCreateObject,
+                  QStringLiteral("No office of the user's is shared with this program."));
 }
 
 void OfficeEngine::prepare() {

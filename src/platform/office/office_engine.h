@@ -41,8 +41,6 @@ struct OfficeSettings {
     bool sandbox = true;
     // The bubblewrap program; empty: "bwrap" on the search path.
     QString bubblewrap;
-    // Where running processes are listed (attaching to a running office).
-    QString processRoot = QStringLiteral("/proc");
     // Takes the one line that tells the user the office runs in a way they would not expect
     // (without a sandbox, on a fresh profile instead of the kept one); empty: standard error.
     std::function<void(const QString& line)> warn;

@@ -15,7 +15,6 @@ struct ProcessStatus {
     QByteArray name;
     bool zombie = false;
     qint64 parent = -1;
-    qint64 realUser = -1;
 };
 
 ProcessStatus readStatus(const QString& path) {
@@ -36,16 +35,9 @@ ProcessStatus readStatus(const QString& path) {
         } else if (key == "PPid") {
             const qint64 value = fields.first().toLongLong(&ok);
             if (ok) status.parent = value;
-        } else if (key == "Uid") {
-            const qint64 value = fields.first().toLongLong(&ok);
-            if (ok) status.realUser = value;
         }
     }
     return status;
-}
-
-bool isOfficeName(const QByteArray& name) {
-    return name == "soffice.bin" || name == "soffice";
 }
 
 }  // namespace
@@ -93,26 +85,6 @@ qint64 findOfficeBelow(const QString& processRoot, qint64 ancestor) {
 QList<qint64> findProcessesBelow(const QString& processRoot, qint64 ancestor) {
     QList<qint64> found;
     for (const auto& process : descendants(processRoot, ancestor)) found.append(process.first);
-    return found;
-}
-
-QList<qint64> findForeignOffices(const QString& processRoot, uid_t user, qint64 ownProcess) {
-    QList<qint64> found;
-    const QDir root(processRoot);
-    const QStringList entries = root.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
-    for (const QString& entry : entries) {
-        bool numeric = false;
-        const qint64 pid = entry.toLongLong(&numeric);
-        if (!numeric || pid == ownProcess) continue;
-        const ProcessStatus status = readStatus(root.filePath(entry + QStringLiteral("/status")));
-        if (!isOfficeName(status.name) || status.zombie) continue;
-        if (status.realUser != static_cast<qint64>(user)) continue;
-        if (status.parent == ownProcess) continue;
-        QFile cmdline(root.filePath(entry + QStringLiteral("/cmdline")));
-        if (cmdline.open(QIODevice::ReadOnly) && cmdline.readAll().contains(kOwnOfficeMarker))
-            continue;
-        found.append(pid);
-    }
     return found;
 }
 

@@ -11,11 +11,6 @@ namespace slidevane {
 // started by any copy of the program is never taken for one the user runs.
 inline constexpr char kOwnOfficeMarker[] = "slidevane-office-";
 
-// The office processes (soffice.bin, soffice) that `user` runs, read from a /proc-style
-// `processRoot`, leaving out the program's own: children of `ownProcess` and offices whose
-// command line carries the marker.
-QList<qint64> findForeignOffices(const QString& processRoot, uid_t user, qint64 ownProcess);
-
 // The office process (soffice.bin) among the descendants of `ancestor`, read from a
 // /proc-style `processRoot`: a sandboxed office runs a few levels below the process the
 // program started. 0 when there is none.

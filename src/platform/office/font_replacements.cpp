@@ -1,0 +1,86 @@
+#include "platform/office/font_replacements.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+
+namespace slidevane {
+
+namespace {
+
+const QByteArray kTablePath = "/org.openoffice.Office.Common/Font/Substitution";
+
+const QByteArray kEmptyModifications =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+    "<oor:items xmlns:oor=\"http://openoffice.org/2001/registry\" "
+    "xmlns:xs=\"http://www.w3.org/2001/XMLSchema\" "
+    "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\">\n"
+    "</oor:items>\n";
+
+QByteArray property(const char* name, const QString& value) {
+    return QByteArray("<prop oor:name=\"") + name + "\" oor:op=\"fuse\"><value>" +
+           value.toHtmlEscaped().toUtf8() + "</value></prop>";
+}
+
+// The table as the office writes it: one item a line.
+QByteArray tableItems() {
+    QByteArray items = "<item oor:path=\"" + kTablePath + "\">" +
+                       property("Replacement", QStringLiteral("true")) + "</item>\n";
+    int index = 0;
+    for (const auto& [font, replacement] : FontReplacements()) {
+        items += "<item oor:path=\"" + kTablePath + "/FontPairs\"><node oor:name=\"_" +
+                 QByteArray::number(index++) + "\" oor:op=\"replace\">" +
+                 property("Always", QStringLiteral("true")) +
+                 property("OnScreenOnly", QStringLiteral("false")) + property("ReplaceFont", font) +
+                 property("SubstituteFont", replacement) + "</node></item>\n";
+    }
+    return items;
+}
+
+}  // namespace
+
+QList<std::pair<QString, QString>> FontReplacements() {
+    // Chosen by drawing each with its candidates: Century Gothic is drawn on Avant Garde's
+    // shapes and widths, as URW Gothic is; Calibri Light, Corbel and Candara are close to
+    // Calibri's widths (Carlito), where the default DejaVu Sans runs a fifth wider and spills
+    // out of text boxes; Segoe UI is nearer Arial's widths than DejaVu's. Wingdings and Symbol
+    // need no entry: the office redraws their characters with OpenSymbol itself, and a
+    // replacement here would stop that.
+    return {
+        {QStringLiteral("Segoe UI"), QStringLiteral("Liberation Sans")},
+        {QStringLiteral("Segoe UI Light"), QStringLiteral("Liberation Sans")},
+        {QStringLiteral("Segoe UI Semilight"), QStringLiteral("Liberation Sans")},
+        {QStringLiteral("Segoe UI Semibold"), QStringLiteral("Liberation Sans")},
+        {QStringLiteral("Calibri Light"), QStringLiteral("Carlito")},
+        {QStringLiteral("Corbel"), QStringLiteral("Carlito")},
+        {QStringLiteral("Candara"), QStringLiteral("Carlito")},
+        {QStringLiteral("Century Gothic"), QStringLiteral("URW Gothic")},
+    };
+}
+
+bool WriteFontReplacements(const QString& profileFolder) {
+    const QString folder = profileFolder + QStringLiteral("/user");
+    const QString path = folder + QStringLiteral("/registrymodifications.xcu");
+    QByteArray content = kEmptyModifications;
+    QFile existing(path);
+    if (existing.exists()) {
+        if (!existing.open(QIODevice::ReadOnly)) return false;
+        content = existing.readAll();
+        existing.close();
+    }
+    QList<QByteArray> lines = content.split('\n');
+    lines.removeIf([](const QByteArray& line) {
+        return line.contains("oor:path=\"" + kTablePath + "\"") ||
+               line.contains("oor:path=\"" + kTablePath + "/");
+    });
+    const qsizetype end = lines.indexOf("</oor:items>");
+    if (end < 0) return false;  // not a file the office wrote; better left as it is
+    lines.insert(end, tableItems().chopped(1));
+    if (!QDir().mkpath(folder)) return false;
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) return false;
+    file.write(lines.join('\n'));
+    return file.commit();
+}
+
+}  // namespace slidevane

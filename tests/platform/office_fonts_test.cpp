@@ -1,0 +1,188 @@
+// Fonts through the real office: scripts and symbols that decks use are drawn, not left as the
+// empty boxes of missing glyphs, and fonts without a twin here are drawn in their replacement.
+#include "common/failure.h"
+#include "platform/clipboard.h"
+#include "platform/office/font_replacements.h"
+#include "platform/office/office_engine.h"
+#include "support/deck_fixtures.h"
+
+#include <QImage>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+using namespace slidevane;
+using namespace slidevane::fixtures;
+
+namespace {
+
+class PictureClipboard : public Clipboard {
+  public:
+    void setImage(const QImage& image) override { picture = image; }
+    QImage image(qint32) override {
+        if (picture.isNull()) throw Failure(fail::InvalidProcedureCall);
+        return picture;
+    }
+    QImage picture;
+};
+
+// The empty boxes drawn for missing glyphs: dark outlines of a glyph's size with nothing inside
+// them. Glyphs with strokes inside their outline (日, ✭) do not count.
+int countEmptyBoxes(const QImage& source) {
+    const QImage picture = source.convertToFormat(QImage::Format_Grayscale8);
+    const int width = picture.width();
+    const int height = picture.height();
+    const auto dark = [&](int x, int y) { return qGray(picture.pixel(x, y)) < 128; };
+    std::vector<int> component(static_cast<size_t>(width) * height, -1);
+    int boxes = 0;
+    int label = 0;
+    for (int y0 = 0; y0 < height; ++y0) {
+        for (int x0 = 0; x0 < width; ++x0) {
+            if (!dark(x0, y0) || component[y0 * width + x0] >= 0) continue;
+            QRect bounds(x0, y0, 1, 1);
+            std::vector<QPoint> pending{{x0, y0}};
+            component[y0 * width + x0] = label;
+            while (!pending.empty()) {
+                const QPoint p = pending.back();
+                pending.pop_back();
+                bounds |= QRect(p, QSize(1, 1));
+                for (const QPoint step :
+                     {QPoint(1, 0), QPoint(-1, 0), QPoint(0, 1), QPoint(0, -1)}) {
+                    const QPoint q = p + step;
+                    if (q.x() < 0 || q.y() < 0 || q.x() >= width || q.y() >= height) continue;
+                    int& seen = component[q.y() * width + q.x()];
+                    if (seen >= 0 || !dark(q.x(), q.y())) continue;
+                    seen = label;
+                    pending.push_back(q);
+                }
+            }
+            ++label;
+            // As tall as a line's capitals at least (28 pt text at 96 dpi): the small closed parts
+            // of some characters (the 口 of 語) are no boxes.
+            if (bounds.width() < 10 || bounds.height() < 18) continue;
+            const double aspect = double(bounds.width()) / bounds.height();
+            if (aspect < 0.3 || aspect > 1.5) continue;
+            // Four straight sides (an "o" has no corners) and nothing dark within.
+            const auto inkedAlong = [&](bool vertical, int at) {
+                const int length = vertical ? bounds.height() : bounds.width();
+                int inked = 0;
+                for (int i = 0; i < length; ++i) {
+                    bool any = false;
+                    for (int band = 0; band < 2 && !any; ++band) {
+                        const int across =
+                            at + (at == (vertical ? bounds.left() : bounds.top()) ? band : -band);
+                        any = vertical ? dark(across, bounds.top() + i)
+                                       : dark(bounds.left() + i, across);
+                    }
+                    inked += any;
+                }
+                return inked >= length * 0.9;
+            };
+            const QRect inner = bounds.adjusted(4, 4, -4, -4);
+            bool emptyInside = true;
+            for (int y = inner.top(); y <= inner.bottom() && emptyInside; ++y)
+                for (int x = inner.left(); x <= inner.right() && emptyInside; ++x)
+                    emptyInside = !dark(x, y);
+            if (emptyInside && inkedAlong(true, bounds.left()) &&
+                inkedAlong(true, bounds.right()) && inkedAlong(false, bounds.top()) &&
+                inkedAlong(false, bounds.bottom()))
+                ++boxes;
+        }
+    }
+    return boxes;
+}
+
+class OfficeFonts : public ::testing::Test {
+  protected:
+    QList<QImage> drawSlides(const QString& baseName, const DeckSpec& design, DeckFormat format) {
+        const QString path = buildDeck(decks_.path(), baseName, design, format);
+        auto app = engine_.createInstance();
+        auto presentation = app->open(path, true, false, false);
+        QList<QImage> pictures;
+        for (qint16 slide = 1; slide <= presentation->slideCount(); ++slide) {
+            presentation->copySlide(slide);
+            pictures << clipboard_.picture;
+        }
+        presentation->close();
+        app->quit();
+        return pictures;
+    }
+    QImage drawFirstSlide(const QString& baseName, const DeckSpec& design, DeckFormat format) {
+        return drawSlides(baseName, design, format).value(0);
+    }
+
+    QTemporaryDir decks_;
+    PictureClipboard clipboard_;
+    OfficeEngine engine_{clipboard_};
+};
+
+}  // namespace
+
+TEST_F(OfficeFonts, TheBoxCounterFindsTheBoxesOfCharactersNoFontHas) {
+    // Code points that no font draws: the office shows one empty box for each.
+    SlideSpec slide;
+    slide.fontLines = {{{0.5, 0.5, 9.0, 1.0},
+                        QString(QChar(0x0378)) + QChar(0x0379) + QChar(0x0380),
+                        QStringLiteral("Liberation Sans"),
+                        28.0,
+                        {},
+                        {},
+                        false}};
+    const QImage picture = drawFirstSlide(QStringLiteral("unassigned"),
+                                          DeckSpec{{10.0, 7.5}, {slide}, {}}, DeckFormat::Fodp);
+    EXPECT_EQ(countEmptyBoxes(picture), 3);
+}
+
+TEST_F(OfficeFonts, JapaneseTextAndWingdingsStarBulletsDrawNoEmptyBoxes) {
+    // A star in Unicode with Wingdings named as its font does not survive the office's own
+    // PowerPoint writer (it marks the font as a symbol font, and the office then reads the
+    // star as a Wingdings code); PowerPoint writes Wingdings codes, as the third line has them.
+    DeckSpec powerPointLike = deckJapaneseAndSymbolBullets();
+    powerPointLike.slides[0].fontLines[1].bullet = QString(QChar(0xF0AB));
+    powerPointLike.slides[0].fontLines[1].bulletIsSymbol = true;
+    const struct {
+        const char* name;
+        DeckSpec design;
+        DeckFormat format;
+    } cases[] = {
+        {"odp", deckJapaneseAndSymbolBullets(), DeckFormat::Odp},
+        {"flat odp", deckJapaneseAndSymbolBullets(), DeckFormat::Fodp},
+        {"pptx", powerPointLike, DeckFormat::Pptx},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QImage picture =
+            drawFirstSlide(QStringLiteral("japanese-and-stars"), c.design, c.format);
+        ASSERT_FALSE(picture.isNull());
+        EXPECT_EQ(countEmptyBoxes(picture), 0);
+        // Something is drawn on each of the three lines: text and bullets are not dropped.
+        for (const QRectF& line :
+             {QRectF(0.5, 0.5, 0.6, 1.0), QRectF(0.5, 2.0, 0.5, 1.0), QRectF(0.5, 3.5, 0.5, 1.0)}) {
+            const QRect pixels(toPixels(line.topLeft()), toPixels(line.bottomRight()));
+            int inked = 0;
+            for (int y = pixels.top(); y < pixels.bottom(); ++y)
+                for (int x = pixels.left(); x < pixels.right(); ++x)
+                    inked += qGray(picture.pixel(x, y)) < 128;
+            EXPECT_GT(inked, 30) << line.y();
+        }
+    }
+}
+
+TEST_F(OfficeFonts, FontsWithoutATwinAreDrawnInTheirReplacement) {
+    const QList<std::pair<QString, QString>> pairs = FontReplacements();
+    const QList<QImage> pictures =
+        drawSlides(QStringLiteral("font-pairs"), deckFontPairs(pairs), DeckFormat::Odp);
+    ASSERT_EQ(pictures.size(), pairs.size());
+    for (qsizetype i = 0; i < pairs.size(); ++i) {
+        SCOPED_TRACE(pairs[i].first.toStdString());
+        const QImage& picture = pictures[i];
+        const auto line = [&](int which) {
+            const QRectF inches = fontPairLine(which);
+            return picture.copy(QRect(toPixels(inches.topLeft()), toPixels(inches.bottomRight())));
+        };
+        EXPECT_EQ(line(0), line(1));
+    }
+}
