@@ -62,7 +62,7 @@ class OfficeStop : public ::testing::Test {
     FakeServices fakes;
     PrivateClipboard clipboard;
     FakeEventLoop events;
-    OfficeEngine engine{clipboard, WithoutForeignOffices()};
+    OfficeEngine engine{clipboard};
     qint16 imageLayout = 1;
     std::unique_ptr<Form1> form;
     std::function<void()> during;
