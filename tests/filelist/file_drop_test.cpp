@@ -79,7 +79,9 @@ TEST_F(FileDrop, FilesNamedForOpenWithAreTakenAsTheSameDropWouldTakeThem) {
     part().addDropped(named);
     const QStringList fromNames = entries();
     fill({});
-    drop(*files(named));
+    const auto data = files(named);
+    ASSERT_TRUE(dragOver(*data));
+    drop(*data);
     EXPECT_EQ(fromNames, entries());
     EXPECT_EQ(fromNames,
               (QStringList{at("A/.kept"), at("A/a1.pptx"), at("A/notes.txt"), at("A/sub/a2.bin"),
