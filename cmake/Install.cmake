@@ -71,6 +71,8 @@ add_custom_target(slidevane_docs ALL
 install(FILES ${SLIDEVANE_DOC_DIR}/slidevane.1.gz DESTINATION share/man/man1)
 install(FILES ${SLIDEVANE_DOC_DIR}/changelog.Debian.gz ${CMAKE_SOURCE_DIR}/packaging/copyright
         DESTINATION share/doc/slidevane)
+install(FILES ${CMAKE_SOURCE_DIR}/packaging/lintian-overrides
+        DESTINATION share/lintian/overrides RENAME slidevane)
 
 # The Debian package: its dependencies come from the libraries' own (dpkg-shlibdeps) and the
 # office, its sandbox and the fonts the program relies on.
@@ -80,14 +82,17 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR Kestrova)
 set(CPACK_PACKAGE_CONTACT "Slidevane developers <support@slidevane.example.com>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "save the slides of presentations as JPEG images, in bulk")
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "save the slides of presentations as JPEG images, in bulk
-Slidevane builds an ordered list of presentations (PowerPoint and
+# CPack puts the summary in front as the synopsis.
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Slidevane builds an ordered list of presentations (PowerPoint and
 OpenDocument), and saves one JPEG image per slide, the image of one chosen
 slide, or all slides of a presentation joined into one image. It has a
 window and a command line for scripts. LibreOffice Impress, run in the
 background in a sandbox with a private profile, draws the slides.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+# A Debian revision, as packaging/changelog.Debian has it.
+set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)

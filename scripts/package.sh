@@ -8,4 +8,12 @@ build="$here/build-package"
 SLIDEVANE_BUILD_TYPE=Release "$here/scripts/setup.sh" --run "$build" >&2
 rm -f "$build"/slidevane_*.deb
 (cd "$build" && cpack -G DEB -B "$build" >&2)
-ls "$build"/slidevane_*.deb
+deb="$(ls "$build"/slidevane_*.deb)"
+# CPack adds maintainer scripts that run ldconfig for any library below /usr/lib; the package's
+# libraries are private (found through the program's RUNPATH), so it goes without them.
+unpacked="$(mktemp -d)"
+trap 'rm -rf "$unpacked"' EXIT
+dpkg-deb -R "$deb" "$unpacked/package"
+rm -f "$unpacked/package/DEBIAN/postinst" "$unpacked/package/DEBIAN/postrm"
+dpkg-deb --root-owner-group -Zxz -b "$unpacked/package" "$deb" >&2
+echo "$deb"
