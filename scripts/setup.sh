@@ -30,7 +30,7 @@ run_packages=(
 test_packages=(
     clang-format libgtest-dev googletest locales
     xvfb xauth xdotool x11-utils openbox poppler-utils imagemagick python3-uno
-    desktop-file-utils appstream lintian
+    desktop-file-utils appstream lintian debootstrap
 )
 packages=("${run_packages[@]}")
 [ "$for_running" -eq 1 ] || packages+=("${test_packages[@]}")

@@ -19,7 +19,9 @@ echo "== lintian $(basename "$deb")"
 command -v lintian >/dev/null ||
     DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends lintian >&2
 # Overrides shipped in the package say why each is accepted; anything else fails the test.
-lintian --info --display-info --show-overrides --fail-on error,warning "$deb"
+lintian --display-info --fail-on error,warning "$deb"
+echo "overridden, with the reasons in /usr/share/lintian/overrides/slidevane:"
+lintian --show-overrides "$deb" | grep '^O:' || true
 
 root="$(mktemp -d /var/tmp/slidevane-root-XXXXXX)"
 cleanup() {
