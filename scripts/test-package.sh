@@ -65,8 +65,9 @@ diff -u "$root/tmp/defaults-before" "$root/tmp/defaults-after" ||
 grep -q libreoffice-impress "$root/tmp/defaults-after" || { echo "the office is not the default"; exit 1; }
 # Offered under "Open With" all the same.
 for type in "${deck_types[@]}"; do
-    in_root gio mime "$type" | grep -q slidevane.desktop ||
-        { echo "not offered for $type"; exit 1; }
+    # Read whole: grep -q would end the pipe early and gio would die of SIGPIPE.
+    offered="$(in_root gio mime "$type")"
+    grep -q slidevane.desktop <<<"$offered" || { echo "not offered for $type"; exit 1; }
 done
 if grep -n slidevane "$root/etc/mailcap"; then echo "a mailcap rule runs slidevane"; exit 1; fi
 in_root dpkg -L slidevane | sort > "$root/tmp/installed-files"
