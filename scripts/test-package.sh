@@ -70,6 +70,7 @@ for type in "${deck_types[@]}"; do
     grep -q slidevane.desktop <<<"$offered" || { echo "not offered for $type"; exit 1; }
 done
 if grep -n slidevane "$root/etc/mailcap"; then echo "a mailcap rule runs slidevane"; exit 1; fi
+echo "offered under Open With for the three types; /etc/mailcap names no slidevane"
 in_root dpkg -L slidevane | sort > "$root/tmp/installed-files"
 grep -qx /usr/bin/slidevane "$root/tmp/installed-files"
 grep -qx /usr/share/applications/slidevane.desktop "$root/tmp/installed-files"
@@ -131,7 +132,7 @@ for _ in $(seq 1 120); do
 done
 [ -n "$window" ] || { echo "the window did not appear" >&2; exit 1; }
 program="$(xdotool getwindowpid "$window")"
-echo "ps: $(ps -o args= -p "$program")"
+echo "command: $(tr '\0' ' ' < "/proc/$program/cmdline")"
 xprop -id "$window" WM_CLASS
 xdotool windowmove --sync "$window" 0 0
 sleep 2
