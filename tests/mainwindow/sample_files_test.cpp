@@ -110,7 +110,9 @@ TEST_F(SampleFiles, ARecordedListIsKeptOnlyWhileItNamesThisProgramsSamples) {
         if (c.list) fakes.settings.values[QStringLiteral("Snapshot")] = stored;
         start(folder);
         EXPECT_EQ(recorded() != c.list.value_or(QStringLiteral("?")), c.recordedAgain);
-        if (c.recordedAgain) EXPECT_EQ(recorded(), samples + "a.pptx|" + samples + "b.pptx");
+        if (c.recordedAgain) {
+            EXPECT_EQ(recorded(), samples + "a.pptx|" + samples + "b.pptx");
+        }
     }
 }
 
