@@ -1,21 +1,40 @@
 #!/usr/bin/env bash
 # Installs what Slidevane needs on Debian 12 (only what is missing) and builds it.
-# Usage: scripts/setup.sh [build-dir] [extra cmake arguments...]
+# Usage: scripts/setup.sh [--run] [--target TARGET] [build-dir] [extra cmake arguments...]
+#   --run             only what building and running the program needs: no test tools, and the
+#                     build leaves the tests out
+#   --target TARGET   builds TARGET and what it needs, not everything
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+for_running=0
+target=()
+while [ $# -gt 0 ]; do
+    case "$1" in
+        --run) for_running=1; shift ;;
+        --target) target=(--target "$2"); shift 2 ;;
+        *) break ;;
+    esac
+done
 build="${1:-$here/build}"
 shift || true
 
-packages=(
-    build-essential cmake ninja-build pkg-config clang-format
-    qt6-base-dev libgl-dev libjpeg62-turbo-dev libtiff-dev libgtest-dev googletest
+# Building and running the program.
+run_packages=(
+    build-essential cmake ninja-build pkg-config
+    qt6-base-dev libgl-dev libjpeg62-turbo-dev libtiff-dev
     libreoffice-impress libreoffice-dev libreoffice-dev-common bubblewrap
     fonts-crosextra-carlito fonts-crosextra-caladea fonts-liberation2 fonts-dejavu
     fonts-urw-base35 fonts-noto-cjk fonts-symbola
-    locales xvfb xauth xdotool x11-utils openbox poppler-utils imagemagick python3-uno
-    desktop-file-utils appstream
     gstreamer1.0-plugins-base gstreamer1.0-plugins-good
 )
+# The tests, the screenshot, the benchmarks and the package checks.
+test_packages=(
+    clang-format libgtest-dev googletest locales
+    xvfb xauth xdotool x11-utils openbox poppler-utils imagemagick python3-uno
+    desktop-file-utils appstream lintian debootstrap
+)
+packages=("${run_packages[@]}")
+[ "$for_running" -eq 1 ] || packages+=("${test_packages[@]}")
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -28,5 +47,8 @@ if ((${#missing[@]})); then
     DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
 fi
 
-cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE="${SLIDEVANE_BUILD_TYPE:-RelWithDebInfo}" "$@"
-cmake --build "$build"
+tests=ON
+[ "$for_running" -eq 0 ] || tests=OFF
+cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE="${SLIDEVANE_BUILD_TYPE:-RelWithDebInfo}" \
+    -DSLIDEVANE_TESTS="$tests" "$@"
+cmake --build "$build" "${target[@]}"

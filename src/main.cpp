@@ -23,6 +23,7 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <optional>
 
@@ -153,11 +154,27 @@ int runCommandLine(int argc, char* argv[]) {
     return status;
 }
 
+// "Open With": `slidevane --add FILES...` opens the window with the files in its list. The
+// names are taken before the toolkit sees the arguments, so that none is read as its option.
+const char* const kAddOption = "--add";
+
+QStringList filesToAdd(int argc, char* argv[]) {
+    QStringList paths;
+    for (int i = 2; i < argc; ++i) {
+        const QString path = slidevane::PathFromBytes(QByteArray(argv[i]));
+        paths << (QDir::isRelativePath(path)
+                      ? QDir::cleanPath(QDir::currentPath() + QLatin1Char('/') + path)
+                      : path);
+    }
+    return paths;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
-    // With arguments, one job and no window; without, the window.
-    if (argc > 1) return runCommandLine(argc, argv);
+    // With arguments, one job and no window; without, or with --add, the window.
+    const bool adding = argc > 1 && std::strcmp(argv[1], kAddOption) == 0;
+    if (argc > 1 && !adding) return runCommandLine(argc, argv);
     // Without a display Qt would abort with its own words; over ssh or in cron the command line
     // is what was wanted.
     if (!hasValue("DISPLAY") && !hasValue("WAYLAND_DISPLAY") && !hasValue("QT_QPA_PLATFORM")) {
@@ -165,9 +182,13 @@ int main(int argc, char* argv[]) {
                             "slidevane: no display: run slidevane --help for the command line\n"));
         return slidevane::kExitUsage;
     }
+    const QStringList added = adding ? filesToAdd(argc, argv) : QStringList();
+    if (adding) argc = 1;
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(slidevane::kProductName);
+    // The desktop entry's name: launchers group the window under it.
+    QGuiApplication::setDesktopFileName(QStringLiteral("slidevane"));
     // Boxes shown before the window's start-up sets it already carry the application title.
     slidevane::SetApplicationTitle();
     QApplication::setWindowIcon(slidevane::ProgramIcon());
@@ -212,6 +233,7 @@ int main(int argc, char* argv[]) {
 
     slidevane::Form1 window(services, imageLayout);
     window.Form_Load();
+    window.fileList().addDropped(added);
     window.show();
     const int status = QApplication::exec();
     termination.reset();

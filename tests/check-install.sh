@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the build into a throwaway folder and checks the layout: the program folder with the
 # program, its libraries, the office module, the pointer files and the samples; the bin link;
-# the desktop entry and AppStream metadata, both validated; the icon at every size.
+# the desktop entry and AppStream metadata, both validated; the icon at every size and as SVG;
+# the manual page, copyright, changelog and the mailcap opt-out.
 # Usage: tests/check-install.sh BUILD_DIR
 set -euo pipefail
 build="$1"
@@ -23,7 +24,17 @@ done
 for size in 16 24 32 48 64 128 256; do
     expect "share/icons/hicolor/${size}x${size}/apps/com.kestrova.Slidevane.png"
 done
-desktop-file-validate "$usr/share/applications/com.kestrova.Slidevane.desktop" || failed=1
+expect share/icons/hicolor/scalable/apps/com.kestrova.Slidevane.svg
+for f in man/man1/slidevane.1.gz doc/slidevane/copyright doc/slidevane/changelog.Debian.gz; do
+    expect "share/$f"
+done
+gzip -t "$usr/share/man/man1/slidevane.1.gz" "$usr/share/doc/slidevane/changelog.Debian.gz" || failed=1
+# update-mime makes no mailcap rule of a desktop entry with a packages file of its name.
+expect lib/mime/packages/slidevane
+entry="$usr/share/applications/slidevane.desktop"
+desktop-file-validate "$entry" || failed=1
+grep -qx 'Exec=slidevane --add %F' "$entry" || { echo "the entry does not open files"; failed=1; }
+grep -qx 'StartupWMClass=Slidevane' "$entry" || { echo "no StartupWMClass"; failed=1; }
 appstreamcli validate --no-net "$usr/share/metainfo/com.kestrova.Slidevane.metainfo.xml" >/dev/null ||
     { appstreamcli validate --no-net "$usr/share/metainfo/com.kestrova.Slidevane.metainfo.xml"; failed=1; }
 # Installed, the program and its module find their libraries without the build folder.

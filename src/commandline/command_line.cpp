@@ -137,8 +137,10 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
 QString CommandLineUsage() {
     return QStringLiteral(
         "Usage: slidevane [options] FILE_OR_FOLDER... --output DIR\n"
+        "       slidevane --add [FILE_OR_FOLDER...]\n"
         "Saves the slides of presentations as JPEG images, without a window; with no\n"
-        "arguments at all, the window opens.\n"
+        "arguments at all, the window opens. With --add the window opens with the files\n"
+        "and folders in its list, as if they were dropped on it.\n"
         "\n"
         "  --output DIR        folder the images are written to (made with its parents\n"
         "                      where missing)\n"

@@ -16,12 +16,18 @@ void FileListPart::ListView1_OLEDragOver(const QMimeData* data, int& effect) {
 
 void FileListPart::ListView1_OLEDragDrop(const QMimeData* data) {
     if (!FileListView::HasFileList(data)) return;
-    const QList<QUrl> urls = data->urls();
-    for (const QUrl& url : urls) {
+    QStringList paths;
+    for (const QUrl& url : data->urls()) {
         // The URL's escapes are the name's bytes, whatever their encoding.
-        const QString path = url.isLocalFile() ? PathFromBytes(QByteArray::fromPercentEncoding(
-                                                     url.path(QUrl::FullyEncoded).toLatin1()))
-                                               : url.toLocalFile();
+        paths << (url.isLocalFile() ? PathFromBytes(QByteArray::fromPercentEncoding(
+                                          url.path(QUrl::FullyEncoded).toLatin1()))
+                                    : url.toLocalFile());
+    }
+    addDropped(paths);
+}
+
+void FileListPart::addDropped(const QStringList& paths) {
+    for (const QString& path : paths) {
         // A path that vanished since the drag started is taken like a dropped file.
         if (FolderExists(services_.fs, path) == true) {
             // A file that cannot be examined is left out; the drop has no report.

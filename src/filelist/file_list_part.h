@@ -3,6 +3,7 @@
 #include "filelist/file_list_view.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -51,6 +52,8 @@ class FileListPart {
     // Dropped files and folders.
     void ListView1_OLEDragOver(const QMimeData* data, int& effect);
     void ListView1_OLEDragDrop(const QMimeData* data);
+    // Files and folders named on the command line ("Open With"), taken as a drop takes them.
+    void addDropped(const QStringList& paths);
     // Reordering by mouse.
     void ListView1_ItemClick(const FileListView::Entry& item);
     void ListView1_MouseDown(int button, int shift, int x, int y);

@@ -97,6 +97,21 @@ void BuildSampleSnapshot(Settings& settings, FileSystem& fs, EventLoop& events,
                           ScrambleText(paths.join(QLatin1Char('|')), kSnapshotKey, events));
 }
 
+bool SampleSnapshotIsCurrent(Settings& settings, FileSystem& fs, EventLoop& events,
+                             const QString& programFolder) {
+    const QString stored = settings.ReadSetting(kSnapshotSetting, QString());
+    // Too long to be unscrambled: no list of this program's.
+    if (stored.isEmpty() || stored.size() > kLongestScrambledText) return false;
+    const QString folder = SampleFolderPath(programFolder);
+    bool anyExists = false;
+    for (const QString& path :
+         UnscrambleText(stored, kSnapshotKey, events).split(QLatin1Char('|'))) {
+        if (!path.startsWith(folder)) return false;
+        if (PathExists(fs, path)) anyExists = true;
+    }
+    return anyExists;
+}
+
 bool ListHasEntry(const QTreeWidget& list, const QString& text) {
     bool found = false;
     for (int i = 0; i < list.topLevelItemCount(); ++i)

@@ -34,6 +34,12 @@ QString UnscrambleText(const QString& text, const QString& key, EventLoop& event
 void BuildSampleSnapshot(Settings& settings, FileSystem& fs, EventLoop& events,
                          const QString& programFolder);
 
+// Whether the recorded sample list is this program's: every file of it lies in the sample folder
+// beside the running program and one at least still exists. A list recorded by a program in
+// another folder (a build tree, before the program was installed) or emptied is recorded anew.
+bool SampleSnapshotIsCurrent(Settings& settings, FileSystem& fs, EventLoop& events,
+                             const QString& programFolder);
+
 // Whether some entry's text equals `text` exactly. Examines every entry.
 bool ListHasEntry(const QTreeWidget& list, const QString& text);
 

@@ -52,7 +52,8 @@ void Form1::Form_Load() {
         p.run(106,
               [&] { setCustomPointer(LoadPointerFile(HandPointerPath(services_.programFolder))); });
     if (p.test(108, [&] {
-            return services_.settings.ReadSetting(kSnapshotSetting, QString()).isEmpty();
+            return !SampleSnapshotIsCurrent(services_.settings, services_.fs, services_.events,
+                                            services_.programFolder);
         }))
         p.run(108, [&] {
             BuildSampleSnapshot(services_.settings, services_.fs, services_.events,

@@ -74,6 +74,21 @@ TEST_F(FileDrop, FilesAndFoldersKeepTheOrderOfTheDropData) {
     EXPECT_TRUE(prompts.messages.empty());
 }
 
+TEST_F(FileDrop, FilesNamedForOpenWithAreTakenAsTheSameDropWouldTakeThem) {
+    const QStringList named{at("A"), at("~two.pptx"), root + QStringLiteral("/gone.pptx")};
+    part().addDropped(named);
+    const QStringList fromNames = entries();
+    fill({});
+    const auto data = files(named);
+    ASSERT_TRUE(dragOver(*data));
+    drop(*data);
+    EXPECT_EQ(fromNames, entries());
+    EXPECT_EQ(fromNames,
+              (QStringList{at("A/.kept"), at("A/a1.pptx"), at("A/notes.txt"), at("A/sub/a2.bin"),
+                           at("~two.pptx"), root + QStringLiteral("/gone.pptx")}));
+    EXPECT_TRUE(prompts.messages.empty());
+}
+
 TEST_F(FileDrop, DroppedFilesAreTakenUnchangedAndUnchecked) {
     const QString odd = root + QStringLiteral("//gone//x.doc");
     auto data = std::make_unique<QMimeData>();

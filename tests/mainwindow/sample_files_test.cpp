@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 #include <QTreeWidget>
 
+#include <optional>
+
 #include <gtest/gtest.h>
 
 using namespace slidevane;
@@ -83,25 +85,52 @@ TEST_F(SampleFiles, FirstStartRecordsTheSampleFolderScrambledInNameOrder) {
     EXPECT_NE(fakes.settings.values.value(QStringLiteral("Snapshot")), recorded());
 }
 
-TEST_F(SampleFiles, ARecordedListIsKeptAndAnEmptyOneIsRecordedAgain) {
-    const QString folder = makeProgramFolder(QStringLiteral("prog"), {"a.pptx"});
+TEST_F(SampleFiles, ARecordedListIsKeptOnlyWhileItNamesThisProgramsSamples) {
+    const QString folder = makeProgramFolder(QStringLiteral("prog"), {"a.pptx", "b.pptx"});
+    const QString other = makeProgramFolder(QStringLiteral("other"), {"a.pptx"});
+    const QString samples = folder + QStringLiteral("/Samples/");
     const struct {
         const char* name;
-        std::optional<QString> stored;
+        std::optional<QString> list;
         bool recordedAgain;
     } cases[] = {
         {"absent", std::nullopt, true},
         {"empty", QString(), true},
-        {"recorded", QStringLiteral("x"), false},
+        {"this program's", samples + "b.pptx", false},
+        {"one of them deleted", samples + "a.pptx|" + samples + "gone.pptx", false},
+        {"all of them deleted", samples + "gone.pptx|" + samples + "lost.pptx", true},
+        {"another program folder's", other + "/Samples/a.pptx", true},
+        {"not a list", QStringLiteral("x"), true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         fakes.settings.values.clear();
-        if (c.stored) fakes.settings.values[QStringLiteral("Snapshot")] = *c.stored;
+        FakeEventLoop events;
+        const QString stored = c.list ? ScrambleText(*c.list, kSnapshotKey, events) : QString();
+        if (c.list) fakes.settings.values[QStringLiteral("Snapshot")] = stored;
         start(folder);
-        EXPECT_EQ(fakes.settings.values.value(QStringLiteral("Snapshot")) != c.stored.value_or("?"),
-                  c.recordedAgain);
+        EXPECT_EQ(recorded() != c.list.value_or(QStringLiteral("?")), c.recordedAgain);
+        if (c.recordedAgain) {
+            EXPECT_EQ(recorded(), samples + "a.pptx|" + samples + "b.pptx");
+        }
     }
+}
+
+TEST_F(SampleFiles, TheInstalledProgramRecordsItsOwnSamplesThoughTheBuildTreeRemains) {
+    const QString built = makeProgramFolder(QStringLiteral("build"), {"one.pptx"});
+    const QString installed = makeProgramFolder(QStringLiteral("lib/slidevane"), {"one.pptx"});
+    start(built);
+    start(installed);  // the same settings store
+    fakes.prompts.yesNoAnswers = {Prompts::Answer::No};
+    form->PushButton8_Click();
+    EXPECT_EQ(listed(), QStringList({installed + QStringLiteral("/Samples/one.pptx")}));
+}
+
+TEST_F(SampleFiles, AStoredValueTooLongToUnscrambleIsRecordedAnewWithoutAReport) {
+    const QString folder = makeProgramFolder(QStringLiteral("prog"), {"one.pptx"});
+    fakes.settings.values[QStringLiteral("Snapshot")] = QString(40000, QLatin1Char('x'));
+    start(folder);
+    EXPECT_EQ(recorded(), folder + QStringLiteral("/Samples/one.pptx"));
 }
 
 TEST_F(SampleFiles, WithoutASampleFolderAnEmptyListIsStoredAndTheButtonStillAsks) {
@@ -154,15 +183,15 @@ TEST_F(SampleFiles, DeletedSamplesAreSkippedAndRecordedOnesAreNotRefreshed) {
     EXPECT_EQ(listed(), QStringList({samples + "two.pptx"}));
 }
 
-TEST_F(SampleFiles, AMovedProgramFolderAddsNothingAndOffersTheNewSampleFolder) {
+TEST_F(SampleFiles, AMovedProgramFolderRecordsItsSamplesAgainAndOffersTheNewFolder) {
     const QString old = makeProgramFolder(QStringLiteral("old"), {"one.pptx"});
     start(old);
     const QString moved = root.filePath(QStringLiteral("moved"));
     ASSERT_TRUE(QDir().rename(old, moved));
-    start(moved);  // the recorded list is kept
+    start(moved);
     fakes.prompts.yesNoAnswers = {Prompts::Answer::Yes};
     form->PushButton8_Click();
-    EXPECT_EQ(form->fileCount(), 0);
+    EXPECT_EQ(listed(), QStringList({moved + QStringLiteral("/Samples/one.pptx")}));
     expectOneQuestionPerPress(1);
     EXPECT_EQ(fakes.shell.opened, QStringList({moved + QStringLiteral("/Samples/")}));
 }
