@@ -64,6 +64,30 @@ std::vector<ListedFile> listFiles(const CommandLineServices& s,
     return files;
 }
 
+// Makes the folders of `below` under `base` where missing, as mkdir -p does. Returns what stands
+// in the way, or nothing once the last one is a folder. `linksWillDo`: a link to a folder counts
+// as one (a path the user named); otherwise each part must be a folder of its own.
+std::optional<QString> makeFolders(const QString& base, const QString& below, bool linksWillDo) {
+    QString made = base;
+    for (const QString& part : below.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+        if (!made.endsWith(QLatin1Char('/'))) made += QLatin1Char('/');
+        made += part;
+        const QByteArray bytes = PathBytes(made);
+        struct stat status {};
+        const int found =
+            linksWillDo ? ::stat(bytes.constData(), &status) : ::lstat(bytes.constData(), &status);
+        if (found == 0) {
+            if (S_ISDIR(status.st_mode)) continue;
+            return QStringLiteral("\"%1\" is not a folder%2")
+                .arg(DisplayPath(made), linksWillDo ? QString() : QStringLiteral(" of its own"));
+        }
+        if (::mkdir(bytes.constData(), 0777) != 0 && errno != EEXIST)
+            return QStringLiteral("\"%1\" cannot be made: %2")
+                .arg(DisplayPath(made), QString::fromLocal8Bit(std::strerror(errno)));
+    }
+    return std::nullopt;
+}
+
 // The output folder of a file found in a folder, with --keep-folders: the same sub-folder of
 // `output` as the file has below its folder argument, made where missing. Each part must be a
 // folder of its own, not a link: the images go nowhere the user did not ask for.
@@ -73,43 +97,12 @@ QString keptFolder(const QString& output, const ListedFile& file) {
     const QString below = file.path.mid(root.size());
     const qsizetype slash = below.lastIndexOf(QLatin1Char('/'));
     if (slash < 0) return output;
-    QString folder = output;
-    for (const QString& part : below.left(slash).split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
-        folder += part;
-        const QByteArray bytes = PathBytes(folder);
-        if (::mkdir(bytes.constData(), 0777) != 0 && errno != EEXIST) {
-            const QString reason = QString::fromLocal8Bit(std::strerror(errno));
-            throw Failure(fail::PathNotFound, QStringLiteral("Cannot make the folder \"%1\": %2.")
-                                                  .arg(DisplayPath(folder), reason));
-        }
-        struct stat status {};
-        if (::lstat(bytes.constData(), &status) != 0 || !S_ISDIR(status.st_mode)) {
-            throw Failure(fail::PathNotFound,
-                          QStringLiteral("Cannot save into \"%1\": it is not a folder of its own.")
-                              .arg(DisplayPath(folder)));
-        }
-        folder += QLatin1Char('/');
+    const QString folder = below.left(slash);
+    if (const std::optional<QString> problem = makeFolders(output, folder, false)) {
+        throw Failure(fail::PathNotFound, QStringLiteral("Cannot save into \"%1\": %2.")
+                                              .arg(DisplayPath(output + folder), *problem));
     }
-    return folder;
-}
-
-// Makes the output folder with its parents where missing, as mkdir -p does. Returns what stands
-// in the way, or nothing once `folder` is a folder (a link to one will do: the user named it).
-std::optional<QString> makeOutputFolder(const QString& folder) {
-    QString made;
-    for (const QString& part : folder.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
-        made += QLatin1Char('/') + part;
-        const QByteArray bytes = PathBytes(made);
-        struct stat status {};
-        if (::stat(bytes.constData(), &status) == 0) {
-            if (S_ISDIR(status.st_mode)) continue;
-            return QStringLiteral("\"%1\" is not a folder").arg(DisplayPath(made));
-        }
-        if (::mkdir(bytes.constData(), 0777) != 0 && errno != EEXIST)
-            return QStringLiteral("\"%1\" cannot be made: %2")
-                .arg(DisplayPath(made), QString::fromLocal8Bit(std::strerror(errno)));
-    }
-    return std::nullopt;
+    return output + folder + QLatin1Char('/');
 }
 
 // Why a folder argument gave no file: the pattern its files must match, and how to take others.
@@ -161,7 +154,7 @@ int RunCommandLineJob(const CommandLineServices& s, const CommandLineJobRequest&
     // The output folder as the window's box holds it: absolute, with its trailing separator.
     const QString output =
         WithoutTrailingSeparators(absolutePath(request.outputFolder)) + QLatin1Char('/');
-    if (const std::optional<QString> problem = makeOutputFolder(output)) {
+    if (const std::optional<QString> problem = makeFolders(QString(), output, true)) {
         s.writeLine(QStringLiteral("slidevane: the output folder \"%1\" cannot be made: %2.\n")
                         .arg(DisplayPath(request.outputFolder), *problem) +
                     CommandLineUsage());
