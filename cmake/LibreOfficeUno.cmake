@@ -28,18 +28,20 @@ add_custom_target(uno_headers DEPENDS ${UNO_GENERATED_STAMP})
 set(SLIDEVANE_OFFICE_SOURCES
     drawn_slide.cpp drawn_slide.h
     font_replacements.cpp font_replacements.h
+    load_ahead_queue.cpp load_ahead_queue.h
     office_application.cpp office_application.h
     office_connection.cpp office_connection.h
     office_engine.cpp office_engine.h
-    office_host.cpp office_host.h
     office_interaction_handler.cpp office_interaction_handler.h
     office_module.cpp
     office_pipes.cpp office_pipes.h
+    office_pool.cpp office_pool.h
     office_prefetch.cpp office_prefetch.h
     office_presentation.cpp office_presentation.h
     office_process.cpp office_process.h
     office_profile_hardening.cpp office_profile_hardening.h
     office_sandbox.cpp office_sandbox.h
+    office_slot.cpp office_slot.h
     office_warm_up.cpp office_warm_up.h
     office_watchdog.cpp office_watchdog.h
     running_offices.cpp running_offices.h)

@@ -49,10 +49,12 @@ void quietMessages(QtMsgType type, const QMessageLogContext&, const QString& mes
 }
 
 // The office engine module beside the program.
-std::unique_ptr<slidevane::PresentationEngine> loadEngine(slidevane::Clipboard& clipboard) {
+std::unique_ptr<slidevane::PresentationEngine> loadEngine(slidevane::Clipboard& clipboard,
+                                                          int offices) {
     return slidevane::LoadOfficeEngine(
         clipboard,
-        QCoreApplication::applicationDirPath() + QLatin1Char('/') + slidevane::kOfficeModuleName);
+        QCoreApplication::applicationDirPath() + QLatin1Char('/') + slidevane::kOfficeModuleName,
+        offices);
 }
 
 // Ended from outside, the program goes as it does at its end: offices first, then what
@@ -137,7 +139,8 @@ int runCommandLine(int argc, char* argv[]) {
     slidevane::LocalFileSystem fs;
     slidevane::QtEventLoop events;
     // What a killed run left in the temporary folder goes before this run makes its own.
-    std::unique_ptr<slidevane::PresentationEngine> engine = loadEngine(clipboard);
+    std::unique_ptr<slidevane::PresentationEngine> engine =
+        loadEngine(clipboard, command.job.offices);
     PrivateFolderAfterSignals scratch;
     auto termination = endOfficesOnSignals(engine, [&scratch] { scratch.remove(); });
     scratch.make();
@@ -202,7 +205,10 @@ int main(int argc, char* argv[]) {
     slidevane::WidgetDialogs dialogs;
     slidevane::DesktopShell shell;
     slidevane::InertSkin skin;
-    std::unique_ptr<slidevane::PresentationEngine> engine = loadEngine(clipboard);
+    // How many offices work at once; anything but a number from 1 up leaves it to the machine.
+    const int offices =
+        std::max(0, settings.ReadSetting(QStringLiteral("Offices"), QString()).toInt());
+    std::unique_ptr<slidevane::PresentationEngine> engine = loadEngine(clipboard, offices);
     PrivateFolderAfterSignals scratch;
     // In place before the office starts and the private folder is made, so that no signal can
     // leave a folder behind.

@@ -6,6 +6,9 @@ namespace slidevane {
 
 namespace {
 
+// More would only compete for the same cores and memory.
+constexpr int kMostOfficesAsked = 32;
+
 using Save = CommandLineJobRequest::Save;
 
 CommandLine usageError(const QString& problem) {
@@ -65,7 +68,8 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
                 QStringLiteral("%1 and %2 cannot be used together.").arg(saveOption, name));
         };
         const bool takesValue = name == "--output" || name == "--slide" || name == "--joined" ||
-                                name == "--resolution" || name == "--extension";
+                                name == "--resolution" || name == "--extension" ||
+                                name == "--offices";
         if (!takesValue && inlineValue)
             return usageError(QStringLiteral("%1 takes no value.").arg(name));
 
@@ -120,6 +124,14 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
                                           .arg(kLowestResolution)
                                           .arg(kHighestResolution)
                                           .arg(*given));
+            } else if (name == QLatin1String("--offices")) {
+                bool number = false;
+                job.offices = given->toInt(&number);
+                if (!number || job.offices < 1 || job.offices > kMostOfficesAsked)
+                    return usageError(QStringLiteral("--offices needs a number of offices from 1 "
+                                                     "to %1, not \"%2\".")
+                                          .arg(kMostOfficesAsked)
+                                          .arg(*given));
             } else {
                 if (given->isEmpty())
                     return usageError(QStringLiteral("--extension needs an extension."));
@@ -157,6 +169,8 @@ QString CommandLineUsage() {
         "  --keep-folders      the images of a file found in a folder go to the same\n"
         "                      sub-folder of DIR as the file has below that folder\n"
         "  --verbose, -v       every failure report, not only the first of each file\n"
+        "  --offices N         offices drawing slides at once (default: one per core, as\n"
+        "                      far as the memory available gives each about 600 MiB)\n"
         "  --help              this text\n"
         "  --version           the program's version\n"
         "\n"

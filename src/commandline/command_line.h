@@ -24,6 +24,8 @@ struct CommandLineJobRequest {
     bool keepFolders = false;
     // Every failure report, instead of the first of each file.
     bool verbose = false;
+    // Offices working at once; 0: as many as the machine's cores and memory serve.
+    int offices = 0;
 };
 
 // What the arguments ask for.

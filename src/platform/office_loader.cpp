@@ -9,7 +9,7 @@
 namespace slidevane {
 
 namespace {
-using Factory = PresentationEngine* (*)(Clipboard*, double);
+using Factory = PresentationEngine* (*)(Clipboard*, double, int);
 }  // namespace
 
 std::unique_ptr<PresentationApplication> NullEngine::createInstance() {
@@ -21,7 +21,7 @@ std::unique_ptr<PresentationApplication> NullEngine::attachRunning() {
 }
 
 std::unique_ptr<PresentationEngine> LoadOfficeEngine(Clipboard& clipboard,
-                                                     const QString& modulePath) {
+                                                     const QString& modulePath, int offices) {
     // Never unloaded: the engine's code has to stay for as long as the engine lives.
     QLibrary module(modulePath);
     module.setLoadHints(QLibrary::ResolveAllSymbolsHint);
@@ -36,7 +36,7 @@ std::unique_ptr<PresentationEngine> LoadOfficeEngine(Clipboard& clipboard,
     if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
         if (const QScreen* screen = QGuiApplication::primaryScreen())
             dotsPerInch = screen->logicalDotsPerInchX();
-    return std::unique_ptr<PresentationEngine>(factory(&clipboard, dotsPerInch));
+    return std::unique_ptr<PresentationEngine>(factory(&clipboard, dotsPerInch, offices));
 }
 
 }  // namespace slidevane

@@ -25,8 +25,9 @@ class NullEngine : public PresentationEngine {
 };
 
 // The office engine from the module `modulePath`, drawing slides at the screen's logical
-// resolution; a NullEngine when the module (or the LibreOffice it needs) cannot be loaded.
+// resolution with `offices` offices (0: as many as the machine's cores and memory serve); a
+// NullEngine when the module (or the LibreOffice it needs) cannot be loaded.
 std::unique_ptr<PresentationEngine> LoadOfficeEngine(Clipboard& clipboard,
-                                                     const QString& modulePath);
+                                                     const QString& modulePath, int offices = 0);
 
 }  // namespace slidevane

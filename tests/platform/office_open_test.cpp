@@ -5,7 +5,7 @@
 #include "common/paths.h"
 #include "platform/office/office_connection.h"
 #include "platform/office/office_engine.h"
-#include "platform/office/office_host.h"
+#include "platform/office/office_pool.h"
 #include "platform/office/office_presentation.h"
 #include "platform/office/office_sandbox.h"
 #include "support/deck_fixtures.h"
@@ -151,7 +151,7 @@ class OfficeOpen : public ::testing::Test {
     static void SetUpTestSuite() {
         decks_ = new QTemporaryDir();
         clipboard_ = new MemoryClipboard();
-        host_ = std::make_shared<OfficeHost>(*clipboard_, OfficeSettings{});
+        host_ = std::make_shared<OfficePool>(*clipboard_, OfficeSettings{});
         DeckBuilder builder;
         builder.build(decks_->path(), QStringLiteral("one"), oneSlideDeck(), DeckFormat::Odp);
         builder.build(decks_->path(), QStringLiteral("one"), oneSlideDeck(), DeckFormat::Pptx);
@@ -186,12 +186,12 @@ class OfficeOpen : public ::testing::Test {
 
     static QTemporaryDir* decks_;
     static MemoryClipboard* clipboard_;
-    static std::shared_ptr<OfficeHost> host_;
+    static std::shared_ptr<OfficePool> host_;
 };
 
 QTemporaryDir* OfficeOpen::decks_ = nullptr;
 MemoryClipboard* OfficeOpen::clipboard_ = nullptr;
-std::shared_ptr<OfficeHost> OfficeOpen::host_;
+std::shared_ptr<OfficePool> OfficeOpen::host_;
 
 TEST_F(OfficeOpen, DecksTheSandboxHidesAreDrawnFromAPrivateCopy) {
     if (!sandboxWorks()) GTEST_SKIP() << "bubblewrap cannot isolate a process here";
@@ -369,7 +369,7 @@ TEST_F(OfficeOpen, APrivateCopyGoesWhenTheEngineEnds) {
     const QByteArray path = shared.path() + "/talk.odp";
     ASSERT_TRUE(writeRaw(path, contentOf(deck(QStringLiteral("one.odp")))));
     MemoryClipboard clipboard;
-    auto host = std::make_shared<OfficeHost>(clipboard, OfficeSettings{});
+    auto host = std::make_shared<OfficePool>(clipboard, OfficeSettings{});
     std::shared_ptr<OfficeConnection> office = host->connection();
     const std::shared_ptr<OfficeDocument> document =
         host->openPresentation(office, true, PathFromBytes(path));
@@ -398,7 +398,7 @@ TEST_F(OfficeOpen, DecksLoadedAheadAreFoundAndCopiedLikeAnyOther) {
     MemoryClipboard clipboard;
     OfficeSettings settings;
     settings.offices = 2;
-    auto host = std::make_shared<OfficeHost>(clipboard, settings);
+    auto host = std::make_shared<OfficePool>(clipboard, settings);
     std::shared_ptr<OfficeConnection> office = host->connection();
     const bool sandboxed = office->sandboxed();
     for (const QString& path : paths) {

@@ -3,7 +3,7 @@
 #include "platform/office/office_sandbox.h"
 #include "platform/office/office_connection.h"
 #include "platform/office/office_engine.h"
-#include "platform/office/office_host.h"
+#include "platform/office/office_pool.h"
 #include "support/counting_http_server.h"
 #include "support/deck_fixtures.h"
 #include "support/fakes.h"
@@ -276,7 +276,7 @@ TEST(OfficeSandboxed, TheOfficeWritesOnlyToItsFoldersAndHasANetworkOfItsOwn) {
         MemoryClipboard clipboard;
         OfficeSettings settings;
         settings.sandbox = sandboxed;
-        OfficeHost host(clipboard, settings);
+        OfficePool host(clipboard, settings);
         const std::shared_ptr<OfficeConnection> office = host.connection();
         ASSERT_EQ(office->sandboxed(), sandboxed);
         const qint64 pid = office->processId();

@@ -2,15 +2,15 @@
 
 #include "common/failure.h"
 #include "platform/office/office_connection.h"
-#include "platform/office/office_host.h"
+#include "platform/office/office_pool.h"
 #include "platform/office/office_presentation.h"
 
 namespace slidevane {
 
-OfficeApplication::OfficeApplication(std::shared_ptr<OfficeHost> host,
+OfficeApplication::OfficeApplication(std::shared_ptr<OfficePool> pool,
                                      std::shared_ptr<OfficeConnection> office)
-    : host_(std::move(host)), office_(std::move(office)) {
-    host_->sessionStarted();
+    : pool_(std::move(pool)), office_(std::move(office)) {
+    pool_->sessionStarted();
 }
 
 OfficeApplication::~OfficeApplication() {
@@ -29,14 +29,14 @@ void OfficeApplication::setVisible(bool visible) {
 std::unique_ptr<Presentation> OfficeApplication::open(const QString& path, bool /*readOnly*/,
                                                       bool /*untitled*/, bool /*withWindow*/) {
     if (ended_) throw Failure(fail::AutomationError, QStringLiteral("The application has quit."));
-    if (host_->closed())
+    if (pool_->closed())
         throw Failure(fail::AutomationError, QStringLiteral("The office engine has ended."));
     // Documents this instance already closed need no tracking.
     std::erase_if(documents_, [](const auto& document) { return !document->open; });
     std::shared_ptr<OfficeDocument> document =
-        host_->openPresentation(office_, documents_.empty(), path);
+        pool_->openPresentation(office_, documents_.empty(), path);
     documents_.push_back(document);
-    return std::make_unique<OfficePresentation>(host_, std::move(document));
+    return std::make_unique<OfficePresentation>(pool_, std::move(document));
 }
 
 void OfficeApplication::quit() {
@@ -50,7 +50,7 @@ void OfficeApplication::end() {
         if (document->open) closeDocument(*document);
     }
     documents_.clear();
-    host_->sessionEnded();
+    pool_->sessionEnded();
 }
 
 }  // namespace slidevane

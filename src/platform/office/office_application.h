@@ -9,15 +9,15 @@
 
 namespace slidevane {
 
-class OfficeHost;
+class OfficePool;
 class OfficeConnection;
 struct OfficeDocument;
 
-// One instance: a session on the host's warm office. Documents it opened and left open are
+// One instance: a session on the pool's first office. Documents it opened and left open are
 // closed when it quits or goes.
 class OfficeApplication : public PresentationApplication {
   public:
-    OfficeApplication(std::shared_ptr<OfficeHost> host, std::shared_ptr<OfficeConnection> office);
+    OfficeApplication(std::shared_ptr<OfficePool> pool, std::shared_ptr<OfficeConnection> office);
     ~OfficeApplication() override;
     OfficeApplication(const OfficeApplication&) = delete;
     OfficeApplication& operator=(const OfficeApplication&) = delete;
@@ -33,7 +33,7 @@ class OfficeApplication : public PresentationApplication {
   private:
     void end();
 
-    std::shared_ptr<OfficeHost> host_;
+    std::shared_ptr<OfficePool> pool_;
     std::shared_ptr<OfficeConnection> office_;
     std::vector<std::shared_ptr<OfficeDocument>> documents_;
     bool visible_ = false;

@@ -2,26 +2,26 @@
 
 #include "common/failure.h"
 #include "platform/office/office_application.h"
-#include "platform/office/office_host.h"
+#include "platform/office/office_pool.h"
 
 #include <QCoreApplication>
 
 namespace slidevane {
 
 OfficeEngine::OfficeEngine(Clipboard& clipboard, OfficeSettings settings)
-    : host_(std::make_shared<OfficeHost>(clipboard, std::move(settings))) {}
+    : pool_(std::make_shared<OfficePool>(clipboard, std::move(settings))) {}
 
 OfficeEngine::~OfficeEngine() {
-    host_->close();
-    // An abandon() under way on another thread ends before the host may go; a later one finds
+    pool_->close();
+    // An abandon() under way on another thread ends before the pool may go; a later one finds
     // nothing to do.
-    std::shared_ptr<OfficeHost> host;
+    std::shared_ptr<OfficePool> pool;
     std::lock_guard lock(abandonMutex_);
-    host = std::move(host_);
+    pool = std::move(pool_);
 }
 
 std::unique_ptr<PresentationApplication> OfficeEngine::createInstance() {
-    return std::make_unique<OfficeApplication>(host_, host_->connection());
+    return std::make_unique<OfficeApplication>(pool_, pool_->connection());
 }
 
 std::unique_ptr<PresentationApplication> OfficeEngine::attachRunning() {
@@ -32,11 +32,11 @@ std::unique_ptr<PresentationApplication> OfficeEngine::attachRunning() {
 }
 
 void OfficeEngine::prepare() {
-    host_->warmUp();
+    pool_->warmUp();
 }
 
 void OfficeEngine::probe(const std::function<void(bool created)>& done) {
-    if (!host_->warming() || !QCoreApplication::instance()) {
+    if (!pool_->warming() || !QCoreApplication::instance()) {
         PresentationEngine::probe(done);
         return;
     }
@@ -45,7 +45,7 @@ void OfficeEngine::probe(const std::function<void(bool created)>& done) {
     probeTimer_ = std::make_unique<QTimer>();
     probeTimer_->setInterval(20);
     QObject::connect(probeTimer_.get(), &QTimer::timeout, probeTimer_.get(), [this, done] {
-        if (host_->warming()) return;
+        if (pool_->warming()) return;
         probeTimer_->stop();
         PresentationEngine::probe(done);
     });
@@ -53,28 +53,28 @@ void OfficeEngine::probe(const std::function<void(bool created)>& done) {
 }
 
 void OfficeEngine::expect(const QStringList& paths, qint16 slide) {
-    host_->expect(paths, slide);
+    pool_->expect(paths, slide);
 }
 
 void OfficeEngine::setResolution(double dotsPerInch) {
-    host_->setResolution(dotsPerInch);
+    pool_->setResolution(dotsPerInch);
 }
 
 void OfficeEngine::abandon() {
     std::lock_guard lock(abandonMutex_);
-    if (host_) host_->abandon();
+    if (pool_) pool_->abandon();
 }
 
 qint64 OfficeEngine::officeProcessId() const {
-    return host_->officeProcessId();
+    return pool_->officeProcessId();
 }
 
 QList<qint64> OfficeEngine::officeProcessIds() const {
-    return host_->officeProcessIds();
+    return pool_->officeProcessIds();
 }
 
 void OfficeEngine::shutdownOffice() {
-    host_->shutdownOffice();
+    pool_->shutdownOffice();
 }
 
 }  // namespace slidevane

@@ -14,7 +14,7 @@
 namespace slidevane {
 
 class Clipboard;
-class OfficeHost;
+class OfficePool;
 
 // How the office engine finds and supervises LibreOffice.
 struct OfficeSettings {
@@ -27,8 +27,8 @@ struct OfficeSettings {
     std::chrono::milliseconds callTimeout{std::chrono::seconds(120)};
     // The warm office is ended this long after the last instance was released.
     std::chrono::milliseconds idleShutdown{std::chrono::seconds(15)};
-    // Offices in work at once, at most two: a second one loads and draws the next presentation
-    // of a job ahead. 0: one per core.
+    // Offices in work at once: the first serves the job, the others load and draw its next
+    // presentations ahead. 0: one per core, as far as the memory available allows.
     int offices = 0;
     // Slide pictures have the slide's size in inches times this many pixels.
     double dotsPerInch = 96.0;
@@ -76,8 +76,8 @@ class OfficeEngine : public PresentationEngine {
     void shutdownOffice();
 
   private:
-    std::shared_ptr<OfficeHost> host_;
-    std::mutex abandonMutex_;  // host_ between the destructor and abandon()
+    std::shared_ptr<OfficePool> pool_;
+    std::mutex abandonMutex_;  // pool_ between the destructor and abandon()
     // Watches a start in the background for a probe.
     std::unique_ptr<QTimer> probeTimer_;
 };

@@ -5,8 +5,8 @@
 #include "platform/clipboard.h"
 #include "platform/office/drawn_slide.h"
 #include "platform/office/office_connection.h"
-#include "platform/office/office_host.h"
 #include "platform/office/office_interaction_handler.h"
+#include "platform/office/office_pool.h"
 #include "platform/office/office_sandbox.h"
 #include "platform/office/office_warm_up.h"
 
@@ -460,12 +460,12 @@ void OfficeDocument::dropAhead() {
     drawing = {};
 }
 
-OfficePresentation::OfficePresentation(std::shared_ptr<OfficeHost> host,
+OfficePresentation::OfficePresentation(std::shared_ptr<OfficePool> pool,
                                        std::shared_ptr<OfficeDocument> document)
-    : host_(std::move(host)), document_(std::move(document)) {}
+    : pool_(std::move(pool)), document_(std::move(document)) {}
 
 OfficeDocument& OfficePresentation::document() {
-    if (host_->closed() || !document_->open) {
+    if (pool_->closed() || !document_->open) {
         throw Failure(
             fail::AutomationError,
             QStringLiteral("The presentation \"%1\" is closed.").arg(document_->fileName));
@@ -488,7 +488,7 @@ void OfficePresentation::copySlide(qint16 number) {
     // Slides drawn before the office ended are not handed out: a file whose office ended gets
     // the same reports whether or not its slides were drawn ahead.
     doc.office->requireAlive();
-    const double dotsPerInch = host_->settings().dotsPerInch;
+    const double dotsPerInch = pool_->settings().dotsPerInch;
     QImage picture;
     if (!doc.ahead.empty()) {
         if (doc.ahead.front().index == number - 1) {
@@ -500,7 +500,7 @@ void OfficePresentation::copySlide(qint16 number) {
     }
     // Drawn now when it was not drawn ahead, or drawing ahead failed: a failure then comes
     // with its own description.
-    if (picture.isNull()) picture = renderSlide(doc, number - 1, dotsPerInch, host_->renderFile());
+    if (picture.isNull()) picture = renderSlide(doc, number - 1, dotsPerInch, pool_->renderFile());
     // Going through the slides in order: the office draws the next ones while the program
     // handles this one.
     const bool inOrder = number == 1 || doc.lastCopied == number - 1;
@@ -509,20 +509,22 @@ void OfficePresentation::copySlide(qint16 number) {
         qint32 next = doc.ahead.empty() ? number : doc.ahead.back().index + 1;
         for (; doc.ahead.size() < OfficeDocument::kSlidesAhead && next < doc.slideCount; ++next) {
             doc.ahead.push_back(
-                {next, renderSlideAhead(doc, next, dotsPerInch, host_->renderFile())});
+                {next, renderSlideAhead(doc, next, dotsPerInch, pool_->renderFile())});
         }
     } else {
         doc.dropAhead();
     }
-    host_->clipboard().setImage(picture);
+    pool_->clipboard().setImage(picture);
 }
 
 bool OfficePresentation::isOpen() {
-    return !host_->closed() && document_->open && document_->office && document_->office->isAlive();
+    return !pool_->closed() && document_->open && document_->office && document_->office->isAlive();
 }
 
 void OfficePresentation::close() {
-    if (document_->open) closeDocument(*document_);
+    if (!document_->open) return;
+    closeDocument(*document_);
+    pool_->presentationClosed();
 }
 
 }  // namespace slidevane

@@ -17,7 +17,7 @@
 namespace slidevane {
 
 class OfficeConnection;
-class OfficeHost;
+class OfficePool;
 
 // A presentation loaded in the office (read-only, hidden, never stored).
 struct OfficeDocument {
@@ -90,7 +90,7 @@ std::future<QImage> renderSlideAhead(const OfficeDocument& document, qint32 inde
 
 class OfficePresentation : public Presentation {
   public:
-    OfficePresentation(std::shared_ptr<OfficeHost> host, std::shared_ptr<OfficeDocument> document);
+    OfficePresentation(std::shared_ptr<OfficePool> pool, std::shared_ptr<OfficeDocument> document);
 
     qint32 slideCount() override;
     void copySlide(qint16 number) override;
@@ -100,7 +100,7 @@ class OfficePresentation : public Presentation {
   private:
     OfficeDocument& document();
 
-    std::shared_ptr<OfficeHost> host_;
+    std::shared_ptr<OfficePool> pool_;
     std::shared_ptr<OfficeDocument> document_;
 };
 

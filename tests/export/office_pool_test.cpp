@@ -1,6 +1,6 @@
-// A save job with a second office loading the next deck ahead writes exactly what a job with one
-// office writes: the same images byte for byte, the same reports, also around a damaged deck and
-// an office killed in the middle of the job.
+// A save job with more offices than cores, loading the next decks ahead, writes exactly what a
+// job with one office writes: the same images byte for byte, the same reports in the same order,
+// for every save option, also around a damaged deck and offices killed in the middle of the job.
 #include "export/save_job_driver.h"
 #include "export/save_options.h"
 #include "mainwindow/form1.h"
@@ -44,7 +44,7 @@ struct JobResult {
     int kills = 0;
 };
 
-class OfficeTwoOffices : public ::testing::Test {
+class OfficePoolJob : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
         decks = std::make_unique<SuiteDecks>(
@@ -62,7 +62,7 @@ class OfficeTwoOffices : public ::testing::Test {
     static void TearDownTestSuite() { decks.reset(); }
 
     static JobResult runJob(int offices, const QString& option, const QString& answer,
-                            const QString& victim) {
+                            const QString& victim, qint16 victimSlide) {
         QTemporaryDir out;
         FakeServices fakes;
         PrivateClipboard clipboard;
@@ -72,7 +72,7 @@ class OfficeTwoOffices : public ::testing::Test {
         JobResult result;
         {
             OfficeEngine office(clipboard, settings);
-            KillingEngine engine(office, victim);
+            KillingEngine engine(office, victim, victimSlide);
             qint16 imageLayout = 1;
             Form1 form(
                 AppServices{engine, clipboard, fakes.prompts, fakes.fs, events, fakes.settings,
@@ -101,32 +101,37 @@ class OfficeTwoOffices : public ::testing::Test {
     static inline QStringList paths;
 };
 
-TEST_F(OfficeTwoOffices, AJobWritesAndReportsExactlyWhatOneOfficeDoes) {
+TEST_F(OfficePoolJob, AJobWritesAndReportsExactlyWhatOneOfficeDoes) {
     struct Case {
         const char* name;
         QString option;
-        QString answer;  // for "x slide"
-        QString victim;  // the deck whose opening kills the offices; none: nothing is killed
-        int imagesWithoutVictim;
+        QString answer;      // for "x slide"
+        QString victim;      // the deck at which the offices are killed; none: nothing is killed
+        qint16 victimSlide;  // 0: as it is opened, else as this slide of it is asked for
+        int images;          // files written
     };
     const QString gamma = paths.at(3);
     const std::vector<Case> cases = {
-        {"each slide", option::EachSlide, {}, {}, 3 + 4 + 3 + 1 + 4},
-        {"each slide, offices killed at Gamma", option::EachSlide, {}, gamma, 3 + 4 + 1 + 4},
-        {"x slide 2, offices killed at Gamma", option::XSlide, QStringLiteral("2"), gamma, 3},
+        {"each slide", option::EachSlide, {}, {}, 0, 3 + 4 + 3 + 1 + 4},
+        {"each slide, offices killed at Gamma", option::EachSlide, {}, gamma, 0, 3 + 4 + 1 + 4},
+        {"first slide, offices killed at Gamma's first", option::FirstSlide, {}, gamma, 1, 4},
+        {"second slide", option::SecondSlide, {}, {}, 0, 4},
+        {"x slide 2, offices killed at Gamma", option::XSlide, QStringLiteral("2"), gamma, 0, 3},
+        // Gamma's first slide image is kept, and no joined image of it written.
+        {"joined, offices killed at Gamma's second", option::AllSlidesAsOne, {}, gamma, 2, 4 + 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const JobResult one = runJob(1, c.option, c.answer, c.victim);
-        const JobResult two = runJob(2, c.option, c.answer, c.victim);
+        const JobResult one = runJob(1, c.option, c.answer, c.victim, c.victimSlide);
+        const JobResult three = runJob(3, c.option, c.answer, c.victim, c.victimSlide);
 
         EXPECT_EQ(one.mostOffices, 1);
-        EXPECT_EQ(two.mostOffices, 2) << "the second office was never used";
-        EXPECT_EQ(two.kills, c.victim.isEmpty() ? 0 : 1);
+        EXPECT_EQ(three.mostOffices, 3) << "not every office was used";
+        EXPECT_EQ(three.kills, c.victim.isEmpty() ? 0 : 1);
 
         // Compared in short first, so that a difference reads well.
-        EXPECT_EQ(brief(two.reports), brief(one.reports));
-        EXPECT_EQ(two.reports, one.reports);
+        EXPECT_EQ(brief(three.reports), brief(one.reports));
+        EXPECT_EQ(three.reports, one.reports);
         ASSERT_FALSE(one.reports.isEmpty());
         EXPECT_EQ(one.reports.last(), QStringLiteral("Done."));
         // The damaged deck is reported, and with the kill, Gamma's slides too.
@@ -135,15 +140,15 @@ TEST_F(OfficeTwoOffices, AJobWritesAndReportsExactlyWhatOneOfficeDoes) {
             EXPECT_TRUE(one.reports.filter(QStringLiteral("ended unexpectedly")).size() > 0);
         }
 
-        QStringList namesOne, namesTwo;
+        QStringList namesOne, namesThree;
         for (const auto& [name, bytes] : one.written) namesOne << name;
-        for (const auto& [name, bytes] : two.written) namesTwo << name;
-        EXPECT_EQ(namesTwo, namesOne);
-        EXPECT_EQ(namesOne.filter(QStringLiteral(".jpg")).size(), c.imagesWithoutVictim);
+        for (const auto& [name, bytes] : three.written) namesThree << name;
+        EXPECT_EQ(namesThree, namesOne);
+        EXPECT_EQ(namesOne.filter(QStringLiteral(".jpg")).size(), c.images);
         EXPECT_TRUE(namesOne.filter(QStringLiteral(".bmp")).isEmpty());
         for (const auto& [name, bytes] : one.written) {
-            const auto other = two.written.find(name);
-            if (other == two.written.end()) continue;
+            const auto other = three.written.find(name);
+            if (other == three.written.end()) continue;
             EXPECT_TRUE(other->second == bytes) << name.toStdString() << " differs";
         }
     }

@@ -1,4 +1,4 @@
-#include "platform/office/office_host.h"
+#include "platform/office/office_pool.h"
 
 #include "common/failure.h"
 #include "common/paths.h"
@@ -10,6 +10,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 
@@ -31,9 +32,21 @@ namespace slidevane {
 
 namespace {
 
-// Slides the second office draws ahead wait in memory up to this many bytes (a presentation at
-// 96 dpi: about two dozen slides); one slide is drawn whatever its size.
+// Slides an office draws ahead of the job wait in memory up to this many bytes for one deck (a
+// presentation at 96 dpi: about two dozen slides), and this many for the whole pool; one slide
+// is drawn whatever its size.
 constexpr qint64 kAheadPictureBudget = qint64(64) << 20;
+constexpr qint64 kPoolPictureBudget = qint64(256) << 20;
+
+// An office with a deck open takes about this much memory at most for usual decks (measured:
+// 250 to 550 MiB resident); the default count leaves each its share of what is available.
+constexpr qint64 kMemoryPerOffice = qint64(600) << 20;
+// More offices than this gain nothing on any machine the program runs on, and each costs a
+// start and a profile.
+constexpr int kMostOffices = 32;
+// Starts of the first office that failed in a row after which the job stops trying for the
+// files that are left.
+constexpr int kFailedStartsToGiveUp = 2;
 
 // Killed offices have ended well within this; their folder goes only then.
 constexpr std::chrono::milliseconds kAbandonWait{500};
@@ -77,9 +90,28 @@ void IgnoreBrokenPipes() {
     ::sigaction(SIGPIPE, &ignore, nullptr);
 }
 
+// Bytes of memory available to new processes now; 0 when it cannot be read.
+qint64 AvailableMemory() {
+    QFile file(QStringLiteral("/proc/meminfo"));
+    if (!file.open(QIODevice::ReadOnly)) return 0;
+    for (const QByteArray& line : file.readAll().split('\n')) {
+        if (!line.startsWith("MemAvailable:")) continue;
+        return line.mid(13).trimmed().split(' ').first().toLongLong() * 1024;
+    }
+    return 0;
+}
+
+// One office per core, as far as the memory available gives each its share; at least one.
+int DefaultOfficeCount() {
+    int count = std::max(1, int(std::thread::hardware_concurrency()));
+    if (const qint64 available = AvailableMemory(); available > 0)
+        count = std::min<qint64>(count, std::max<qint64>(1, available / kMemoryPerOffice));
+    return std::min(count, kMostOffices);
+}
+
 }  // namespace
 
-OfficeHost::OfficeHost(Clipboard& clipboard, OfficeSettings settings)
+OfficePool::OfficePool(Clipboard& clipboard, OfficeSettings settings)
     : clipboard_(clipboard),
       settings_(std::move(settings)),
       sandbox_(settings_.sandbox, settings_.bubblewrap, settings_.warn) {
@@ -88,6 +120,9 @@ OfficeHost::OfficeHost(Clipboard& clipboard, OfficeSettings settings)
     // Offices of earlier runs that were killed left their pipes and folders behind.
     RemoveStaleOfficePipes(::getuid());
     PrivateFolder::RemoveAbandoned(QDir::tempPath(), QLatin1String(kOwnOfficeMarker));
+    const int count =
+        settings_.offices > 0 ? std::min(settings_.offices, kMostOffices) : DefaultOfficeCount();
+    for (int i = 0; i < count; ++i) slots_.push_back(std::make_unique<OfficeSlot>(i));
     // Without an event loop there is no idle shutdown; the office then ends with the engine.
     if (QCoreApplication::instance()) {
         idleTimer_ = std::make_unique<QTimer>();
@@ -98,7 +133,7 @@ OfficeHost::OfficeHost(Clipboard& clipboard, OfficeSettings settings)
     }
 }
 
-OfficeHost::~OfficeHost() {
+OfficePool::~OfficePool() {
     close();
     if (const css::uno::Reference<css::lang::XComponent> local{local_, css::uno::UNO_QUERY};
         local.is()) {
@@ -109,34 +144,48 @@ OfficeHost::~OfficeHost() {
     }
 }
 
-std::shared_ptr<OfficeConnection> OfficeHost::connection() {
+std::shared_ptr<OfficeConnection> OfficePool::connection() {
     if (closed_ || abandoned_) {
         throw Failure(fail::CannotCreateObject,
                       QStringLiteral("Cannot start the office: the office engine has ended."));
     }
+    OfficeSlot& first = *slots_.front();
     // A start that failed in the background is made again below, where its failure shows.
-    adoptWarmedOffice();
-    if (office_ && office_->isAlive()) return office_;
-    endMainOffice();
+    if (first.starting()) settle(first);
+    if (first.running()) return first.office();
+    if (failedStarts_ >= kFailedStartsToGiveUp && lastStartFailure_) throw *lastStartFailure_;
+    try {
+        first.hold(startFirstOffice());
+    } catch (const Failure& failure) {
+        ++failedStarts_;
+        lastStartFailure_ = failure;
+        throw;
+    }
+    failedStarts_ = 0;
+    lastStartFailure_.reset();
+    return first.office();
+}
 
-    prepareStart();
-    const auto startOffice = [this](const QString& profile) {
+std::shared_ptr<OfficeConnection> OfficePool::startFirstOffice() {
+    OfficeSlot& first = *slots_.front();
+    first.shutdown();
+    prepareStart(first);
+    const auto start = [this](const QString& profile) {
         std::shared_ptr<OfficeConnection> office = newConnection(profile);
         office->start();
         return office;
     };
     try {
-        office_ = startOffice(profile_);
-    } catch (const Failure& first) {
-        if (!profileLock_ || abandoned_) throw;
+        return start(first.profile);
+    } catch (const Failure& failure) {
+        if (!first.profileLock || abandoned_) throw;
         // A kept profile the office cannot start with (damaged, say) is set up anew.
         QString problem =
             QStringLiteral("the office stops at start-up with it (%1), and it cannot be removed")
-                .arg(first.description());
-        if (QDir(profile_).removeRecursively()) {
+                .arg(failure.description());
+        if (QDir(first.profile).removeRecursively()) {
             try {
-                office_ = startOffice(profile_);
-                return office_;
+                return start(first.profile);
             } catch (const Failure& again) {
                 problem = QStringLiteral("the office stops at start-up with it (%1)")
                               .arg(again.description());
@@ -144,93 +193,68 @@ std::shared_ptr<OfficeConnection> OfficeHost::connection() {
         }
         // Nor that: this run has a fresh one of its own. Should the office not start with that
         // either, the profile was not what stopped it, and that start's failure tells why.
-        office_ = startOffice(freshProfile(QString()));
-        const QString kept = profile_;
-        profile_ = freshProfile(QString());
-        profileLock_.reset();
+        std::shared_ptr<OfficeConnection> office = start(freshProfile(first.profileSuffix()));
+        const QString kept = first.profile;
+        first.profile = freshProfile(first.profileSuffix());
+        first.profileLock.reset();
         warnAboutProfile(kept, problem);
+        return office;
     }
-    return office_;
 }
 
-void OfficeHost::warmUp() {
+void OfficePool::warmUp() {
     keepWarm_ = true;
     if (idleTimer_) idleTimer_->stop();
-    if (closed_ || abandoned_ || warming_.valid() || (office_ && office_->isAlive())) return;
-    warmRestarts_ = 0;
-    startWarming();
-    // The second office gets ready too, so that the first job does not wait for it.
-    if (officeCount() >= 2 && !spare_) {
-        try {
-            startSpare();
-        } catch (const Failure&) {
-            // A job starts it again when it needs it.
-        }
-    }
+    OfficeSlot& first = *slots_.front();
+    if (closed_ || abandoned_ || first.starting() || first.running()) return;
+    first.restarts = 0;
+    startInBackground(first);
+    // The second office gets ready too, so that the first job does not wait for it; the others
+    // start when a job has files for them.
+    if (slots_.size() >= 2 && !slots_[1]->starting() && !slots_[1]->running())
+        startInBackground(*slots_[1]);
 }
 
-void OfficeHost::startWarming() {
+void OfficePool::startInBackground(OfficeSlot& slot) {
     try {
-        prepareStart();
-        std::shared_ptr<OfficeConnection> office = newConnection(profile_);
+        prepareStart(slot);
+        std::shared_ptr<OfficeConnection> office = newConnection(slot.profile);
+        // Spawned here, on the program's thread, so that it dies with the program.
         office->spawn();
-        warmingOffice_ = office;
-        warming_ = finishInBackground(office);
+        slot.startInBackground(std::move(office), [file = renderFile()](OfficeConnection& started) {
+            WarmUpDrawing(started, file + QStringLiteral(".tif"));
+        });
     } catch (const Failure&) {
-        // Asked for an instance, the program learns why.
-        warmingOffice_.reset();
+        // Asked for an instance, the program learns why; a load ahead just does not happen.
+        slot.shutdown();
     }
 }
 
-std::shared_future<OfficeHost::WarmStart> OfficeHost::finishInBackground(
-    const std::shared_ptr<OfficeConnection>& office) {
-    return std::async(std::launch::async,
-                      [office, file = renderFile()] {
-                          if (!office->finishStart()) return WarmStart::Again;
-                          WarmUpDrawing(*office, file + QStringLiteral(".tif"));
-                          return WarmStart::Started;
-                      })
-        .share();
-}
-
-OfficeHost::WarmStart OfficeHost::outcome(const std::shared_future<WarmStart>& start) {
-    try {
-        return start.get();
-    } catch (...) {
-        // Whatever went wrong, the office of that start is of no use.
-        return WarmStart::Failed;
+void OfficePool::settle(OfficeSlot& slot) {
+    const QString profile = slot.profile;
+    if (slot.settleStart() != OfficeSlot::Start::Failed) return;
+    // A kept profile an office could not start with is not tried again in this run.
+    if (slot.profileLock && !abandoned_ && !closed_) {
+        warnAboutProfile(profile, QStringLiteral("the office stops at start-up with it"));
+        slot.profile = freshProfile(slot.profileSuffix());
+        slot.profileLock.reset();
     }
 }
 
-void OfficeHost::adoptWarmedOffice() {
-    if (std::shared_ptr<OfficeConnection> warmed = takeWarmedOffice()) {
-        if (office_) office_->shutdown();
-        office_ = std::move(warmed);
-    }
-}
-
-std::shared_ptr<OfficeConnection> OfficeHost::takeWarmedOffice() {
-    if (!warming_.valid()) return nullptr;
-    const WarmStart result = outcome(warming_);
-    warming_ = {};
-    std::shared_ptr<OfficeConnection> warmed = std::move(warmingOffice_);
-    return result == WarmStart::Started && warmed && warmed->isAlive() ? warmed : nullptr;
-}
-
-bool OfficeHost::warming() {
-    if (!warming_.valid()) return false;
-    if (warming_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return true;
+bool OfficePool::warming() {
+    OfficeSlot& first = *slots_.front();
+    if (!first.starting()) return false;
+    if (first.startPending()) return true;
     // An office on a new profile ends at once to be started again; that start is made here,
     // on the program's thread, which the office must not outlive.
-    if (outcome(warming_) != WarmStart::Again || closed_ || ++warmRestarts_ > kWarmRestarts)
+    if (first.settleStart() != OfficeSlot::Start::Again || closed_ ||
+        ++first.restarts > kWarmRestarts)
         return false;
-    warming_ = {};
-    warmingOffice_.reset();
-    startWarming();
-    return warming_.valid();
+    startInBackground(first);
+    return first.starting();
 }
 
-void OfficeHost::prepareStart() {
+void OfficePool::prepareStart(OfficeSlot& slot) {
     if (settings_.program.isEmpty() || !QFileInfo(settings_.program).isExecutable()) {
         throw Failure(fail::CannotCreateObject,
                       QStringLiteral("Cannot start the office: LibreOffice was not found."));
@@ -264,10 +288,11 @@ void OfficeHost::prepareStart() {
                           QStringLiteral("Cannot start UNO: %1").arg(toQString(e.Message)));
         }
     }
-    if (profile_.isEmpty()) profile_ = chooseProfile(QString(), profileLock_);
+    if (slot.profile.isEmpty())
+        slot.profile = chooseProfile(slot.profileSuffix(), slot.profileLock);
 }
 
-std::shared_ptr<OfficeConnection> OfficeHost::newConnection(const QString& profile) {
+std::shared_ptr<OfficeConnection> OfficePool::newConnection(const QString& profile) {
     return std::make_shared<OfficeConnection>(
         local_, watchdog_,
         OfficeConnection::Options{
@@ -280,7 +305,7 @@ std::shared_ptr<OfficeConnection> OfficeHost::newConnection(const QString& profi
             {folder_->path()}});
 }
 
-QString OfficeHost::chooseProfile(const QString& suffix, std::unique_ptr<QLockFile>& lock) {
+QString OfficePool::chooseProfile(const QString& suffix, std::unique_ptr<QLockFile>& lock) {
     QString kept = settings_.keptProfile;
     if (kept.isEmpty()) {
         const QString cache = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
@@ -316,11 +341,11 @@ QString OfficeHost::chooseProfile(const QString& suffix, std::unique_ptr<QLockFi
     return kept;
 }
 
-QString OfficeHost::freshProfile(const QString& suffix) const {
+QString OfficePool::freshProfile(const QString& suffix) const {
     return folder_->path() + QStringLiteral("/profile") + suffix;
 }
 
-void OfficeHost::warnAboutProfile(const QString& kept, const QString& reason) {
+void OfficePool::warnAboutProfile(const QString& kept, const QString& reason) {
     if (profileWarned_) return;
     profileWarned_ = true;
     const QString line = QStringLiteral(
@@ -333,130 +358,104 @@ void OfficeHost::warnAboutProfile(const QString& kept, const QString& reason) {
         writeToStandardError(line);
 }
 
-void OfficeHost::shutdownOffice() {
+void OfficePool::shutdownOffice() {
     if (idleTimer_) idleTimer_->stop();
     // What was loaded ahead goes before the offices it was loaded in.
-    prefetch_.reset();
-    upcoming_.clear();
-    // A start in the background finishes before its office is ended.
-    if (spareStarting_.valid()) spareStarting_.wait();
-    spareStarting_ = {};
-    if (spare_) {
-        const std::shared_ptr<OfficeConnection> spare = std::move(spare_);
-        spare->shutdown();
-    }
-    endMainOffice();
+    queue_.clear();
+    open_.clear();
+    for (const std::unique_ptr<OfficeSlot>& slot : slots_) slot->shutdown();
 }
 
-void OfficeHost::startSpare() {
-    prepareStart();
-    if (spareProfile_.isEmpty())
-        spareProfile_ = chooseProfile(QStringLiteral("-2"), spareProfileLock_);
-    std::shared_ptr<OfficeConnection> spare = newConnection(spareProfile_);
-    // Spawned here, on the program's thread, so that it dies with the program.
-    spare->spawn();
-    if (spareStarting_.valid()) spareStarting_.wait();
-    if (spare_) spare_->shutdown();
-    spare_ = spare;
-    spareStarting_ = finishInBackground(spare);
-}
-
-void OfficeHost::endMainOffice() {
-    if (const std::shared_ptr<OfficeConnection> warmed = takeWarmedOffice()) warmed->shutdown();
-    if (!office_) return;
-    // Instances may still hold the connection; it stays, dead, until they go.
-    const std::shared_ptr<OfficeConnection> office = std::move(office_);
-    office->shutdown();
-}
-
-int OfficeHost::officeCount() const {
-    if (settings_.offices > 0) return std::min(settings_.offices, 2);
-    return std::thread::hardware_concurrency() >= 2 ? 2 : 1;
-}
-
-void OfficeHost::setResolution(double dotsPerInch) {
-    // A presentation loaded ahead has its slides drawn at the old resolution.
-    if (dotsPerInch != settings_.dotsPerInch) prefetch_.reset();
+void OfficePool::setResolution(double dotsPerInch) {
+    // Presentations loaded ahead have their slides drawn at the old resolution.
+    if (dotsPerInch != settings_.dotsPerInch) queue_.clear();
     settings_.dotsPerInch = dotsPerInch;
 }
 
-void OfficeHost::expect(const QStringList& paths, qint16 slide) {
-    if (closed_ || officeCount() < 2) return;
-    // A new job: whatever was loaded ahead for an earlier one is of no use unless it comes
-    // first again.
-    if (prefetch_ && (paths.isEmpty() || prefetch_->path() != paths.first())) prefetch_.reset();
-    upcoming_.assign(paths.begin(), paths.end());
-    upcomingSlide_ = slide;
-    // An office the background start brought up serves as the main one from now on.
-    if (warming_.valid() && !warming()) adoptWarmedOffice();
-    prefetchNext(nullptr);
+void OfficePool::expect(const QStringList& paths, qint16 slide) {
+    // A new job may find the office working again.
+    failedStarts_ = 0;
+    lastStartFailure_.reset();
+    if (closed_ || slots_.size() < 2) return;
+    queue_.expect(paths, slide);
+    loadAhead();
 }
 
-std::shared_ptr<OfficeDocument> OfficeHost::openPresentation(
+std::shared_ptr<OfficeDocument> OfficePool::openPresentation(
     std::shared_ptr<OfficeConnection>& office, bool holdsNothing, const QString& path) {
-    // The job has got this far: what it expected before this file is passed.
-    if (const auto at = std::find(upcoming_.begin(), upcoming_.end(), path); at != upcoming_.end())
-        upcoming_.erase(upcoming_.begin(), at + 1);
     std::shared_ptr<OfficeDocument> document;
-    if (const std::unique_ptr<OfficePrefetch> prefetch = std::move(prefetch_);
-        prefetch && prefetch->path() == path) {
-        document = prefetch->take();
-    }
+    if (const std::unique_ptr<OfficePrefetch> loaded = queue_.reach(path))
+        document = loaded->take();
     if (!document) {
         try {
             // An office that died while the instance held nothing open is replaced quietly.
             if (holdsNothing && !office->isAlive()) office = connection();
             document = loadPresentation(office, path);
         } catch (...) {
-            prefetchNext(office.get());
+            loadAhead();
             throw;
         }
     }
-    prefetchNext(document->office.get());
+    open_.push_back(document);
+    loadAhead();
     return document;
 }
 
-void OfficeHost::prefetchNext(const OfficeConnection* busy) {
-    if (closed_ || prefetch_ || upcoming_.empty() || officeCount() < 2) return;
-    std::shared_ptr<OfficeConnection> office;
-    std::function<bool()> start;
-    try {
-        if (office_ && office_.get() != busy && office_->isAlive()) {
-            office = office_;
-        } else if (!spare_ || spare_.get() != busy) {
-            // A start that has ended is judged by what the office is now.
-            if (spareStarting_.valid() &&
-                spareStarting_.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
-                // A kept profile the second office could not start with is not tried again.
-                if (outcome(spareStarting_) == WarmStart::Failed && spareProfileLock_ &&
-                    !abandoned_) {
-                    warnAboutProfile(spareProfile_,
-                                     QStringLiteral("the office stops at start-up with it"));
-                    spareProfile_ = freshProfile(QStringLiteral("-2"));
-                    spareProfileLock_.reset();
-                }
-                spareStarting_ = {};
-            }
-            if (!spareStarting_.valid() && (!spare_ || !spare_->isAlive())) startSpare();
-            office = spare_;
-            if (spareStarting_.valid()) {
-                start = [starting = spareStarting_] {
-                    return outcome(starting) == WarmStart::Started;
-                };
-            }
-        }
-    } catch (const Failure&) {
-        // No office to load ahead in: the presentation is loaded when it is opened.
-        return;
-    }
-    if (!office) return;
-    prefetch_ = std::make_unique<OfficePrefetch>(
-        office, std::move(start),
-        OfficePrefetch::Request{upcoming_.front(), upcomingSlide_, settings_.dotsPerInch,
-                                renderFile(), kAheadPictureBudget});
+void OfficePool::presentationClosed() {
+    loadAhead();
 }
 
-void OfficeHost::close() {
+bool OfficePool::busy(const OfficeSlot& slot) const {
+    const OfficeConnection* office = slot.office().get();
+    if (!office) return false;
+    if (queue_.uses(office)) return true;
+    return std::any_of(open_.begin(), open_.end(), [&](const std::weak_ptr<OfficeDocument>& weak) {
+        const std::shared_ptr<OfficeDocument> document = weak.lock();
+        return document && document->open && document->office.get() == office;
+    });
+}
+
+void OfficePool::loadAhead() {
+    if (closed_ || abandoned_ || slots_.size() < 2) return;
+    std::erase_if(open_, [](const std::weak_ptr<OfficeDocument>& weak) {
+        const std::shared_ptr<OfficeDocument> document = weak.lock();
+        return !document || !document->open;
+    });
+    // Pictures drawn ahead wait in memory; the pool shares one budget.
+    const qint64 budget =
+        std::min(kAheadPictureBudget, kPoolPictureBudget / qint64(slots_.size() - 1));
+    while (const std::optional<QString> next = queue_.nextToLoad()) {
+        // A free office that runs first, then one that is starting, then one to start.
+        OfficeSlot* free = nullptr;
+        for (const int pass : {0, 1, 2}) {
+            for (const std::unique_ptr<OfficeSlot>& slot : slots_) {
+                if (slot->starting() && !slot->startPending()) settle(*slot);
+                if (busy(*slot)) continue;
+                const bool fits = pass == 0   ? slot->running()
+                                  : pass == 1 ? slot->starting()
+                                              : !slot->starting() && !slot->running();
+                if (fits) {
+                    free = slot.get();
+                    break;
+                }
+            }
+            if (free) break;
+        }
+        if (!free) return;
+        // An office that will not start is not started again for every file.
+        if (!free->starting() && !free->running()) {
+            if (failedStarts_ >= kFailedStartsToGiveUp) return;
+            startInBackground(*free);
+            if (!free->starting()) return;
+        }
+        queue_.loading(std::make_unique<OfficePrefetch>(
+            free->office(), free->startWaiter(),
+            OfficePrefetch::Request{*next, queue_.slide(), settings_.dotsPerInch, renderFile(),
+                                    budget}));
+    }
+}
+
+void OfficePool::close() {
     closed_ = true;
     shutdownOffice();
     // Instances still held (a job cut short by the end of the program) need none of it: the
@@ -467,42 +466,41 @@ void OfficeHost::close() {
         folderBytes_.clear();
     }
     // The offices have ended; the kept profiles are free for the next copy of the program.
-    profileLock_.reset();
-    spareProfileLock_.reset();
+    for (const std::unique_ptr<OfficeSlot>& slot : slots_) slot->profileLock.reset();
 }
 
-void OfficeHost::abandon() {
+void OfficePool::abandon() {
     abandoned_ = true;
     watchdog_.killAll(kAbandonWait);
-    // The program's thread may be closing the host meanwhile; the folder goes once either way.
+    // The program's thread may be closing the pool meanwhile; the folder goes once either way.
     std::lock_guard lock(folderMutex_);
     PrivateFolder::RemoveTree(folderBytes_);
 }
 
-void OfficeHost::sessionStarted() {
+void OfficePool::sessionStarted() {
     ++sessions_;
     if (idleTimer_) idleTimer_->stop();
 }
 
-void OfficeHost::sessionEnded() {
+void OfficePool::sessionEnded() {
     if (sessions_ > 0) --sessions_;
-    if (sessions_ == 0 && idleTimer_ && office_ && !keepWarm_)
+    if (sessions_ == 0 && idleTimer_ && slots_.front()->office() && !keepWarm_)
         idleTimer_->start(settings_.idleShutdown);
 }
 
-qint64 OfficeHost::officeProcessId() const {
-    return office_ && office_->isAlive() ? office_->processId() : 0;
+qint64 OfficePool::officeProcessId() const {
+    return slots_.front()->starting() ? 0 : slots_.front()->processId();
 }
 
-QList<qint64> OfficeHost::officeProcessIds() const {
+QList<qint64> OfficePool::officeProcessIds() const {
     QList<qint64> ids;
-    for (const auto& office : {office_, spare_}) {
-        if (office && office->isAlive()) ids.append(office->processId());
+    for (const std::unique_ptr<OfficeSlot>& slot : slots_) {
+        if (const qint64 id = slot->processId()) ids.append(id);
     }
     return ids;
 }
 
-QString OfficeHost::renderFile() {
+QString OfficePool::renderFile() {
     return folder_ ? folder_->path() + QStringLiteral("/slide-%1").arg(++renders_) : QString();
 }
 

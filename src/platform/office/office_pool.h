@@ -1,7 +1,10 @@
 #pragma once
 
+#include "common/failure.h"
+#include "platform/office/load_ahead_queue.h"
 #include "platform/office/office_engine.h"
 #include "platform/office/office_sandbox.h"
+#include "platform/office/office_slot.h"
 #include "platform/office/office_watchdog.h"
 #include "platform/private_folder.h"
 
@@ -14,32 +17,33 @@
 #include <com/sun/star/uno/XComponentContext.hpp>
 
 #include <atomic>
-#include <deque>
-#include <future>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <vector>
 
 namespace slidevane {
 
 class Clipboard;
 class OfficeConnection;
-class OfficePrefetch;
 struct OfficeDocument;
 
-// What the engine and its instances share: the settings, the clipboard, the watchdog, the warm
-// office that serves the instances, and on a machine with more than one core a second office
-// that loads the next presentation of a job while the program works on the current one. Lives
-// as long as the engine or its last instance.
-class OfficeHost {
+// What the engine and its instances share: the settings, the clipboard, the watchdog, and the
+// offices. The first office serves the instances and is kept warm; on a machine with more
+// cores further offices load the next presentations of a job ahead, in list order, and draw
+// their first slides while the program works on the current one. Lives as long as the engine
+// or its last instance.
+class OfficePool {
   public:
-    OfficeHost(Clipboard& clipboard, OfficeSettings settings);
-    ~OfficeHost();
-    OfficeHost(const OfficeHost&) = delete;
-    OfficeHost& operator=(const OfficeHost&) = delete;
+    OfficePool(Clipboard& clipboard, OfficeSettings settings);
+    ~OfficePool();
+    OfficePool(const OfficePool&) = delete;
+    OfficePool& operator=(const OfficePool&) = delete;
 
-    // The running office, started when none runs or the last one died; Failure 429 when the
-    // office cannot be started.
+    // The running first office, started when none runs or the last one died; Failure 429 when
+    // the office cannot be started. After two starts in a row that failed, until the next job,
+    // the last failure comes at once: a job does not wait for an office that will not start
+    // once per file.
     std::shared_ptr<OfficeConnection> connection();
     // Starts the office in the background and keeps it running, instances or not, until the
     // engine ends. A start that fails shows when an instance is next asked for.
@@ -52,18 +56,19 @@ class OfficeHost {
     void close();
     bool closed() const { return closed_; }
     // Kills every office now and removes the temporary folder, from any thread, also while the
-    // program's thread waits for an office or closes the host; every later start fails.
+    // program's thread waits for an office or closes the pool; every later start fails.
     void abandon();
 
     // The presentations a job will open next, in order, and the slide it copies from each (from
-    // 1; 0: all, in order). Only a hint: the next one is loaded ahead in an office no open
-    // presentation uses.
+    // 1; 0: all, in order). Only a hint: free offices load them ahead in this order.
     void expect(const QStringList& paths, qint16 slide);
     // Opens `path` for an instance whose office is `office` (replaced when it died while the
     // instance held nothing open): the presentation loaded ahead when it is that file and
-    // still the same, else loaded now. Either way the next expected one is then loaded ahead.
+    // still the same, else loaded now. Either way free offices then load the next ones ahead.
     std::shared_ptr<OfficeDocument> openPresentation(std::shared_ptr<OfficeConnection>& office,
                                                      bool holdsNothing, const QString& path);
+    // A presentation was closed: its office is free to load the next one ahead.
+    void presentationClosed();
 
     // Instances come and go; the office is ended a while after the last one went.
     void sessionStarted();
@@ -72,8 +77,9 @@ class OfficeHost {
     qint64 officeProcessId() const;
     // Every office of the engine that runs now.
     QList<qint64> officeProcessIds() const;
-    // Offices in work at once: the setting, else one per core, at most two.
-    int officeCount() const;
+    // Offices in work at once: the setting, else one per core as far as the memory available
+    // gives each its share.
+    int officeCount() const { return int(slots_.size()); }
     Clipboard& clipboard() { return clipboard_; }
     const OfficeSettings& settings() const { return settings_; }
     // Slides are drawn at this resolution from now on.
@@ -90,59 +96,52 @@ class OfficeHost {
     // Says once, on standard error or through the settings' warning, why the kept profile
     // gives way to a fresh one.
     void warnAboutProfile(const QString& kept, const QString& reason);
-    void endMainOffice();
-    // Starts loading the next expected presentation ahead, in an office other than `busy`.
-    void prefetchNext(const OfficeConnection* busy);
-    // What every start needs: the program, the temporary folder, UNO and the profile.
-    void prepareStart();
+    // What every start needs: the program, the temporary folder, UNO and the slot's profile.
+    void prepareStart(OfficeSlot& slot);
     std::shared_ptr<OfficeConnection> newConnection(const QString& profile);
-    // The office a start in the background brought up, waiting for it to end; none when there
-    // was no such start or it failed (a failed one is ended as it goes).
-    std::shared_ptr<OfficeConnection> takeWarmedOffice();
+    // The first office, started on this thread, falling back to a fresh profile when the kept
+    // one stops it.
+    std::shared_ptr<OfficeConnection> startFirstOffice();
+    // Spawns the slot's office and has it finish starting, and warm up, in the background.
+    void startInBackground(OfficeSlot& slot);
+    // A background start of the slot that has ended is settled; a kept profile its office
+    // could not start with is not tried again.
+    void settle(OfficeSlot& slot);
+    // Hands the next files of the job to offices that no open presentation or load ahead uses.
+    void loadAhead();
+    // Whether a presentation open now, or a load ahead, uses the slot's office.
+    bool busy(const OfficeSlot& slot) const;
 
+    // Set up once, used by every start.
     Clipboard& clipboard_;
     OfficeSettings settings_;
     OfficeSandbox sandbox_;
     OfficeWatchdog watchdog_;
+    css::uno::Reference<css::uno::XComponentContext> local_;
     std::optional<PrivateFolder> folder_;
-    // The folder's path for abandon(), which may come from another thread.
+    bool profileWarned_ = false;
+    int officesStarted_ = 0;
+    quint64 renders_ = 0;
+
+    // What abandon() touches, from any thread.
     std::mutex folderMutex_;
     QByteArray folderBytes_;
     std::atomic<bool> abandoned_ = false;
-    bool profileWarned_ = false;
-    QString profile_;
-    std::unique_ptr<QLockFile> profileLock_;  // held while the kept profile is this engine's
-    css::uno::Reference<css::uno::XComponentContext> local_;
-    std::shared_ptr<OfficeConnection> office_;
-    int officesStarted_ = 0;
-    quint64 renders_ = 0;
+
+    // The offices; the first serves the instances. Touched on the program's thread only.
+    std::vector<std::unique_ptr<OfficeSlot>> slots_;
+    static constexpr int kWarmRestarts = 3;
+    // Starts of the first office that failed in a row, and the last one's failure.
+    int failedStarts_ = 0;
+    std::optional<Failure> lastStartFailure_;
+    LoadAheadQueue queue_;
+    std::vector<std::weak_ptr<OfficeDocument>> open_;
+
+    // Instances and the idle shutdown.
     int sessions_ = 0;
     bool closed_ = false;
     std::unique_ptr<QTimer> idleTimer_;
     bool keepWarm_ = false;
-    enum class WarmStart { Failed, Started, Again };
-    static constexpr int kWarmRestarts = 3;
-    void startWarming();
-    // Has a spawned office finish its start and warm up on a helper thread.
-    // How a background start ended, waiting for it; a start that threw failed.
-    static WarmStart outcome(const std::shared_future<WarmStart>& start);
-    std::shared_future<WarmStart> finishInBackground(
-        const std::shared_ptr<OfficeConnection>& office);
-    // The office of a finished background start becomes the main one.
-    void adoptWarmedOffice();
-    std::shared_ptr<OfficeConnection> warmingOffice_;
-    std::shared_future<WarmStart> warming_;
-    int warmRestarts_ = 0;
-
-    // Spawns the second office and has it finish starting, and warm up, in the background.
-    void startSpare();
-    std::shared_ptr<OfficeConnection> spare_;
-    std::shared_future<WarmStart> spareStarting_;
-    QString spareProfile_;
-    std::unique_ptr<QLockFile> spareProfileLock_;
-    std::deque<QString> upcoming_;
-    qint16 upcomingSlide_ = 0;
-    std::unique_ptr<OfficePrefetch> prefetch_;
 };
 
 }  // namespace slidevane
