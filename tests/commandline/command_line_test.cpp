@@ -132,6 +132,12 @@ TEST(CommandLineArguments, WhatTheyAskFor) {
     }
 }
 
+TEST(CommandLineArguments, TheOfficeCountIsTheMachinesUnlessGiven) {
+    EXPECT_EQ(ParseCommandLine({"a", "--output", "o"}).job.offices, 0);
+    EXPECT_EQ(ParseCommandLine({"a", "--output", "o", "--offices", "3"}).job.offices, 3);
+    EXPECT_EQ(ParseCommandLine({"a", "--offices=1", "--output", "o"}).job.offices, 1);
+}
+
 TEST(CommandLineArguments, UsageErrorsNameTheProblem) {
     const struct {
         const char* arguments;
@@ -156,6 +162,10 @@ TEST(CommandLineArguments, UsageErrorsNameTheProblem) {
          "--resolution needs a whole number of dots per inch from 72 to 600, not \"1200\"."},
         {"a --output o --resolution 71",
          "--resolution needs a whole number of dots per inch from 72 to 600, not \"71\"."},
+        {"a --output o --offices 0",
+         "--offices needs a number of offices from 1 to 32, not \"0\"."},
+        {"a --output o --offices=many",
+         "--offices needs a number of offices from 1 to 32, not \"many\"."},
         {"a --output o --first=yes", "--first takes no value."},
         {"a --output o --extension=", "--extension needs an extension."},
     };

@@ -471,6 +471,45 @@ TEST_F(OfficeEngineLifecycle, CreatingFailsWithADescriptionWhenTheOfficeCannotSt
     }
 }
 
+TEST_F(OfficeEngineLifecycle, AfterTwoFailedStartsInARowTheJobsFilesFailAtOnce) {
+    QTemporaryDir dir;
+    const QString starts = QDir(dir.path()).filePath(QStringLiteral("starts"));
+    const QString silent = QDir(dir.path()).filePath(QStringLiteral("silent-office"));
+    writeTextFile(dir.path(), QStringLiteral("silent-office"),
+                  QStringLiteral("#!/bin/sh\necho started >> '%1'\nexec sleep 30\n").arg(starts));
+    QFile::setPermissions(silent,
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    const auto startsMade = [&] {
+        QFile file(starts);
+        return file.open(QIODevice::ReadOnly) ? file.readAll().count('\n') : 0;
+    };
+    OfficeSettings settings;
+    settings.program = silent;
+    settings.sandbox = false;  // the log is written outside the office's folders
+    settings.offices = 1;
+    settings.startTimeout = std::chrono::milliseconds(1000);
+    slidevane::OfficeEngine engine(clipboard_, settings);
+    const QStringList files{deck_, deck_, deck_, deck_, deck_};
+    engine.expect(files, 0);
+    QStringList reports;
+    qsizetype afterTwo = 0;
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        reports << failureOf([&] { engine.createInstance(); }).description();
+        if (i == 1) afterTwo = startsMade();
+    }
+    // One report for every file, the same each time, and no office started after the second
+    // failed start (one start tries the kept profile, that profile set up anew, and a fresh one).
+    EXPECT_EQ(reports.size(), files.size());
+    EXPECT_EQ(reports.filter(reports.first()).size(), files.size());
+    EXPECT_GT(afterTwo, 0);
+    EXPECT_EQ(startsMade(), afterTwo);
+
+    // The next job tries again.
+    engine.expect(files, 0);
+    EXPECT_FALSE(failureOf([&] { engine.createInstance(); }).description().isEmpty());
+    EXPECT_GT(startsMade(), afterTwo);
+}
+
 TEST_F(OfficeEngineLifecycle, AnOfficeThatStopsAnsweringIsEndedAndReplaced) {
     OfficeSettings settings;
     settings.callTimeout = std::chrono::seconds(3);
