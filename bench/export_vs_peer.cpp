@@ -291,7 +291,7 @@ int main(int argc, char** argv) {
     const bool jobOnly = arguments.removeAll(QStringLiteral("--job-only")) > 0;
     // --sandbox-cost: the program's side only, with and without the office's sandbox.
     const bool sandboxOnly = arguments.removeAll(QStringLiteral("--sandbox-cost")) > 0;
-    // --offices N: the engine with N offices (1 or 2) instead of as many as the machine takes.
+    // --offices N: the engine with N offices instead of as many as the machine takes.
     int offices = 0;
     if (const qsizetype at = arguments.indexOf(QStringLiteral("--offices"));
         at >= 0 && at + 1 < arguments.size()) {
@@ -340,8 +340,10 @@ int main(int argc, char** argv) {
     const Run our = commandLine ? runCommandLine(decks, ours) : runSlidevane(decks, ours, offices);
     if (jobOnly) {
         std::printf("peak memory (sampled): slidevane with its offices %.0f MiB\n", our.peakMiB);
-        std::printf("processor time (sampled): slidevane with its offices %.2f s\n",
-                    our.processorSeconds);
+        std::printf(
+            "processor time (sampled): slidevane with its offices %.2f s (%.2f cores "
+            "busy)\n",
+            our.processorSeconds, our.processorSeconds / our.seconds);
         std::printf("slidevane: %lld decks, %d slides, %.2f s\n",
                     static_cast<long long>(decks.size()), slides, our.seconds);
         return 0;
