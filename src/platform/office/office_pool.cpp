@@ -151,7 +151,7 @@ std::shared_ptr<OfficeConnection> OfficePool::connection() {
     }
     OfficeSlot& first = *slots_.front();
     // A start that failed in the background is made again below, where its failure shows.
-    if (first.starting()) settle(first);
+    if (first.starting()) first.settleStart();
     if (first.running()) return first.office();
     if (failedStarts_ >= kFailedStartsToGiveUp && lastStartFailure_) throw *lastStartFailure_;
     try {
@@ -233,8 +233,9 @@ void OfficePool::startInBackground(OfficeSlot& slot) {
 void OfficePool::settle(OfficeSlot& slot) {
     const QString profile = slot.profile;
     if (slot.settleStart() != OfficeSlot::Start::Failed) return;
-    // A kept profile an office could not start with is not tried again in this run.
-    if (slot.profileLock && !abandoned_ && !closed_) {
+    // A kept profile an office could not start with is not tried again in this run; the first
+    // office's start on the program's thread sets its profile up anew first.
+    if (slot.index() > 0 && slot.profileLock && !abandoned_ && !closed_) {
         warnAboutProfile(profile, QStringLiteral("the office stops at start-up with it"));
         slot.profile = freshProfile(slot.profileSuffix());
         slot.profileLock.reset();
