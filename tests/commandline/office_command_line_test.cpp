@@ -419,4 +419,7 @@ TEST_F(OfficeCommandLine, AFileNameThatIsNotUtf8IsSavedUnderTheSameBytes) {
     EXPECT_TRUE(
         QString::fromUtf8(missingSaid).startsWith(QString::fromUtf8("gone\xef\xbf\xbd.pptx: ")))
         << missingSaid.constData();
+    // The temporary folders cannot remove names that are not UTF-8.
+    ::unlink(deck.constData());
+    ::unlink(image.constData());
 }
