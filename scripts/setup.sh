@@ -27,11 +27,11 @@ run_packages=(
     fonts-urw-base35 fonts-noto-cjk fonts-symbola
     gstreamer1.0-plugins-base gstreamer1.0-plugins-good
 )
-# The tests, the screenshot, the benchmarks and the package checks.
+# The tests, the screenshot, the benchmarks, the package checks and the Slurm test.
 test_packages=(
     clang-format libgtest-dev googletest locales
     xvfb xauth xdotool x11-utils openbox poppler-utils imagemagick python3-uno
-    desktop-file-utils appstream lintian debootstrap
+    desktop-file-utils appstream lintian debootstrap slurm-wlm munge
 )
 packages=("${run_packages[@]}")
 [ "$for_running" -eq 1 ] || packages+=("${test_packages[@]}")

@@ -26,6 +26,25 @@ std::optional<qint16> slideNumber(const QString& text) {
     return static_cast<qint16>(number);
 }
 
+// "K/N": two whole numbers, 0 <= K < N.
+std::optional<Shard> shardOf(const QString& text) {
+    const qsizetype slash = text.indexOf(QLatin1Char('/'));
+    if (slash <= 0) return std::nullopt;
+    const auto number = [](QStringView digits) -> std::optional<int> {
+        // Digits only: toInt would also take signs and spaces.
+        if (digits.isEmpty()) return std::nullopt;
+        for (const QChar c : digits)
+            if (c < QLatin1Char('0') || c > QLatin1Char('9')) return std::nullopt;
+        bool ok = false;
+        const int value = digits.toInt(&ok);
+        return ok ? std::optional<int>(value) : std::nullopt;
+    };
+    const std::optional<int> index = number(QStringView(text).left(slash));
+    const std::optional<int> count = number(QStringView(text).mid(slash + 1));
+    if (!index || !count || *count < 1 || *index >= *count) return std::nullopt;
+    return Shard{*index, *count};
+}
+
 }  // namespace
 
 CommandLine ParseCommandLine(const QStringList& arguments) {
@@ -69,7 +88,7 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
         };
         const bool takesValue = name == "--output" || name == "--slide" || name == "--joined" ||
                                 name == "--resolution" || name == "--extension" ||
-                                name == "--offices";
+                                name == "--offices" || name == "--shard" || name == "--files-from";
         if (!takesValue && inlineValue)
             return usageError(QStringLiteral("%1 takes no value.").arg(name));
 
@@ -132,6 +151,21 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
                                                      "to %1, not \"%2\".")
                                           .arg(kMostOfficesAsked)
                                           .arg(*given));
+            } else if (name == QLatin1String("--shard")) {
+                const std::optional<Shard> shard = shardOf(*given);
+                if (!shard)
+                    return usageError(QStringLiteral("--shard needs K/N, two whole numbers with "
+                                                     "0 <= K < N (e.g. 0/4 to 3/4), not \"%1\".")
+                                          .arg(*given));
+                job.shard = *shard;
+            } else if (name == QLatin1String("--files-from")) {
+                if (given->isEmpty())
+                    return usageError(
+                        QStringLiteral("--files-from needs a file, or - for standard input."));
+                // Standard input can be read once only.
+                if (*given == QLatin1String("-") && job.fileLists.contains(*given))
+                    return usageError(QStringLiteral("--files-from - can be given only once."));
+                job.fileLists << *given;
             } else {
                 if (given->isEmpty())
                     return usageError(QStringLiteral("--extension needs an extension."));
@@ -141,7 +175,7 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
     }
     if (!outputGiven)
         return usageError(QStringLiteral("the output folder is missing (--output DIR)."));
-    if (job.inputs.isEmpty())
+    if (job.inputs.isEmpty() && job.fileLists.isEmpty())
         return usageError(QStringLiteral("no presentation file or folder was given."));
     return line;
 }
@@ -168,6 +202,14 @@ QString CommandLineUsage() {
         "                      those named *.EXT (default ppt*; * takes every file)\n"
         "  --keep-folders      the images of a file found in a folder go to the same\n"
         "                      sub-folder of DIR as the file has below that folder\n"
+        "  --files-from FILE   also the files and folders named in FILE, one a line\n"
+        "                      (- reads standard input), after those of the arguments;\n"
+        "                      empty lines are skipped, a line's final carriage return\n"
+        "                      dropped; relative paths start at the working folder\n"
+        "  --shard K/N         only share K of N (0 <= K < N) of the files: file i of\n"
+        "                      the job's list, folders walked, goes to share i mod N, so\n"
+        "                      N runs with the same arguments save every file once; a\n"
+        "                      share without files is no failure\n"
         "  --verbose, -v       every failure report, not only the first of each file\n"
         "  --offices N         offices drawing slides at once (default: one per core, as\n"
         "                      far as the memory available gives each about 600 MiB)\n"
@@ -177,9 +219,10 @@ QString CommandLineUsage() {
         "Images are named as in the window: NAME_SlideN.jpg, or NAME.jpg when joined;\n"
         "existing files are replaced, but a file whose images would replace those of\n"
         "another file of the same job is reported and skipped. Standard error gets one\n"
-        "line for each file that failed, then a summary line. Exit status: 0 when every\n"
-        "file gave its images, 1 when anything failed, 2 for a usage error (and for no\n"
-        "arguments without a display).\n");
+        "line for each file that failed, then a summary line (with --shard, of the\n"
+        "share's files). Exit status: 0 when every file gave its images, 1 when anything\n"
+        "failed, 2 for a usage error or a --files-from list that cannot be read (and for\n"
+        "no arguments without a display).\n");
 }
 
 }  // namespace slidevane

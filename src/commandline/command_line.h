@@ -7,12 +7,25 @@
 
 namespace slidevane {
 
+// One share of a job's files, so that a job can be split over many runs: file i of the job's
+// list (folders walked, in order) belongs to shard i mod count. Every file is then in exactly one
+// shard, decided by the list alone, and a tree of many decks spreads evenly.
+struct Shard {
+    int index = 0;
+    int count = 1;
+
+    bool takes(qsizetype file) const { return file % count == index; }
+};
+
 // One job asked for on the command line:
 //   slidevane [options] FILE_OR_FOLDER... --output DIR
 struct CommandLineJobRequest {
     enum class Save { EachSlide, FirstSlide, SecondSlide, OneSlide, AllSlidesJoined };
 
-    QStringList inputs;    // files and folders, in the order given
+    QStringList inputs;  // files and folders, in the order given
+    // Files that name more inputs, one a line ("-": standard input); theirs follow `inputs`, list
+    // by list.
+    QStringList fileLists;
     QString outputFolder;  // as given
     Save save = Save::EachSlide;
     qint16 slide = 0;               // for OneSlide
@@ -26,6 +39,8 @@ struct CommandLineJobRequest {
     bool verbose = false;
     // Offices working at once; 0: as many as the machine's cores and memory serve.
     int offices = 0;
+    // The share of the files this run saves.
+    Shard shard;
 };
 
 // What the arguments ask for.

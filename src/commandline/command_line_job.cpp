@@ -19,7 +19,9 @@
 #include <optional>
 #include <vector>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace slidevane {
 
@@ -33,6 +35,58 @@ QString absolutePath(const QString& path) {
     return QDir::cleanPath(QDir::currentPath() + QLatin1Char('/') + path);
 }
 
+// Reads all of `descriptor`; false on a read error, with errno telling which.
+bool readAll(int descriptor, QByteArray& contents) {
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(descriptor, buffer, sizeof buffer);
+        if (n > 0) {
+            contents.append(buffer, n);
+        } else if (n == 0) {
+            return true;
+        } else if (errno != EINTR) {
+            return false;
+        }
+    }
+}
+
+// The paths a file list names: one a line, each the bytes it is. Empty lines are skipped, and a
+// line's final carriage return is dropped, so that a list written on Windows names the same
+// files (a name that really ends in one cannot be listed).
+QStringList pathsOfList(const QByteArray& contents) {
+    QStringList paths;
+    for (QByteArray line : contents.split('\n')) {
+        if (line.endsWith('\r')) line.chop(1);
+        if (!line.isEmpty()) paths << PathFromBytes(line);
+    }
+    return paths;
+}
+
+// Adds the paths of the request's file lists to `inputs`, list by list. Returns why a list
+// cannot be read, or nothing once all were.
+std::optional<QString> addListedInputs(const CommandLineServices& s,
+                                       const CommandLineJobRequest& request, QStringList& inputs) {
+    for (const QString& list : request.fileLists) {
+        if (list == QLatin1String("-")) {
+            const std::optional<QByteArray> contents =
+                s.readStandardInput ? s.readStandardInput() : std::nullopt;
+            if (!contents) return QStringLiteral("standard input (--files-from -) cannot be read");
+            inputs << pathsOfList(*contents);
+            continue;
+        }
+        QByteArray contents;
+        const int descriptor = ::open(PathBytes(list).constData(), O_RDONLY | O_CLOEXEC);
+        const bool read = descriptor >= 0 && readAll(descriptor, contents);
+        const int error = errno;
+        if (descriptor >= 0) ::close(descriptor);
+        if (!read)
+            return QStringLiteral("the file list \"%1\" cannot be read: %2")
+                .arg(DisplayPath(list), QString::fromLocal8Bit(std::strerror(error)));
+        inputs << pathsOfList(contents);
+    }
+    return std::nullopt;
+}
+
 // A file of the job, and the folder argument it was found in (none for a file given as such).
 struct ListedFile {
     QString path;
@@ -41,10 +95,10 @@ struct ListedFile {
 
 // The listed files: files as given (made absolute), folders by their files.
 std::vector<ListedFile> listFiles(const CommandLineServices& s,
-                                  const CommandLineJobRequest& request) {
+                                  const CommandLineJobRequest& request, const QStringList& inputs) {
     std::vector<ListedFile> files;
     Procedure p(s.prompts, tags::Form1_PushButton5_Click);
-    for (const QString& input : request.inputs) {
+    for (const QString& input : inputs) {
         const QString path = absolutePath(input);
         if (FolderExists(s.services.fs, path) != true) {
             files.push_back({path, {}});
@@ -148,9 +202,34 @@ qint16 expectedSlide(const CommandLineJobRequest& request) {
     return 0;
 }
 
+// The summary line: files, images written, files failed.
+QString summary(size_t files, int images, int filesFailed) {
+    return QStringLiteral("slidevane: %1 %2, %3 %4 written, %5 %6 failed.")
+        .arg(files)
+        .arg(files == 1 ? QStringLiteral("file") : QStringLiteral("files"))
+        .arg(images)
+        .arg(images == 1 ? QStringLiteral("image") : QStringLiteral("images"))
+        .arg(filesFailed)
+        .arg(filesFailed == 1 ? QStringLiteral("file") : QStringLiteral("files"));
+}
+
 }  // namespace
 
+std::optional<QByteArray> ReadStandardInput() {
+    QByteArray contents;
+    if (!readAll(STDIN_FILENO, contents)) return std::nullopt;
+    return contents;
+}
+
 int RunCommandLineJob(const CommandLineServices& s, const CommandLineJobRequest& request) {
+    // The lists are read before anything is made, so that a wrong one changes nothing.
+    QStringList inputs = request.inputs;
+    if (const std::optional<QString> problem = addListedInputs(s, request, inputs)) {
+        s.writeLine(QStringLiteral("slidevane: ") + *problem + QStringLiteral(".\n") +
+                    CommandLineUsage());
+        return kExitUsage;
+    }
+
     // The output folder as the window's box holds it: absolute, with its trailing separator.
     const QString output =
         WithoutTrailingSeparators(absolutePath(request.outputFolder)) + QLatin1Char('/');
@@ -162,11 +241,25 @@ int RunCommandLineJob(const CommandLineServices& s, const CommandLineJobRequest&
     }
     s.prompts.setVerbose(request.verbose);
 
+    if (inputs.isEmpty()) {
+        s.prompts.message(QStringLiteral("No files added: the file lists given name no file."));
+        return kExitFailed;
+    }
     const int reportsAtStart = s.prompts.reports();
-    const std::vector<ListedFile> files = listFiles(s, request);
-    if (files.empty()) {
+    const std::vector<ListedFile> listed = listFiles(s, request, inputs);
+    if (listed.empty()) {
         s.prompts.message(noFilesAdded(request));
         return kExitFailed;
+    }
+    std::vector<ListedFile> files;
+    for (size_t i = 0; i < listed.size(); ++i)
+        if (request.shard.takes(static_cast<qsizetype>(i))) files.push_back(listed[i]);
+    // The folder walk's own reports count too.
+    bool failed = s.prompts.reports() > reportsAtStart;
+    // Another run's share: nothing of this one to do.
+    if (files.empty()) {
+        s.writeLine(summary(0, 0, 0));
+        return failed ? kExitFailed : kExitAllSaved;
     }
 
     s.services.engine.setResolution(request.resolution.value_or(kScreenResolution));
@@ -185,8 +278,6 @@ int RunCommandLineJob(const CommandLineServices& s, const CommandLineJobRequest&
         s.services, [&folder] { return folder; }, creator, canvas, imageLayout);
     powerpoint.beginJob();
 
-    // The folder walk's own reports count too.
-    bool failed = s.prompts.reports() > reportsAtStart;
     int filesFailed = 0;
     const auto images = [&] {
         return powerpoint.slideImagesWritten() + powerpoint.joinedImagesWritten();
@@ -248,13 +339,7 @@ int RunCommandLineJob(const CommandLineServices& s, const CommandLineJobRequest&
         // The output folder is gone: every file after would fail the same way.
         if (powerpoint.jobEnded()) break;
     }
-    s.writeLine(QStringLiteral("slidevane: %1 %2, %3 %4 written, %5 %6 failed.")
-                    .arg(files.size())
-                    .arg(files.size() == 1 ? QStringLiteral("file") : QStringLiteral("files"))
-                    .arg(images())
-                    .arg(images() == 1 ? QStringLiteral("image") : QStringLiteral("images"))
-                    .arg(filesFailed)
-                    .arg(filesFailed == 1 ? QStringLiteral("file") : QStringLiteral("files")));
+    s.writeLine(summary(files.size(), images(), filesFailed));
     return failed ? kExitFailed : kExitAllSaved;
 }
 

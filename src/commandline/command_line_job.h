@@ -3,13 +3,18 @@
 #include "commandline/command_line.h"
 #include "export/powerpoint.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 namespace slidevane {
 
 class ConsolePrompts;
+
+// All of the process's standard input, up to its end; none when it cannot be read.
+std::optional<QByteArray> ReadStandardInput();
 
 // What a job from the command line works with. `services.prompts` is where its reports go.
 struct CommandLineServices {
@@ -19,6 +24,8 @@ struct CommandLineServices {
     std::function<void(const QString&)> writeLine;
     // Whether standard error is a terminal, where progress is shown.
     bool progressShown = false;
+    // Where "--files-from -" reads its list.
+    std::function<std::optional<QByteArray>()> readStandardInput = ReadStandardInput;
 };
 
 // Exit statuses.
@@ -27,12 +34,13 @@ inline constexpr int kExitFailed = 1;
 inline constexpr int kExitUsage = 2;
 
 // Runs one save job without a window, on the same export procedures as "Start Saving": the
-// files in the order given, each folder replaced by its files (walked as "Add All Files In
-// Folder" walks one, with the request's extension). Returns the exit status: 0 when every file
-// gave its images, 1 when a failure was reported or a file gave none, 2 when the output folder
-// cannot be made. Without a resolution in the request the slides are drawn at 96 dpi, whatever
-// the window chose, so that a script gives the same images on every account. Needs a QApplication
-// (the exports' picture boxes are widgets never shown).
+// files in the order given, then those of the file lists, each folder replaced by its files
+// (walked as "Add All Files In Folder" walks one, with the request's extension); of those, the
+// request's shard. Returns the exit status: 0 when every file gave its images (a shard without
+// files included), 1 when a failure was reported or a file gave none, 2 when a file list cannot
+// be read or the output folder cannot be made. Without a resolution in the request the slides are
+// drawn at 96 dpi, whatever the window chose, so that a script gives the same images on every
+// account. Needs a QApplication (the exports' picture boxes are widgets never shown).
 int RunCommandLineJob(const CommandLineServices& services, const CommandLineJobRequest& request);
 
 }  // namespace slidevane

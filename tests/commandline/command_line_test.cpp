@@ -4,16 +4,23 @@
 #include "commandline/command_line_job.h"
 #include "commandline/console_prompts.h"
 #include "common/location_tags.h"
+#include "common/paths.h"
 #include "common/procedure.h"
 #include "export/image_resolution.h"
 #include "support/fakes.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace slidevane;
 using namespace slidevane::testing;
@@ -168,6 +175,29 @@ TEST(CommandLineArguments, UsageErrorsNameTheProblem) {
          "--offices needs a number of offices from 1 to 32, not \"many\"."},
         {"a --output o --first=yes", "--first takes no value."},
         {"a --output o --extension=", "--extension needs an extension."},
+        {"a --output o --shard 3/3",
+         "--shard needs K/N, two whole numbers with 0 <= K < N (e.g. 0/4 to 3/4), not \"3/3\"."},
+        {"a --output o --shard=0/0",
+         "--shard needs K/N, two whole numbers with 0 <= K < N (e.g. 0/4 to 3/4), not \"0/0\"."},
+        {"a --output o --shard 1",
+         "--shard needs K/N, two whole numbers with 0 <= K < N (e.g. 0/4 to 3/4), not \"1\"."},
+        {"a --output o --shard x/2",
+         "--shard needs K/N, two whole numbers with 0 <= K < N (e.g. 0/4 to 3/4), not \"x/2\"."},
+        {"a --output o --shard -1/2",
+         "--shard needs K/N, two whole numbers with 0 <= K < N (e.g. 0/4 to 3/4), not \"-1/2\"."},
+        {"a --output o --shard +1/2",
+         "--shard needs K/N, two whole numbers with 0 <= K < N (e.g. 0/4 to 3/4), not \"+1/2\"."},
+        {"a --output o --shard 1/2/3",
+         "--shard needs K/N, two whole numbers with 0 <= K < N (e.g. 0/4 to 3/4), not "
+         "\"1/2/3\"."},
+        {"a --output o --shard /2",
+         "--shard needs K/N, two whole numbers with 0 <= K < N (e.g. 0/4 to 3/4), not \"/2\"."},
+        {"a --output o --shard 1/99999999999",
+         "--shard needs K/N, two whole numbers with 0 <= K < N (e.g. 0/4 to 3/4), not "
+         "\"1/99999999999\"."},
+        {"a --output o --shard", "--shard needs a value."},
+        {"a --output o --files-from=", "--files-from needs a file, or - for standard input."},
+        {"--output o --files-from - --files-from=-", "--files-from - can be given only once."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.arguments);
@@ -177,6 +207,33 @@ TEST(CommandLineArguments, UsageErrorsNameTheProblem) {
     }
     EXPECT_TRUE(CommandLineUsage().startsWith(
         QStringLiteral("Usage: slidevane [options] FILE_OR_FOLDER... --output DIR\n")));
+}
+
+TEST(CommandLineArguments, ShardsAndFileLists) {
+    const struct {
+        const char* arguments;
+        int index;
+        int count;
+        QStringList inputs;
+        QStringList fileLists;
+    } cases[] = {
+        {"a --output o", 0, 1, {"a"}, {}},
+        {"a --shard 2/3 --output o", 2, 3, {"a"}, {}},
+        {"--shard=0/1 a --output o", 0, 1, {"a"}, {}},
+        {"a --shard 9/10 --shard 0/2 --output o", 0, 2, {"a"}, {}},
+        {"--files-from list --output o", 0, 1, {}, {"list"}},
+        {"--files-from=- a --files-from -b --output o", 0, 1, {"a"}, {"-", "-b"}},
+        {"--output o -- --files-from x", 0, 1, {"--files-from", "x"}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        const CommandLine line = ParseCommandLine(words(c.arguments));
+        ASSERT_EQ(line.action, Action::Run) << line.problem.toStdString();
+        EXPECT_EQ(line.job.shard.index, c.index);
+        EXPECT_EQ(line.job.shard.count, c.count);
+        EXPECT_EQ(line.job.inputs, c.inputs);
+        EXPECT_EQ(line.job.fileLists, c.fileLists);
+    }
 }
 
 TEST(ConsoleReports, EachReportIsOneLineWithItsFileTagAndLine) {
@@ -212,7 +269,8 @@ class CommandLineJobTest : public ::testing::Test {
         return RunCommandLineJob({{engine, clipboard, prompts, fs, events},
                                   prompts,
                                   [this](const QString& l) { lines << l; },
-                                  progressShown},
+                                  progressShown,
+                                  [this] { return standardInput; }},
                                  line.job);
     }
     QStringList written() const {
@@ -229,6 +287,7 @@ class CommandLineJobTest : public ::testing::Test {
     LocalFileSystem fs;
     FakeEventLoop events;
     bool progressShown = false;
+    std::optional<QByteArray> standardInput;  // none: it cannot be read
 };
 
 }  // namespace
@@ -494,4 +553,175 @@ TEST_F(CommandLineJobTest, DecksOfOneBaseNameGiveOneLineOrSaveIntoTheirOwnFolder
     EXPECT_TRUE(QDir(elsewhere.path()).isEmpty());
     EXPECT_EQ(lines.size(), 3) << lines.join('\n').toStdString();
     EXPECT_EQ(written(), (QStringList{"a", "talk_Slide1.jpg"}));
+}
+
+namespace {
+
+// The images written below `folder`, relative to it, sorted.
+QStringList imagesBelow(const QString& folder) {
+    QStringList found;
+    QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) found << QDir(folder).relativeFilePath(it.next());
+    found.sort();
+    return found;
+}
+
+}  // namespace
+
+TEST_F(CommandLineJobTest, ShardsSaveEveryFileOnceAndKeepTheListsOrder) {
+    // A tree, a file argument after it, and a name that two folders share.
+    for (const char* folder : {"a", "a/deep", "b", "c"}) QDir(decks.path()).mkpath(folder);
+    const char* names[] = {"a/one.pptx",  "a/two.pptx", "a/deep/three.pptx",
+                           "b/four.pptx", "b/one.pptx", "c/five.ppt",
+                           "c/six.pptx",  "seven.pptx", "eight.pptx"};
+    int slides = 0;
+    for (const char* name : names) deck(QString::fromLatin1(name), 1 + slides++ % 3);
+    QTemporaryDir elsewhere;
+    const QString last = elsewhere.filePath(QStringLiteral("last.pptx"));
+    QFile(last).open(QIODevice::WriteOnly);
+    engine.decks[last] = FakeDeck{2, QSize(64, 48), std::nullopt};
+
+    // The whole list, unsharded: the walk's order, then the file argument.
+    ASSERT_EQ(run("--keep-folders", {outArgument(), decks.path(), last}), 0);
+    ASSERT_EQ(engine.expected.size(), 1);
+    const QStringList all = engine.expected[0].first;
+    ASSERT_EQ(all.size(), 10);
+    EXPECT_EQ(all.last(), last);
+    const QStringList allImages = imagesBelow(out.path());
+    ASSERT_EQ(allImages.size(), 20);
+
+    for (const int count : {1, 2, 3, 4, 10, 13}) {
+        QStringList images;
+        QStringList files;
+        for (int index = 0; index < count; ++index) {
+            SCOPED_TRACE(QStringLiteral("--shard %1/%2").arg(index).arg(count).toStdString());
+            QTemporaryDir shardOut;
+            engine.expected.clear();
+            lines.clear();
+            const QString shard = QStringLiteral("--shard=%1/%2").arg(index).arg(count);
+            EXPECT_EQ(run("--keep-folders", {QStringLiteral("--output=") + shardOut.path(), shard,
+                                             decks.path(), last}),
+                      0);
+            // File i of the list is in shard i mod N, in the list's order.
+            QStringList share;
+            for (qsizetype i = index; i < all.size(); i += count) share << all[i];
+            ASSERT_EQ(engine.expected.size(), share.isEmpty() ? 0 : 1);
+            if (!share.isEmpty()) {
+                EXPECT_EQ(engine.expected[0].first, share);
+            }
+            files << share;
+            const QStringList written = imagesBelow(shardOut.path());
+            images << written;
+            // The summary counts the shard's files alone; an empty shard is no failure.
+            EXPECT_EQ(lines, QStringList{QStringLiteral("slidevane: %1 %2, %3 %4 written, 0 "
+                                                        "files failed.")
+                                             .arg(share.size())
+                                             .arg(share.size() == 1 ? "file" : "files")
+                                             .arg(written.size())
+                                             .arg(written.size() == 1 ? "image" : "images")});
+        }
+        SCOPED_TRACE(count);
+        files.sort();
+        QStringList sortedAll = all;
+        sortedAll.sort();
+        EXPECT_EQ(files, sortedAll);
+        images.sort();
+        EXPECT_EQ(images, allImages);  // each once: none twice, none missing
+    }
+}
+
+TEST_F(CommandLineJobTest, AFileOfAnotherShardIsNotReportedHere) {
+    const QString good = deck(QStringLiteral("good.pptx"), 1);
+    const QString missing = decks.filePath(QStringLiteral("missing.pptx"));
+    EXPECT_EQ(run("--shard 0/2", {outArgument(), good, missing}), 0);
+    EXPECT_EQ(lines, QStringList{"slidevane: 1 file, 1 image written, 0 files failed."});
+    lines.clear();
+    EXPECT_EQ(run("--shard 1/2", {outArgument(), good, missing}), 1);
+    ASSERT_EQ(lines.size(), 2) << lines.join('\n').toStdString();
+    EXPECT_TRUE(lines[0].startsWith("missing.pptx: Cannot open ")) << lines[0].toStdString();
+    EXPECT_EQ(lines[1], "slidevane: 1 file, 0 images written, 1 file failed.");
+}
+
+TEST_F(CommandLineJobTest, FileListsFollowTheArgumentsLineByLine) {
+    QDir(decks.path()).mkpath(QStringLiteral("sub"));
+    const QString first = deck(QStringLiteral("first.pptx"), 1);
+    const QString crlf = deck(QStringLiteral("crlf.pptx"), 1);
+    const QString spaced = deck(QStringLiteral(" spaced .pptx"), 1);
+    const QString inFolder = deck(QStringLiteral("sub/walked.pptx"), 1);
+    const QString relative = deck(QStringLiteral("relative.pptx"), 1);
+    // A name that is not UTF-8 is taken as the bytes it is.
+    const QByteArray latin1 = "caf\xe9.pptx";
+    const QString notUtf8 = deck(PathFromBytes(latin1), 1);
+    QFile::remove(notUtf8);  // QFile cannot name it: the file gets its bytes' name instead
+    const QByteArray image = PathBytes(out.path()) + "/caf\xe9_Slide1.jpg";
+    // Nor can the temporary folders remove them.
+    const struct Unlinked {
+        QList<QByteArray> paths;
+        ~Unlinked() {
+            for (const QByteArray& path : paths) ::unlink(path.constData());
+        }
+    } unlinked{{PathBytes(notUtf8), image}};
+    const int made = ::open(PathBytes(notUtf8).constData(), O_WRONLY | O_CREAT, 0644);
+    ASSERT_GE(made, 0);
+    ::close(made);
+    const QString fromInput = deck(QStringLiteral("from input.pptx"), 2);
+
+    const QByteArray list = PathBytes(crlf) + "\r\n\n\n" + PathBytes(spaced) + "\n" +
+                            PathBytes(decks.filePath("sub")) + "\n" + "relative.pptx\n" +
+                            PathBytes(decks.path()) + "/" + latin1;  // no final line break
+    const QString listFile = decks.filePath(QStringLiteral("list.txt"));
+    {
+        QFile file(listFile);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(list);
+    }
+    standardInput = "\n" + PathBytes(fromInput) + "\n\r\n";
+    const QString previous = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(decks.path()));  // relative lines start here
+    const int status = run("--files-from - --files-from", {listFile, outArgument(), first});
+    QDir::setCurrent(previous);
+
+    EXPECT_EQ(status, 0) << lines.join('\n').toStdString();
+    ASSERT_EQ(engine.expected.size(), 1);
+    EXPECT_EQ(engine.expected[0].first,
+              (QStringList{first, fromInput, crlf, spaced, inFolder, relative, notUtf8}));
+    EXPECT_EQ(lines, QStringList{"slidevane: 7 files, 8 images written, 0 files failed."});
+    struct stat info {};
+    EXPECT_EQ(::stat(image.constData(), &info), 0);
+    EXPECT_TRUE(QFile::exists(out.filePath(" spaced _Slide1.jpg")));
+}
+
+TEST_F(CommandLineJobTest, AListThatCannotBeReadIsAUsageErrorAndNothingStarts) {
+    const QString talk = deck(QStringLiteral("talk.pptx"), 1);
+    const QString output = out.filePath(QStringLiteral("not yet"));
+    const QString missing = decks.filePath(QStringLiteral("missing list.txt"));
+    const struct {
+        QString list;
+        const char* line;
+    } cases[] = {
+        {missing,
+         "slidevane: the file list \"%1\" cannot be read: No such file or directory.\nUsage: "},
+        {decks.path(), "slidevane: the file list \"%1\" cannot be read: Is a directory.\nUsage: "},
+        {QStringLiteral("-"),
+         "slidevane: standard input (--files-from -) cannot be read.\nUsage: "},
+    };
+    standardInput.reset();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.list.toStdString());
+        lines.clear();
+        EXPECT_EQ(run("", {QStringLiteral("--output=") + output, talk, "--files-from", c.list}), 2);
+        ASSERT_EQ(lines.size(), 1);
+        QString expected = QString::fromUtf8(c.line);
+        if (expected.contains(QLatin1String("%1"))) expected = expected.arg(c.list);
+        EXPECT_TRUE(lines[0].startsWith(expected)) << lines[0].toStdString();
+    }
+    EXPECT_TRUE(engine.log.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(output));
+}
+
+TEST_F(CommandLineJobTest, ListsThatNameNoFileAddNone) {
+    standardInput = QByteArray("\n\r\n\n");
+    EXPECT_EQ(run("--files-from -", {outArgument()}), 1);
+    EXPECT_EQ(lines, QStringList{"slidevane: No files added: the file lists given name no file."});
+    EXPECT_TRUE(engine.log.isEmpty());
 }

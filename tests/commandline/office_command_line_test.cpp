@@ -4,6 +4,7 @@
 #include "support/suite_decks.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
@@ -97,6 +98,16 @@ TEST(CommandLineProgram, HelpVersionAndUsageErrorsWithoutStartingAJob) {
          "",
          "slidevane: the output folder \"/dev/null/images\" cannot be made: \"/dev/null\" is "
          "not a folder."},
+        {{"talk.pptx", "--output", "/tmp", "--shard", "2/2"},
+         2,
+         "",
+         "slidevane: --shard needs K/N, two whole numbers with 0 <= K < N (e.g. 0/4 to 3/4), "
+         "not \"2/2\"."},
+        {{"--files-from", "/nonexistent/decks.txt", "--output", "/tmp"},
+         2,
+         "",
+         "slidevane: the file list \"/nonexistent/decks.txt\" cannot be read: No such file or "
+         "directory."},
         {{}, 2, "", "slidevane: no display: run slidevane --help for the command line"},
     };
     const ProgramRun program;
@@ -298,6 +309,65 @@ TEST_F(OfficeCommandLine, DecksOfOneNameInATreeSaveCompletelyWithKeepFolders) {
 
 namespace {
 
+// The files below `folder`, relative to it, sorted.
+QStringList filesBelow(const QString& folder) {
+    QStringList found;
+    QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) found << QDir(folder).relativeFilePath(it.next());
+    found.sort();
+    return found;
+}
+
+}  // namespace
+
+TEST_F(OfficeCommandLine, TwoShardsOverATreeSaveEachDeckOnce) {
+    QTemporaryDir tree;
+    for (const char* sub : {"a", "b", "b/c"}) QDir().mkpath(tree.filePath(sub));
+    const struct {
+        const char* name;
+        const QString& source;
+    } placed[] = {{"a/talk.pptx", fourByThree()},
+                  {"b/talk.pptx", wide()},
+                  {"b/c/wide.pptx", wide()},
+                  {"first.pptx", fourByThree()},
+                  {"second.pptx", wide()}};
+    for (const auto& deck : placed)
+        ASSERT_TRUE(QFile::copy(deck.source, tree.filePath(QString::fromLatin1(deck.name))));
+
+    QStringList saved;
+    const struct {
+        const char* shard;
+        int files;
+    } shards[] = {{"0/2", 3}, {"1/2", 2}};
+    for (const auto& shard : shards) {
+        SCOPED_TRACE(shard.shard);
+        QTemporaryDir shardOut;
+        const Outcome run = program.run(
+            {QStringLiteral("--shard"), QString::fromLatin1(shard.shard), tree.path(),
+             QStringLiteral("--keep-folders"), QStringLiteral("--output"), shardOut.path()});
+        EXPECT_EQ(run.status, 0) << run.errorLines.join('\n').toStdString();
+        const QStringList images = filesBelow(shardOut.path());
+        // The summary counts this share alone.
+        EXPECT_EQ(run.errorLines,
+                  QStringList{QStringLiteral("slidevane: %1 files, %2 images written, 0 files "
+                                             "failed.")
+                                  .arg(shard.files)
+                                  .arg(images.size())});
+        saved << images;
+    }
+    // Together every slide of the five decks, none twice.
+    saved.sort();
+    EXPECT_EQ(saved,
+              (QStringList{"a/talk_Slide1.jpg", "a/talk_Slide2.jpg", "a/talk_Slide3.jpg",
+                           "b/c/wide_Slide1.jpg", "b/c/wide_Slide2.jpg", "b/c/wide_Slide3.jpg",
+                           "b/c/wide_Slide4.jpg", "b/talk_Slide1.jpg", "b/talk_Slide2.jpg",
+                           "b/talk_Slide3.jpg", "b/talk_Slide4.jpg", "first_Slide1.jpg",
+                           "first_Slide2.jpg", "first_Slide3.jpg", "second_Slide1.jpg",
+                           "second_Slide2.jpg", "second_Slide3.jpg", "second_Slide4.jpg"}));
+}
+
+namespace {
+
 // Runs the program with arguments given as bytes (QProcess would encode them as UTF-8); its
 // exit status and standard error.
 std::pair<int, QByteArray> runWithBytes(const QList<QByteArray>& arguments) {
@@ -349,4 +419,7 @@ TEST_F(OfficeCommandLine, AFileNameThatIsNotUtf8IsSavedUnderTheSameBytes) {
     EXPECT_TRUE(
         QString::fromUtf8(missingSaid).startsWith(QString::fromUtf8("gone\xef\xbf\xbd.pptx: ")))
         << missingSaid.constData();
+    // The temporary folders cannot remove names that are not UTF-8.
+    ::unlink(deck.constData());
+    ::unlink(image.constData());
 }
