@@ -1,12 +1,13 @@
 // An office that swells past its memory limit while it reads a deck is ended; the deck is
 // reported as needing more memory than the limit allows, and the next office opens the next
-// deck.
+// deck. Starts that fail are counted, so that the engine can stop trying.
 #include "common/failure.h"
 #include "platform/office/office_connection.h"
 #include "platform/office/office_engine.h"
 #include "platform/office/office_memory.h"
 #include "platform/office/office_presentation.h"
 #include "platform/office/office_sandbox.h"
+#include "platform/office/office_start_record.h"
 #include "platform/office/office_watchdog.h"
 #include "support/deck_fixtures.h"
 #include "support/spin_until.h"
@@ -81,19 +82,25 @@ class OfficeMemoryLimit : public ::testing::Test {
             local->dispose();
     }
 
-    // On the one profile the offices of this test take turns on.
-    std::shared_ptr<OfficeConnection> office(std::uint64_t memoryLimit, OfficeSandbox* sandbox) {
+    // On the one profile the offices of this test take turns on, or on one of its own; the
+    // office program unless another is named.
+    std::shared_ptr<OfficeConnection> office(std::uint64_t memoryLimit, OfficeSandbox* sandbox,
+                                             OfficeStartRecord* record = nullptr,
+                                             const QString& program = {}, bool ownProfile = false) {
         ++started_;
+        const QString profile =
+            ownProfile ? QStringLiteral("profile-%1").arg(started_) : QStringLiteral("profile");
         return std::make_shared<OfficeConnection>(
             local_, watchdog_,
-            OfficeConnection::Options{program_,
-                                      work_.filePath(QStringLiteral("profile")),
+            OfficeConnection::Options{program.isEmpty() ? program_ : program,
+                                      work_.filePath(profile),
                                       work_.filePath(QStringLiteral("office-%1").arg(started_)),
                                       std::chrono::seconds(30),
                                       std::chrono::seconds(120),
                                       sandbox,
                                       {work_.path()},
-                                      memoryLimit});
+                                      memoryLimit,
+                                      record});
     }
 
     // Opens `path` in `office` and draws its first slide at 96 dpi.
@@ -159,6 +166,42 @@ TEST_F(OfficeMemoryLimit, ADeckThatSwellsTheOfficePastItsLimitEndsItAndTheNextOf
         next->start();
         EXPECT_EQ(firstSlide(next, plain_).size(), QSize(960, 720));
         EXPECT_TRUE(next->memoryReason().isEmpty());
+    }
+}
+
+TEST_F(OfficeMemoryLimit, FailedStartsAreCountedInARowUntilOneSucceeds) {
+    const struct {
+        const char* what;
+        QString program;
+        std::uint64_t limit;
+        QString description;
+    } cases[] = {
+        {"stops at once", QStringLiteral("/bin/false"), kLimit,
+         QStringLiteral("Cannot start the office: it stopped at start-up (exit code 1).")},
+        {"a limit no office starts in", QString(), 24 * kMiB,
+         QStringLiteral("Cannot start the office: it needs more memory than the limit of 24 MiB "
+                        "allows.")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        OfficeStartRecord record;
+        for (int attempt = 1; attempt <= OfficeStartRecord::kFailuresToGiveUp; ++attempt) {
+            EXPECT_FALSE(record.givenUp());
+            // An office killed while it sets up its profile may leave it half made.
+            const Failure failure =
+                failureOf([&] { office(c.limit, &sandbox_, &record, c.program, true)->start(); });
+            EXPECT_EQ(failure.number(), fail::CannotCreateObject);
+            EXPECT_EQ(failure.description().toStdString(), c.description.toStdString());
+            EXPECT_EQ(record.failuresInARow(), attempt);
+        }
+        EXPECT_TRUE(record.givenUp());
+        // What the decks left are told, without a start of their own.
+        EXPECT_EQ(record.lastFailure().number(), fail::CannotCreateObject);
+        EXPECT_EQ(record.lastFailure().description().toStdString(), c.description.toStdString());
+        // One start that succeeds clears it.
+        office(kLimit, &sandbox_, &record)->start();
+        EXPECT_EQ(record.failuresInARow(), 0);
+        EXPECT_FALSE(record.givenUp());
     }
 }
 

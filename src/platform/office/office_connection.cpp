@@ -4,6 +4,7 @@
 #include "platform/office/office_pipes.h"
 #include "platform/office/office_profile_hardening.h"
 #include "platform/office/office_sandbox.h"
+#include "platform/office/office_start_record.h"
 #include "platform/office/running_offices.h"
 #include "platform/office_command_line.h"
 
@@ -114,15 +115,45 @@ OfficeConnection::~OfficeConnection() {
 }
 
 void OfficeConnection::start() {
-    for (int attempt = 0; attempt < kStartAttempts; ++attempt) {
-        spawn();
-        if (finishStart()) return;
+    try {
+        for (int attempt = 0; attempt < kStartAttempts; ++attempt) {
+            spawnOffice();
+            if (finishOfficeStart()) {
+                if (options_.startRecord) options_.startRecord->succeeded();
+                return;
+            }
+        }
+        throw Failure(
+            fail::CannotCreateObject,
+            QStringLiteral("Cannot start the office: it asked to be restarted too often."));
+    } catch (const Failure& failure) {
+        if (options_.startRecord) options_.startRecord->failed(failure);
+        throw;
     }
-    throw Failure(fail::CannotCreateObject,
-                  QStringLiteral("Cannot start the office: it asked to be restarted too often."));
+}
+
+void OfficeConnection::spawn() {
+    try {
+        spawnOffice();
+    } catch (const Failure& failure) {
+        if (options_.startRecord) options_.startRecord->failed(failure);
+        throw;
+    }
 }
 
 bool OfficeConnection::finishStart() {
+    try {
+        // An office that asked to be started again has neither failed nor started yet.
+        const bool started = finishOfficeStart();
+        if (started && options_.startRecord) options_.startRecord->succeeded();
+        return started;
+    } catch (const Failure& failure) {
+        if (options_.startRecord) options_.startRecord->failed(failure);
+        throw;
+    }
+}
+
+bool OfficeConnection::finishOfficeStart() {
     if (!awaitPipe()) return false;
     connectBridge();
     if (sandboxed_) {
@@ -139,7 +170,7 @@ bool OfficeConnection::finishStart() {
     return true;
 }
 
-void OfficeConnection::spawn() {
+void OfficeConnection::spawnOffice() {
     const QDir folder(options_.folder);
     folder.mkpath(QStringLiteral("tmp"));
     QDir().mkpath(options_.profile);

@@ -32,6 +32,7 @@ namespace css = ::com::sun::star;
 css::uno::Reference<css::uno::XComponentContext> bootstrapLocalUno(const QString& programFolder);
 
 class OfficeSandbox;
+class OfficeStartRecord;
 
 // One running office process and the UNO bridge to it.
 class OfficeConnection {
@@ -50,6 +51,8 @@ class OfficeConnection {
         // The most memory the office may hold while it starts and while a call runs; it is
         // ended when it holds more. 0: no limit.
         std::uint64_t memoryLimit = OfficeMemory::defaultLimit();
+        // Learns whether the start succeeded; none: nothing keeps count.
+        OfficeStartRecord* startRecord = nullptr;
     };
 
     OfficeConnection(css::uno::Reference<css::uno::XComponentContext> local,
@@ -58,7 +61,8 @@ class OfficeConnection {
     OfficeConnection(const OfficeConnection&) = delete;
     OfficeConnection& operator=(const OfficeConnection&) = delete;
 
-    // Starts the office and connects; Failure 429 when it cannot.
+    // Starts the office and connects; Failure 429 when it cannot. The start record, if any,
+    // learns how it went, here and in spawn() and finishStart().
     void start();
     // The same in two halves, so that the wait need not hold up the program: spawn() starts
     // the process, on the program's main thread (the office dies with the thread that started
@@ -125,6 +129,8 @@ class OfficeConnection {
     }
 
   private:
+    void spawnOffice();
+    bool finishOfficeStart();
     bool awaitPipe();  // false: the office asked to be started again
     void connectBridge();
     void harden();

@@ -22,8 +22,9 @@ class OfficeHost;
 struct OfficeSettings {
     // The office program itself (soffice.bin); empty looks in the usual places.
     QString program;
-    // Longest wait for a started office to accept the connection.
-    std::chrono::milliseconds startTimeout{std::chrono::seconds(60)};
+    // Longest wait for a started office to accept the connection. A healthy one takes a few
+    // seconds, a fresh profile's set-up included.
+    std::chrono::milliseconds startTimeout{std::chrono::seconds(30)};
     // Longest wait for any one call into the office (opening a large deck included); the
     // office is ended when a call takes longer.
     std::chrono::milliseconds callTimeout{std::chrono::seconds(120)};
