@@ -10,6 +10,7 @@
 #include "platform/office/office_start_record.h"
 #include "platform/office/office_watchdog.h"
 #include "support/deck_fixtures.h"
+#include "support/fakes.h"
 #include "support/spin_until.h"
 
 #include <QDir>
@@ -203,6 +204,36 @@ TEST_F(OfficeMemoryLimit, FailedStartsAreCountedInARowUntilOneSucceeds) {
         EXPECT_EQ(record.failuresInARow(), 0);
         EXPECT_FALSE(record.givenUp());
     }
+}
+
+// Through the engine: the deck is named in the report, and the engine's next office saves the
+// next deck. It needs the engine to hand OfficeSettings::memoryLimit to its offices and to name
+// the deck in the report (OfficeConnection::memoryReason()), which the office pool does.
+TEST(OfficeMemoryLimitEngine, DISABLED_ADeckThatNeedsMoreMemoryIsReportedAndTheNextDeckSaves) {
+    QTemporaryDir decks;
+    const QString plain =
+        buildDeck(decks.path(), QStringLiteral("plain"), oneSlideDeck(), DeckFormat::Pptx);
+    const QString swollen =
+        writeSwollenDeck(plain, decks.path(), QStringLiteral("big.pptx"), kBlanks);
+    MemoryClipboard clipboard;
+    OfficeSettings settings;
+    settings.memoryLimit = kLimit;
+    settings.offices = 1;
+    OfficeEngine engine(clipboard, settings);
+
+    auto app = engine.createInstance();
+    const Failure failure = failureOf([&] { app->open(swollen, false, false, true); });
+    EXPECT_EQ(failure.number(), fail::OutOfMemory);
+    EXPECT_EQ(failure.description().toStdString(),
+              "Cannot open \"big.pptx\": it needs more memory than the limit of 400 MiB allows.");
+    app->quit();
+
+    auto next = engine.createInstance();
+    auto presentation = next->open(plain, false, false, true);
+    presentation->copySlide(1);
+    EXPECT_EQ(clipboard.image(0).size(), QSize(960, 720));
+    presentation->close();
+    next->quit();
 }
 
 }  // namespace
