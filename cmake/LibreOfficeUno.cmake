@@ -33,6 +33,7 @@ set(SLIDEVANE_OFFICE_SOURCES
     office_connection.cpp office_connection.h
     office_engine.cpp office_engine.h
     office_interaction_handler.cpp office_interaction_handler.h
+    office_memory.cpp office_memory.h
     office_module.cpp
     office_pipes.cpp office_pipes.h
     office_pool.cpp office_pool.h

@@ -18,6 +18,8 @@
 #include <QUrl>
 #include <QtEndian>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <stdexcept>
 
@@ -996,6 +998,228 @@ QString writeTruncatedCopy(const QString& source, const QString& folder, const Q
     const QString path = QDir(folder).filePath(fileName);
     QFile out(path);
     if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(part) != part.size())
+        throw std::runtime_error("cannot write " + path.toStdString());
+    return path;
+}
+
+namespace {
+
+quint32 crc32Update(quint32 crc, const char* bytes, qint64 size) {
+    static const auto table = [] {
+        std::array<quint32, 256> entries{};
+        for (quint32 n = 0; n < 256; ++n) {
+            quint32 c = n;
+            for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+            entries[n] = c;
+        }
+        return entries;
+    }();
+    crc = ~crc;
+    for (qint64 i = 0; i < size; ++i)
+        crc = table[(crc ^ static_cast<quint8>(bytes[i])) & 0xFF] ^ (crc >> 8);
+    return ~crc;
+}
+
+// Bits in deflate's order: values from their lowest bit, Huffman codes from their highest.
+class DeflateBits {
+  public:
+    void put(quint32 value, int count) {
+        for (int i = 0; i < count; ++i) {
+            if (value & (1u << i)) current_ |= static_cast<char>(1 << used_);
+            if (++used_ == 8) flush();
+        }
+    }
+    void code(quint32 code, int length) {
+        for (int i = length - 1; i >= 0; --i) put((code >> i) & 1, 1);
+    }
+    // A symbol of the fixed Huffman code (RFC 1951, 3.2.6).
+    void symbol(int value) {
+        if (value < 144)
+            code(0x30 + value, 8);
+        else if (value < 256)
+            code(0x190 + value - 144, 9);
+        else if (value < 280)
+            code(value - 256, 7);
+        else
+            code(0xC0 + value - 280, 8);
+    }
+    void literals(const QByteArray& text) {
+        for (const char c : text) symbol(static_cast<quint8>(c));
+    }
+    QByteArray finish() {
+        if (used_ > 0) flush();
+        return bytes_;
+    }
+
+  private:
+    void flush() {
+        bytes_.append(current_);
+        current_ = 0;
+        used_ = 0;
+    }
+    QByteArray bytes_;
+    char current_ = 0;
+    int used_ = 0;
+};
+
+struct ZipEntry {
+    QByteArray name;
+    quint16 method = 0;
+    quint32 crc = 0;
+    quint32 unpacked = 0;
+    QByteArray packed;
+};
+
+// The entries of a zip archive as they are packed; throws std::runtime_error on what is no zip.
+QList<ZipEntry> readZipEntries(const QByteArray& zip, const QString& path) {
+    const auto fail = [&path] {
+        throw std::runtime_error("not a zip archive this fixture reads: " + path.toStdString());
+    };
+    const auto u16 = [&zip](qsizetype at) {
+        return qFromLittleEndian<quint16>(zip.constData() + at);
+    };
+    const auto u32 = [&zip](qsizetype at) {
+        return qFromLittleEndian<quint32>(zip.constData() + at);
+    };
+    const qsizetype end = zip.lastIndexOf(QByteArray("PK\x05\x06", 4));
+    if (end < 0 || end + 22 > zip.size()) fail();
+    QList<ZipEntry> entries;
+    qsizetype at = u32(end + 16);
+    for (int i = 0; i < u16(end + 10); ++i) {
+        if (at + 46 > zip.size() || u32(at) != 0x02014b50) fail();
+        ZipEntry entry;
+        entry.method = u16(at + 10);
+        entry.crc = u32(at + 16);
+        const quint32 packedSize = u32(at + 20);
+        entry.unpacked = u32(at + 24);
+        const quint16 nameSize = u16(at + 28);
+        entry.name = zip.mid(at + 46, nameSize);
+        const qsizetype local = u32(at + 42);
+        if (local + 30 > zip.size()) fail();
+        const qsizetype data = local + 30 + u16(local + 26) + u16(local + 28);
+        if (data + packedSize > zip.size()) fail();
+        entry.packed = zip.mid(data, packedSize);
+        entries.append(entry);
+        at += 46 + nameSize + u16(at + 30) + u16(at + 32);
+    }
+    return entries;
+}
+
+QByteArray zipArchive(const QList<ZipEntry>& entries) {
+    QByteArray zip;
+    QByteArray directory;
+    const auto put16 = [](QByteArray& to, quint16 value) {
+        char bytes[2];
+        qToLittleEndian(value, bytes);
+        to.append(bytes, 2);
+    };
+    const auto put32 = [](QByteArray& to, quint32 value) {
+        char bytes[4];
+        qToLittleEndian(value, bytes);
+        to.append(bytes, 4);
+    };
+    for (const ZipEntry& entry : entries) {
+        const auto offset = static_cast<quint32>(zip.size());
+        // Version, flags, method, time, date, crc, sizes and the name's length: the same in
+        // both headers.
+        const auto common = [&](QByteArray& to) {
+            put16(to, 20);
+            put16(to, 0);
+            put16(to, entry.method);
+            put16(to, 0);
+            put16(to, 0x21);  // 1 January 1980
+            put32(to, entry.crc);
+            put32(to, static_cast<quint32>(entry.packed.size()));
+            put32(to, entry.unpacked);
+            put16(to, static_cast<quint16>(entry.name.size()));
+        };
+        put32(zip, 0x04034b50);
+        common(zip);
+        put16(zip, 0);
+        zip += entry.name;
+        zip += entry.packed;
+        put32(directory, 0x02014b50);
+        put16(directory, 20);
+        common(directory);
+        for (int i = 0; i < 4; ++i) put16(directory, 0);  // extra, comment, disk, attributes
+        put32(directory, 0);
+        put32(directory, offset);
+        directory += entry.name;
+    }
+    const auto start = static_cast<quint32>(zip.size());
+    zip += directory;
+    put32(zip, 0x06054b50);
+    put32(zip, 0);
+    put16(zip, static_cast<quint16>(entries.size()));
+    put16(zip, static_cast<quint16>(entries.size()));
+    put32(zip, static_cast<quint32>(directory.size()));
+    put32(zip, start);
+    put16(zip, 0);
+    return zip;
+}
+
+}  // namespace
+
+QString writeSwollenDeck(const QString& pptx, const QString& folder, const QString& fileName,
+                         qint64 blanks) {
+    QFile in(pptx);
+    if (!in.open(QIODevice::ReadOnly))
+        throw std::runtime_error("cannot read " + pptx.toStdString());
+    QList<ZipEntry> entries = readZipEntries(in.readAll(), pptx);
+    const QByteArray slideName = "ppt/slides/slide1.xml";
+    const auto slide = std::find_if(entries.begin(), entries.end(),
+                                    [&](const ZipEntry& entry) { return entry.name == slideName; });
+    if (slide == entries.end()) throw std::runtime_error("no first slide in " + pptx.toStdString());
+
+    const QByteArray head =
+        R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)"
+        "\n"
+        R"(<p:sld xmlns:a="http://schemas.openxmlformats.org/drawingml/2006/main" )"
+        R"(xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships" )"
+        R"(xmlns:p="http://schemas.openxmlformats.org/presentationml/2006/main">)";
+    const QByteArray tail =
+        R"(<p:cSld><p:spTree><p:nvGrpSpPr><p:cNvPr id="1" name=""/><p:cNvGrpSpPr/><p:nvPr/>)"
+        R"(</p:nvGrpSpPr><p:grpSpPr/><p:sp><p:nvSpPr><p:cNvPr id="2" name="Title"/>)"
+        R"(<p:cNvSpPr/><p:nvPr/></p:nvSpPr><p:spPr><a:xfrm><a:off x="914400" y="457200"/>)"
+        R"(<a:ext cx="7315200" cy="914400"/></a:xfrm><a:prstGeom prst="rect"><a:avLst/>)"
+        R"(</a:prstGeom></p:spPr><p:txBody><a:bodyPr/><a:lstStyle/><a:p><a:r><a:t>Swollen)"
+        R"(</a:t></a:r></a:p></p:txBody></p:sp></p:spTree></p:cSld><p:clrMapOvr>)"
+        R"(<a:masterClrMapping/></p:clrMapOvr></p:sld>)";
+    const qint64 size = head.size() + blanks + tail.size();
+    if (blanks < 1 || size > 0xFFFFFFFFll)
+        throw std::runtime_error("the blanks do not fit a zip entry");
+
+    // One block of the fixed code: the blanks after the first are copies of the one before,
+    // 258 at a time.
+    DeflateBits bits;
+    bits.put(1, 1);  // the last block
+    bits.put(1, 2);  // fixed Huffman codes
+    bits.literals(head);
+    bits.symbol(' ');
+    const qint64 copies = (blanks - 1) / 258;
+    for (qint64 i = 0; i < copies; ++i) {
+        bits.symbol(285);  // a length of 258
+        bits.code(0, 5);   // at a distance of 1
+    }
+    bits.literals(QByteArray(static_cast<qsizetype>((blanks - 1) % 258), ' '));
+    bits.literals(tail);
+    bits.symbol(256);  // the end of the block
+
+    quint32 crc = crc32Update(0, head.constData(), head.size());
+    const QByteArray run(1 << 20, ' ');
+    for (qint64 left = blanks; left > 0; left -= run.size())
+        crc = crc32Update(crc, run.constData(), std::min<qint64>(left, run.size()));
+    crc = crc32Update(crc, tail.constData(), tail.size());
+
+    slide->method = 8;  // deflated
+    slide->crc = crc;
+    slide->unpacked = static_cast<quint32>(size);
+    slide->packed = bits.finish();
+
+    const QString path = QDir(folder).filePath(fileName);
+    QFile out(path);
+    const QByteArray zip = zipArchive(entries);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(zip) != zip.size())
         throw std::runtime_error("cannot write " + path.toStdString());
     return path;
 }

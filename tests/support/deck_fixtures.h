@@ -173,6 +173,13 @@ QByteArray waveTone(int milliseconds);
 // its package (Media/tone.wav) as a sound object on the slide, beside a title.
 QString writeDeckWithSound(const QString& folder, const QString& baseName);
 
+// A copy of the PowerPoint deck `pptx` (one the office wrote) whose first slide is one title
+// with `blanks` blanks between its elements, packed so that the file stays near a megabyte:
+// the office holds that run of blanks in memory several times over while it reads the slide
+// (about 5 bytes a blank), the way decks grown by a broken tool swell it.
+QString writeSwollenDeck(const QString& pptx, const QString& folder, const QString& fileName,
+                         qint64 blanks);
+
 // Broken inputs.
 QString writeZeroByteFile(const QString& folder, const QString& fileName);
 QString writeRandomBytes(const QString& folder, const QString& fileName, int size, quint32 seed);

@@ -106,6 +106,7 @@ OfficeConnection::OfficeConnection(Reference<css::uno::XComponentContext> local,
     : local_(std::move(local)),
       watchdog_(watchdog),
       options_(std::move(options)),
+      officeName_(QFileInfo(options_.program).fileName().toStdString()),
       bridgeGone_(std::make_shared<std::atomic<bool>>(false)) {}
 
 OfficeConnection::~OfficeConnection() {
@@ -192,10 +193,18 @@ bool OfficeConnection::awaitPipe() {
     const Reference<css::connection::XConnector> connector =
         css::connection::Connector::create(local_);
     const auto deadline = std::chrono::steady_clock::now() + options_.startTimeout;
+    // Only its memory is watched here; the loop keeps the time itself.
+    OfficeWatchdog::Guard guard(watchdog_, static_cast<pid_t>(pid_), 2 * options_.startTimeout,
+                                memoryLimit());
     while (true) {
         if (!processRunning()) {
             const int code = reap().value_or(-1);
             if (code == kRestartRequested) return false;
+            if (guard.reason() == OfficeWatchdog::Reason::OutOfMemory) {
+                endedBy_ = OfficeWatchdog::Reason::OutOfMemory;
+                throw Failure(fail::CannotCreateObject,
+                              QStringLiteral("Cannot start the office: %1").arg(needsMoreMemory()));
+            }
             throw Failure(fail::CannotCreateObject,
                           QStringLiteral("Cannot start the office: it stopped at start-up (exit "
                                          "code %1).")
@@ -218,7 +227,8 @@ bool OfficeConnection::awaitPipe() {
 }
 
 void OfficeConnection::connectBridge() {
-    OfficeWatchdog::Guard guard(watchdog_, static_cast<pid_t>(pid_), options_.startTimeout);
+    OfficeWatchdog::Guard guard(watchdog_, static_cast<pid_t>(pid_), options_.startTimeout,
+                                memoryLimit());
     try {
         bridge_ = css::bridge::BridgeFactory::create(local_)->createBridge(
             ::rtl::OUString(), ::rtl::OUString("urp"), connection_, nullptr);
@@ -234,7 +244,8 @@ void OfficeConnection::connectBridge() {
 }
 
 void OfficeConnection::harden() {
-    OfficeWatchdog::Guard guard(watchdog_, static_cast<pid_t>(pid_), options_.startTimeout);
+    OfficeWatchdog::Guard guard(watchdog_, static_cast<pid_t>(pid_), options_.startTimeout,
+                                memoryLimit());
     try {
         HardenOfficeProfile(remote_);
     } catch (const css::uno::Exception& e) {
@@ -246,10 +257,18 @@ void OfficeConnection::harden() {
 Failure OfficeConnection::startFailed(const OfficeWatchdog::Guard& guard, const QString& message,
                                       const css::uno::Exception& error) {
     kill();
-    return Failure(fail::CannotCreateObject,
-                   guard.fired()
-                       ? QStringLiteral("Cannot start the office: it did not answer in time.")
-                       : message.arg(toQString(error.Message)));
+    switch (guard.reason()) {
+        case OfficeWatchdog::Reason::TimedOut:
+            return Failure(fail::CannotCreateObject,
+                           QStringLiteral("Cannot start the office: it did not answer in time."));
+        case OfficeWatchdog::Reason::OutOfMemory:
+            endedBy_ = OfficeWatchdog::Reason::OutOfMemory;
+            return Failure(fail::CannotCreateObject,
+                           QStringLiteral("Cannot start the office: %1").arg(needsMoreMemory()));
+        case OfficeWatchdog::Reason::None:
+            break;
+    }
+    return Failure(fail::CannotCreateObject, message.arg(toQString(error.Message)));
 }
 
 Reference<css::uno::XInterface> OfficeConnection::createInstance(const char* service) {
@@ -263,7 +282,7 @@ bool OfficeConnection::processRunning() {
 }
 
 bool OfficeConnection::isAlive() {
-    return !timedOut_ && !*bridgeGone_ && processRunning();
+    return endedBy_ == OfficeWatchdog::Reason::None && !*bridgeGone_ && processRunning();
 }
 
 void OfficeConnection::requireAlive() {
@@ -318,9 +337,33 @@ void OfficeConnection::shutdown() {
     QDir(options_.folder).removeRecursively();
 }
 
-Failure OfficeConnection::timedOut() {
-    timedOut_ = true;
+OfficeWatchdog::MemoryLimit OfficeConnection::memoryLimit() const {
+    // The office's own process, whichever process around it the program started.
+    return {options_.memoryLimit, officeName_};
+}
+
+QString OfficeConnection::memoryLimitText() const {
+    return QString::fromStdString(OfficeMemory::describe(options_.memoryLimit));
+}
+
+QString OfficeConnection::needsMoreMemory() const {
+    return QStringLiteral("it needs more memory than the limit of %1 allows.")
+        .arg(memoryLimitText());
+}
+
+QString OfficeConnection::memoryReason() const {
+    return endedBy_ == OfficeWatchdog::Reason::OutOfMemory ? needsMoreMemory() : QString();
+}
+
+Failure OfficeConnection::endedBy(OfficeWatchdog::Reason reason) {
+    endedBy_ = reason;
     kill();
+    if (reason == OfficeWatchdog::Reason::OutOfMemory) {
+        return Failure(fail::OutOfMemory,
+                       QStringLiteral("The office needed more memory than its limit of %1 and "
+                                      "was ended.")
+                           .arg(memoryLimitText()));
+    }
     return Failure(fail::AutomationError,
                    QStringLiteral("The office did not answer within %1 seconds and was ended.")
                        .arg(options_.callTimeout.count() / 1000.0));
@@ -332,8 +375,18 @@ Failure OfficeConnection::lost() {
 }
 
 QString OfficeConnection::endedDescription() const {
-    return timedOut_ ? QStringLiteral("The office was ended after it stopped answering.")
-                     : QStringLiteral("The office ended unexpectedly.");
+    switch (endedBy_.load()) {
+        case OfficeWatchdog::Reason::TimedOut:
+            return QStringLiteral("The office was ended after it stopped answering.");
+        case OfficeWatchdog::Reason::OutOfMemory:
+            return QStringLiteral(
+                       "The office was ended after it needed more memory than its "
+                       "limit of %1.")
+                .arg(memoryLimitText());
+        case OfficeWatchdog::Reason::None:
+            break;
+    }
+    return QStringLiteral("The office ended unexpectedly.");
 }
 
 }  // namespace slidevane

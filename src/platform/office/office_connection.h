@@ -1,11 +1,12 @@
 #pragma once
 
 #include "common/failure.h"
+#include "platform/office/office_memory.h"
+#include "platform/office/office_process.h"
 #include "platform/office/office_watchdog.h"
 
 #include <QString>
 #include <QStringList>
-#include "platform/office/office_process.h"
 
 #include <com/sun/star/bridge/XBridge.hpp>
 #include <com/sun/star/connection/XConnection.hpp>
@@ -16,9 +17,11 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace slidevane {
@@ -44,6 +47,9 @@ class OfficeConnection {
         // What a sandboxed office may write to besides its profile and folder (the engine's
         // drawn slides).
         QStringList writable = {};
+        // The most memory the office may hold while it starts and while a call runs; it is
+        // ended when it holds more. 0: no limit.
+        std::uint64_t memoryLimit = OfficeMemory::defaultLimit();
     };
 
     OfficeConnection(css::uno::Reference<css::uno::XComponentContext> local,
@@ -52,7 +58,8 @@ class OfficeConnection {
     OfficeConnection(const OfficeConnection&) = delete;
     OfficeConnection& operator=(const OfficeConnection&) = delete;
 
-    // Starts the office and connects; Failure 429 when it cannot.
+    // Starts the office and connects; Failure 429 when it cannot. The start record, if any,
+    // learns how it went, here and in spawn() and finishStart().
     void start();
     // The same in two halves, so that the wait need not hold up the program: spawn() starts
     // the process, on the program's main thread (the office dies with the thread that started
@@ -74,23 +81,28 @@ class OfficeConnection {
     }
     bool sandboxed() const { return sandboxed_; }
     const Options& options() const { return options_; }
+    // Why the office was ended, in words that finish a sentence about what it was doing
+    // ("Cannot open "talk.pptx": it needs more memory than the limit of 512 MiB allows."), when
+    // it held more memory than its limit; empty otherwise.
+    QString memoryReason() const;
 
     const css::uno::Reference<css::frame::XDesktop2>& desktop() const { return desktop_; }
     const css::uno::Reference<css::uno::XComponentContext>& context() const { return remote_; }
     css::uno::Reference<css::uno::XInterface> createInstance(const char* service);
 
-    // Runs calls into the office under the watchdog. An office that took too long or went away
-    // becomes a Failure (and this connection is dead); other UNO exceptions pass on. Calls from
-    // different threads take turns.
+    // Runs calls into the office under the watchdog. An office that took too long, outgrew its
+    // memory limit or went away becomes a Failure (and this connection is dead); other UNO
+    // exceptions pass on. Calls from different threads take turns.
     template <class F>
     auto call(F&& calls) -> decltype(calls()) {
         std::lock_guard lock(callMutex_);
         if (!isAlive()) throw Failure(fail::AutomationError, endedDescription());
-        OfficeWatchdog::Guard guard(watchdog_, static_cast<pid_t>(pid_), options_.callTimeout);
+        OfficeWatchdog::Guard guard(watchdog_, static_cast<pid_t>(pid_), options_.callTimeout,
+                                    memoryLimit());
         try {
             return calls();
         } catch (const css::uno::Exception&) {
-            if (guard.fired()) throw timedOut();
+            if (guard.fired()) throw endedBy(guard.reason());
             if (!isAlive()) throw lost();
             throw;
         }
@@ -101,13 +113,14 @@ class OfficeConnection {
     template <class F>
     bool callInBackground(F&& calls) {
         std::lock_guard lock(callMutex_);
-        if (timedOut_ || *bridgeGone_ || pid_ == 0) return false;
-        OfficeWatchdog::Guard guard(watchdog_, static_cast<pid_t>(pid_), options_.callTimeout);
+        if (endedBy_ != OfficeWatchdog::Reason::None || *bridgeGone_ || pid_ == 0) return false;
+        OfficeWatchdog::Guard guard(watchdog_, static_cast<pid_t>(pid_), options_.callTimeout,
+                                    memoryLimit());
         try {
             calls();
             return true;
         } catch (const css::uno::Exception&) {
-            if (guard.fired()) timedOut_ = true;
+            if (guard.fired()) endedBy_ = guard.reason();
             return false;
         }
     }
@@ -123,13 +136,19 @@ class OfficeConnection {
     bool processRunning();
     void kill();
     std::optional<int> reap();  // the exit code, none when it still runs
-    Failure timedOut();
+    // What the watchdog looks at besides the time: the office process and its limit.
+    OfficeWatchdog::MemoryLimit memoryLimit() const;
+    QString memoryLimitText() const;
+    QString needsMoreMemory() const;
+    // Ends an office the watchdog killed for `reason`; the failure says why.
+    Failure endedBy(OfficeWatchdog::Reason reason);
     Failure lost();
     QString endedDescription() const;
 
     css::uno::Reference<css::uno::XComponentContext> local_;
     OfficeWatchdog& watchdog_;
     Options options_;
+    std::string officeName_;  // the name its process runs under
     QString pipeName_;
     OfficeProcess process_;
     qint64 pid_ = 0;  // the process started: the office, or the sandbox around it
@@ -142,7 +161,8 @@ class OfficeConnection {
     css::uno::Reference<css::uno::XComponentContext> remote_;
     css::uno::Reference<css::lang::XMultiComponentFactory> services_;
     css::uno::Reference<css::frame::XDesktop2> desktop_;
-    std::atomic<bool> timedOut_ = false;
+    // Why the watchdog ended the office; None while it did not.
+    std::atomic<OfficeWatchdog::Reason> endedBy_ = OfficeWatchdog::Reason::None;
     std::mutex callMutex_;
     // What the watchdog tracks of this office until it is reaped.
     std::mutex trackedMutex_;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/office/office_memory.h"
 #include "platform/presentation_application.h"
 
 #include <QString>
@@ -7,6 +8,7 @@
 #include <QTimer>
 #include <chrono>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -20,11 +22,16 @@ class OfficePool;
 struct OfficeSettings {
     // The office program itself (soffice.bin); empty looks in the usual places.
     QString program;
-    // Longest wait for a started office to accept the connection.
-    std::chrono::milliseconds startTimeout{std::chrono::seconds(60)};
+    // Longest wait for a started office to accept the connection. A healthy one takes a few
+    // seconds, a fresh profile's set-up included.
+    std::chrono::milliseconds startTimeout{std::chrono::seconds(30)};
     // Longest wait for any one call into the office (opening a large deck included); the
     // office is ended when a call takes longer.
     std::chrono::milliseconds callTimeout{std::chrono::seconds(120)};
+    // The most memory, in bytes, that one office may hold while it starts or a call into it
+    // runs; an office that holds more is ended, and the deck it was opening or drawing is
+    // reported as needing more memory than this. 0: no limit.
+    std::uint64_t memoryLimit = OfficeMemory::defaultLimit();
     // The warm office is ended this long after the last instance was released.
     std::chrono::milliseconds idleShutdown{std::chrono::seconds(15)};
     // Offices in work at once: the first serves the job, the others load and draw its next

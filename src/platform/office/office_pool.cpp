@@ -303,7 +303,8 @@ std::shared_ptr<OfficeConnection> OfficePool::newConnection(const QString& profi
             settings_.startTimeout,
             settings_.callTimeout,
             &sandbox_,
-            {folder_->path()}});
+            {folder_->path()},
+            settings_.memoryLimit});
 }
 
 QString OfficePool::chooseProfile(const QString& suffix, std::unique_ptr<QLockFile>& lock) {

@@ -279,6 +279,11 @@ std::shared_ptr<OfficeDocument> loadPresentation(const std::shared_ptr<OfficeCon
         // The office refused the file: damaged, unknown kind, or protected by a password.
         closeDocument(*document);
         throw failed();
+    } catch (const Failure&) {
+        // An office ended for the memory the file made it take: the file is what to name.
+        if (const QString reason = office->memoryReason(); !reason.isEmpty())
+            throw cannotOpen(fail::OutOfMemory, name, reason);
+        throw;
     }
     if (!loaded) throw failed();
     document->open = true;
@@ -349,6 +354,15 @@ QSize exportPage(OfficeConnection& office, const Reference<css::drawing::XDrawPa
     return pixels;
 }
 
+// The failure being handled, or, for an office ended for the memory a slide made it take, one
+// that names the slide.
+Failure memoryFailure(const OfficeConnection& office, qint32 index) {
+    const QString reason = office.memoryReason();
+    if (reason.isEmpty()) return currentFailure();
+    return Failure(fail::OutOfMemory,
+                   QStringLiteral("Cannot draw slide %1: %2").arg(index + 1).arg(reason));
+}
+
 QString renderPath(const QString& renderFile) {
     return renderFile + QLatin1Char('.') + QLatin1String(kRenderExtension);
 }
@@ -368,6 +382,9 @@ QImage renderSlide(OfficeDocument& document, qint32 index, double dotsPerInch,
         throw Failure(
             fail::AutomationError,
             QStringLiteral("Cannot draw slide %1: %2").arg(index + 1).arg(toQString(e.Message)));
+    } catch (const Failure&) {
+        QFile::remove(file);
+        throw memoryFailure(*document.office, index);
     }
     QString error;
     QImage picture = ReadDrawnSlide(file, size, &error);
@@ -487,7 +504,11 @@ void OfficePresentation::copySlide(qint16 number) {
     }
     // Slides drawn before the office ended are not handed out: a file whose office ended gets
     // the same reports whether or not its slides were drawn ahead.
-    doc.office->requireAlive();
+    try {
+        doc.office->requireAlive();
+    } catch (const Failure&) {
+        throw memoryFailure(*doc.office, number - 1);
+    }
     const double dotsPerInch = pool_->settings().dotsPerInch;
     QImage picture;
     if (!doc.ahead.empty()) {

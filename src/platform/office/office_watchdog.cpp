@@ -1,5 +1,7 @@
 #include "platform/office/office_watchdog.h"
 
+#include "platform/office/office_memory.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <vector>
@@ -82,12 +84,18 @@ void OfficeWatchdog::killAll(std::chrono::milliseconds wait) {
     }
 }
 
-unsigned long OfficeWatchdog::arm(pid_t process, std::chrono::steady_clock::time_point deadline) {
+unsigned long OfficeWatchdog::arm(pid_t process, std::chrono::steady_clock::time_point deadline,
+                                  MemoryLimit memory) {
+    std::shared_ptr<OfficeMemory> reader;
+    if (memory.bytes > 0)
+        reader = std::make_shared<OfficeMemory>(process, std::move(memory.process));
     unsigned long ticket;
     {
         std::lock_guard lock(mutex_);
+        // The first office with a limit is read right away: a call may swell it at once.
+        if (reader && !limitsMemory()) nextMemoryCheck_ = std::chrono::steady_clock::now();
         ticket = ++ticket_;
-        armed_.emplace(ticket, Watch{process, deadline});
+        armed_.emplace(ticket, Watch{process, deadline, memory.bytes, std::move(reader)});
     }
     wake_.notify_all();
     return ticket;
@@ -99,9 +107,51 @@ void OfficeWatchdog::disarm(unsigned long ticket) {
     fired_.erase(ticket);
 }
 
-bool OfficeWatchdog::fired(unsigned long ticket) const {
+OfficeWatchdog::Reason OfficeWatchdog::reason(unsigned long ticket) const {
     std::lock_guard lock(mutex_);
-    return fired_.contains(ticket);
+    const auto fired = fired_.find(ticket);
+    return fired == fired_.end() ? Reason::None : fired->second;
+}
+
+bool OfficeWatchdog::limitsMemory() const {
+    return std::any_of(armed_.begin(), armed_.end(),
+                       [](const auto& watch) { return watch.second.memory != nullptr; });
+}
+
+void OfficeWatchdog::fire(unsigned long ticket, Reason reason) {
+    const auto watch = armed_.find(ticket);
+    if (watch == armed_.end()) return;
+    const pid_t process = watch->second.process;
+    // The process is a child that has not been reaped yet, so the id is still its own; its
+    // descriptor, where it is tracked, makes sure of that.
+    if (process > 0) {
+        const auto tracked = tracked_.find(process);
+        killProcess(process, tracked == tracked_.end() ? -1 : tracked->second);
+    }
+    armed_.erase(watch);
+    fired_.emplace(ticket, reason);
+}
+
+void OfficeWatchdog::checkMemory(std::unique_lock<std::mutex>& lock) {
+    struct Reading {
+        unsigned long ticket;
+        std::uint64_t limit;
+        std::shared_ptr<OfficeMemory> memory;
+    };
+    std::vector<Reading> readings;
+    for (const auto& [ticket, watch] : armed_) {
+        if (watch.memory) readings.push_back({ticket, watch.memoryLimit, watch.memory});
+    }
+    // Reading /proc takes a moment; guards come and go meanwhile. A reader serves one watch,
+    // and this thread alone uses it.
+    lock.unlock();
+    std::vector<unsigned long> over;
+    for (const Reading& reading : readings) {
+        const std::optional<std::uint64_t> resident = reading.memory->resident();
+        if (resident && *resident > reading.limit) over.push_back(reading.ticket);
+    }
+    lock.lock();
+    for (const unsigned long ticket : over) fire(ticket, Reason::OutOfMemory);
 }
 
 void OfficeWatchdog::run() {
@@ -111,32 +161,43 @@ void OfficeWatchdog::run() {
             wake_.wait(lock);
             continue;
         }
-        const auto next = std::min_element(armed_.begin(), armed_.end(), [](auto& a, auto& b) {
-            return a.second.deadline < b.second.deadline;
-        });
-        const unsigned long ticket = next->first;
-        const Watch watch = next->second;
-        if (wake_.wait_until(lock, watch.deadline) == std::cv_status::timeout && !stopping_ &&
-            armed_.contains(ticket)) {
-            // The process is a child that has not been reaped yet, so the id is still its own.
-            if (watch.process > 0) ::kill(watch.process, SIGKILL);
-            armed_.erase(ticket);
-            fired_.insert(ticket);
+        auto wakeAt = std::min_element(armed_.begin(), armed_.end(), [](auto& a, auto& b) {
+                          return a.second.deadline < b.second.deadline;
+                      })->second.deadline;
+        const bool memory = limitsMemory();
+        if (memory) wakeAt = std::min(wakeAt, nextMemoryCheck_);
+        // Woken early by a guard that came or went, it looks again.
+        wake_.wait_until(lock, wakeAt);
+        if (stopping_) break;
+        const auto now = std::chrono::steady_clock::now();
+        std::vector<unsigned long> overdue;
+        for (const auto& [ticket, watch] : armed_) {
+            if (watch.deadline <= now) overdue.push_back(ticket);
+        }
+        for (const unsigned long ticket : overdue) fire(ticket, Reason::TimedOut);
+        if (memory && now >= nextMemoryCheck_) {
+            nextMemoryCheck_ = now + kMemoryInterval;
+            checkMemory(lock);
         }
     }
 }
 
 OfficeWatchdog::Guard::Guard(OfficeWatchdog& watchdog, pid_t process,
                              std::chrono::milliseconds timeout)
+    : Guard(watchdog, process, timeout, MemoryLimit{}) {}
+
+OfficeWatchdog::Guard::Guard(OfficeWatchdog& watchdog, pid_t process,
+                             std::chrono::milliseconds timeout, MemoryLimit memory)
     : watchdog_(watchdog),
-      ticket_(watchdog.arm(process, std::chrono::steady_clock::now() + timeout)) {}
+      ticket_(
+          watchdog.arm(process, std::chrono::steady_clock::now() + timeout, std::move(memory))) {}
 
 OfficeWatchdog::Guard::~Guard() {
     watchdog_.disarm(ticket_);
 }
 
-bool OfficeWatchdog::Guard::fired() const {
-    return watchdog_.fired(ticket_);
+OfficeWatchdog::Reason OfficeWatchdog::Guard::reason() const {
+    return watchdog_.reason(ticket_);
 }
 
 }  // namespace slidevane

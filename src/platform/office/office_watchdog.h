@@ -4,17 +4,23 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <map>
+#include <memory>
 #include <mutex>
-#include <set>
+#include <string>
 #include <thread>
+#include <vector>
 
 namespace slidevane {
 
-// Ends an office process that does not answer a call in time. The caller arms it around a
-// blocking call; when the deadline passes first, the watchdog's own thread kills the process,
-// which makes the blocked call come back with an error. Calls into different offices may be
-// watched at the same time.
+class OfficeMemory;
+
+// Ends an office process that does not answer a call in time, or that swells past its memory
+// limit meanwhile. The caller arms it around a blocking call; when the deadline passes first, or
+// the office holds more than the limit, the watchdog's own thread kills the process, which makes
+// the blocked call come back with an error. Calls into different offices may be watched at the
+// same time. The memory of the offices being watched is read a few times a second.
 // It also knows every process of the engine's offices, so that all of them can be killed at
 // once, from any thread, when the program is ended from outside and cannot wait for a call.
 class OfficeWatchdog {
@@ -24,15 +30,33 @@ class OfficeWatchdog {
     OfficeWatchdog(const OfficeWatchdog&) = delete;
     OfficeWatchdog& operator=(const OfficeWatchdog&) = delete;
 
+    // Why the watchdog killed a watched process.
+    enum class Reason { None, TimedOut, OutOfMemory };
+
+    // The most memory a watched office may hold.
+    struct MemoryLimit {
+        std::uint64_t bytes = 0;  // 0: no limit
+        // The process whose resident memory counts: the watched one itself when empty or its
+        // own name, else the first process of this name below it (the office in its sandbox).
+        std::string process;
+    };
+
+    // How often the memory of watched offices is read: an office that grows a few hundred
+    // megabytes a second passes its limit by a fraction of that at most.
+    static constexpr std::chrono::milliseconds kMemoryInterval{150};
+
     // Watches one call while it lives.
     class Guard {
       public:
         Guard(OfficeWatchdog& watchdog, pid_t process, std::chrono::milliseconds timeout);
+        Guard(OfficeWatchdog& watchdog, pid_t process, std::chrono::milliseconds timeout,
+              MemoryLimit memory);
         ~Guard();
         Guard(const Guard&) = delete;
         Guard& operator=(const Guard&) = delete;
-        // Whether the deadline passed and the process was killed.
-        bool fired() const;
+        // Whether the process was killed, for either reason.
+        bool fired() const { return reason() != Reason::None; }
+        Reason reason() const;
 
       private:
         OfficeWatchdog& watchdog_;
@@ -52,20 +76,30 @@ class OfficeWatchdog {
     struct Watch {
         pid_t process;
         std::chrono::steady_clock::time_point deadline;
+        std::uint64_t memoryLimit;
+        std::shared_ptr<OfficeMemory> memory;  // only while there is a limit
     };
 
-    unsigned long arm(pid_t process, std::chrono::steady_clock::time_point deadline);
+    unsigned long arm(pid_t process, std::chrono::steady_clock::time_point deadline,
+                      MemoryLimit memory);
     void disarm(unsigned long ticket);
-    bool fired(unsigned long ticket) const;
+    Reason reason(unsigned long ticket) const;
     void run();
+    // Kills the process of an armed watch, which then counts as fired for `reason`.
+    void fire(unsigned long ticket, Reason reason);
+    bool limitsMemory() const;
+    // Reads the memory of every office watched with a limit, without the lock, and fires the
+    // watches of those past it.
+    void checkMemory(std::unique_lock<std::mutex>& lock);
 
     mutable std::mutex mutex_;
     std::condition_variable wake_;
     bool stopping_ = false;
     unsigned long ticket_ = 0;
     std::map<unsigned long, Watch> armed_;
-    std::set<unsigned long> fired_;  // until their guards go
-    std::map<pid_t, int> tracked_;   // process id: its descriptor, -1 without one
+    std::map<unsigned long, Reason> fired_;  // until their guards go
+    std::chrono::steady_clock::time_point nextMemoryCheck_;
+    std::map<pid_t, int> tracked_;  // process id: its descriptor, -1 without one
     bool killing_ = false;
     std::thread thread_;
 };

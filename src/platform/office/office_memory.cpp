@@ -1,0 +1,149 @@
+#include "platform/office/office_memory.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+#include <set>
+#include <string_view>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace slidevane {
+
+namespace {
+
+// The kernel keeps this much of a process's name (TASK_COMM_LEN less its terminator).
+constexpr std::size_t kNameLength = 15;
+// A sandbox's processes and the office's own helpers; far more means the search went astray.
+constexpr std::size_t kMostSearched = 256;
+
+constexpr std::uint64_t kMiB = std::uint64_t(1) << 20;
+constexpr std::uint64_t kGiB = std::uint64_t(1) << 30;
+
+// The whole of a small /proc file; empty when it cannot be read.
+std::string readSmallFile(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return {};
+    std::string text;
+    char buffer[4096];
+    for (;;) {
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) break;
+        text.append(buffer, static_cast<std::size_t>(got));
+    }
+    ::close(fd);
+    return text;
+}
+
+// The value after "Key:" on its line of a /proc status text, without the blanks around it.
+std::optional<std::string_view> field(std::string_view text, std::string_view key) {
+    for (std::size_t at = 0; at < text.size();) {
+        std::size_t end = text.find('\n', at);
+        if (end == std::string_view::npos) end = text.size();
+        const std::string_view line = text.substr(at, end - at);
+        if (line.size() > key.size() && line.substr(0, key.size()) == key &&
+            line[key.size()] == ':') {
+            std::string_view value = line.substr(key.size() + 1);
+            while (!value.empty() && (value.front() == ' ' || value.front() == '\t'))
+                value.remove_prefix(1);
+            return value;
+        }
+        at = end + 1;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+OfficeMemory::OfficeMemory(pid_t process, std::string name, std::string processRoot)
+    : process_(process), name_(std::move(name)), processRoot_(std::move(processRoot)) {
+    if (name_.size() > kNameLength) name_.resize(kNameLength);
+}
+
+std::optional<std::uint64_t> OfficeMemory::resident() {
+    if (measured_ == 0) measured_ = find();
+    if (measured_ == 0) return std::nullopt;
+    const std::optional<Status> now = status(measured_);
+    // Gone, or its id already went to another process.
+    if (!now || (!name_.empty() && now->name != name_)) {
+        measured_ = 0;
+        return std::nullopt;
+    }
+    return now->resident;
+}
+
+std::optional<OfficeMemory::Status> OfficeMemory::status(pid_t process) const {
+    const std::string text =
+        readSmallFile(processRoot_ + '/' + std::to_string(process) + "/status");
+    if (text.empty()) return std::nullopt;
+    Status status;
+    if (const auto name = field(text, "Name")) status.name = std::string(*name);
+    // "VmRSS:	  123456 kB"; a process that has ended but is not yet reaped has none.
+    if (const auto rss = field(text, "VmRSS")) {
+        const std::string value(*rss);
+        char* end = nullptr;
+        const unsigned long long kib = std::strtoull(value.c_str(), &end, 10);
+        if (end != value.c_str()) status.resident = std::uint64_t(kib) * 1024;
+    }
+    return status;
+}
+
+pid_t OfficeMemory::find() const {
+    if (process_ <= 1) return 0;
+    std::deque<pid_t> pending{process_};
+    std::set<pid_t> seen;
+    while (!pending.empty() && seen.size() < kMostSearched) {
+        const pid_t process = pending.front();
+        pending.pop_front();
+        if (!seen.insert(process).second) continue;
+        const std::optional<Status> found = status(process);
+        if (!found) continue;
+        if (name_.empty() || found->name == name_) return process;
+        // Each thread lists the children it started.
+        const std::string tasks = processRoot_ + '/' + std::to_string(process) + "/task";
+        DIR* folder = ::opendir(tasks.c_str());
+        if (!folder) continue;
+        while (const dirent* entry = ::readdir(folder)) {
+            if (entry->d_name[0] == '.') continue;
+            const std::string children = readSmallFile(tasks + '/' + entry->d_name + "/children");
+            const char* at = children.c_str();
+            char* end = nullptr;
+            for (long child = std::strtol(at, &end, 10); end != at;
+                 child = std::strtol(at, &end, 10)) {
+                if (child > 1) pending.push_back(static_cast<pid_t>(child));
+                at = end;
+            }
+        }
+        ::closedir(folder);
+    }
+    return 0;
+}
+
+std::uint64_t OfficeMemory::defaultLimit() {
+    const long pages = ::sysconf(_SC_PHYS_PAGES);
+    const long pageSize = ::sysconf(_SC_PAGESIZE);
+    if (pages <= 0 || pageSize <= 0) return 4 * kGiB;
+    return std::min(std::uint64_t(pages) * std::uint64_t(pageSize) / 4, 4 * kGiB);
+}
+
+std::string OfficeMemory::describe(std::uint64_t bytes) {
+    char text[32];
+    if (bytes < kGiB) {
+        std::snprintf(text, sizeof text, "%llu MiB",
+                      static_cast<unsigned long long>((bytes + kMiB / 2) / kMiB));
+        return text;
+    }
+    const unsigned long long tenths = (bytes * 10 + kGiB / 2) / kGiB;
+    if (tenths % 10 == 0)
+        std::snprintf(text, sizeof text, "%llu GiB", tenths / 10);
+    else
+        std::snprintf(text, sizeof text, "%llu.%llu GiB", tenths / 10, tenths % 10);
+    return text;
+}
+
+}  // namespace slidevane
