@@ -25,7 +25,6 @@ void FileListPart::ListView1_ItemClick(const FileListView::Entry& /*item*/) {
         std::optional<QCursor> icon;
         if (PathExists(services_.fs, file)) skipSilently([&] { icon = LoadPointerFile(file); });
         ListView1->setMouseIcon(icon);
-        ListView1->setOleDragMode(0);
         ListView1->setOleDropMode(FileListView::DropNone);
         DraggedItem = ListView1->selectedEntry();
     });
