@@ -236,12 +236,6 @@ QStringList ListFolderFiles(FileSystem& fs, const QString& folder, const QString
     return names;
 }
 
-bool IsExistingFile(FileSystem& fs, const QString& path) {
-    bool exists = false;
-    skipSilently([&] { exists = (fs.attributes(path) & attr::Archive) != 0; });
-    return exists;
-}
-
 void ImportFolderTree(const FolderServices& services, const QString& root, const QString& pattern,
                       const ImportStep& step, const std::function<void(const QString&)>& add) {
     QStringList folders;

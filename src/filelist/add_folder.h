@@ -40,16 +40,13 @@ void GetSubDirectories2016(const FolderServices& services, QStringList& folderLi
 // Whether a folder name holds a control character (codes below 32 or 127 to 159) or "?".
 bool HasUnusualCharacters(const QString& name);
 
-// The names of the files standing directly in `folder` that match the wildcard `pattern` and
-// are files as IsExistingFile means it (judged from the listing), in the listing's order; none for
-// a folder path (with its separator) of 260 characters or more. Failures pass to the caller.
-// `alreadyListed`: the same names from an earlier reading of the folder, used instead of a
-// new one.
+// The names of the files standing directly in `folder` that match the wildcard `pattern`, as
+// FileSystem::existingFileNames lists them; none for a folder path (with its separator) of
+// kMaxPathLength characters or more, which the walk does not enter either. Failures pass to the
+// caller. `alreadyListed`: the same names from an earlier reading of the folder, used instead
+// of a new one.
 QStringList ListFolderFiles(FileSystem& fs, const QString& folder, const QString& pattern,
                             std::optional<QStringList> alreadyListed = std::nullopt);
-
-// True for a regular file, or a link to one, that exists. Never fails.
-bool IsExistingFile(FileSystem& fs, const QString& path);
 
 // Runs one numbered statement of a folder import and says whether it succeeded: "Add All Files
 // In Folder" reports a failure with its own tag and line, a drop skips it silently.
