@@ -20,9 +20,10 @@ struct FolderServices {
     Prompts& prompts;  // failure reports of the walk
 };
 
-// A folder path in the walk's folder list ends with a separator; a folder path (with it) must
-// be shorter than this to be walked, a sub-folder name shorter than this to be taken: the
-// longest path the platform accepts (PATH_MAX).
+// The longest path the system accepts (PATH_MAX, 4,096 bytes), in characters. A folder path in
+// the walk's folder list ends with a separator; with it, a folder path must be shorter than this
+// to be walked or listed, a sub-folder name shorter than this to be taken, and a picked folder's
+// path shorter than this to be returned.
 constexpr qsizetype kMaxPathLength = 4096;
 
 // Shows the folder picker, opened at `initialFolder` when that exists; the chosen folder's

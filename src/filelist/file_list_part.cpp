@@ -80,8 +80,10 @@ void FileListPart::PushButton1_Click() {
     skipSilently([&] {
         request.initialFolder = services_.settings.ReadSetting(kLastFileFolderKey, QString());
     });
+    // The dialog is line 108 of the reports; a choice too large for its buffer gets advice
+    // instead of a failure report.
     try {
-        chosen = services_.dialogs.openFiles(request);  // 108
+        chosen = services_.dialogs.openFiles(request);
     } catch (...) {
         const Failure failure = currentFailure();
         if (failure.number() == fail::FileDialogBufferTooSmall) {

@@ -159,7 +159,7 @@ void LocalFileSystem::removeFileForced(const QString& path) {
 namespace {
 
 // A wildcard pattern folded once for the names of a whole listing; "name.*" also takes "name",
-// as the listing of the original platform does.
+// so that "*.*" takes every file, those without an extension too.
 class FoldedPattern {
   public:
     explicit FoldedPattern(const QString& pattern)
