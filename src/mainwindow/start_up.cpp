@@ -84,8 +84,7 @@ void Form1::Form_Load() {
     });
     p.run(144, [&] {
         // The default is worked out first: without a desktop folder the whole step fails.
-        QString raw;
-        const QString desktop = DesktopFolderPath(raw);
+        const QString desktop = DesktopFolderPath();
         Text3->setText(services_.settings.ReadSetting(QStringLiteral("Folder"), desktop));
     });
     p.run(146, [&] {
