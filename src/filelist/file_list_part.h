@@ -70,7 +70,7 @@ class FileListPart {
 
     // The mouse drag: a button is down; the entry whose path travels; the entry under the
     // pointer during one move.
-    qint16 IsMouseDown = 0;
+    bool IsMouseDown = false;
     FileListView::Entry DraggedItem;
     FileListView::Entry ItemUnderCursor;
 
