@@ -10,6 +10,7 @@
 #include "platform/dialogs.h"
 #include "platform/mouse_pointer.h"
 #include "platform/settings.h"
+#include "platform/settings_keys.h"
 
 #include <QFileInfo>
 #include <QMimeData>
@@ -22,9 +23,6 @@ constexpr int kDeleteKey = 46;
 
 // Explorer-style dialog, several files, long names, the read-only box ticked.
 constexpr qint32 kOpenFlags = 0x280201;
-
-// The folder of the last files added through the dialog, where it opens next time.
-const QString kLastFileFolderKey = QStringLiteral("LastFileFolder");
 
 const QString kPresentationFilter = QStringLiteral(
     "Presentations (*.ppt* *.pps* *.pot* *.odp)|*.ppt*;*.pps*;*.pot*;*.odp|All files (*)|*|");
@@ -78,7 +76,8 @@ void FileListPart::PushButton1_Click() {
     });
     p.run(106, [&] { request.filter = kPresentationFilter; });
     skipSilently([&] {
-        request.initialFolder = services_.settings.ReadSetting(kLastFileFolderKey, QString());
+        request.initialFolder =
+            services_.settings.ReadSetting(settings_key::kLastFileFolder, QString());
     });
     // The dialog is line 108 of the reports; a choice too large for its buffer gets advice
     // instead of a failure report.
@@ -97,7 +96,7 @@ void FileListPart::PushButton1_Click() {
     p.run(112, [&] { parts = chosen.split(QChar(0)); });
     skipSilently([&] {
         services_.settings.WriteSetting(
-            kLastFileFolderKey,
+            settings_key::kLastFileFolder,
             parts.size() == 1 ? QFileInfo(parts.value(0)).absolutePath() : parts.value(0));
     });
     if (p.test(114, [&] { return parts.size() == 1; })) {
