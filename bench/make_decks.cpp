@@ -13,7 +13,7 @@
 #include <cstdio>
 #include <exception>
 
-using slidevane::fixtures::DeckSpec;
+using slidevane::fixtures::DeckDesign;
 
 namespace {
 
@@ -37,7 +37,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     const QString folder = QDir(arguments[1]).absolutePath();
-    QList<std::pair<QString, DeckSpec>> decks;
+    QList<std::pair<QString, DeckDesign>> decks;
     if (mode.isEmpty()) {
         const int slideCounts[] = {4, 6, 8, 10, 12, 13, 14, 16, 17, 20};
         int seed = 0;

@@ -13,6 +13,7 @@
 #include "platform/private_folder.h"
 #include "platform/program_icon.h"
 #include "platform/settings.h"
+#include "platform/settings_keys.h"
 #include "platform/shell.h"
 #include "platform/termination_signals.h"
 #include "platform/widget_prompts.h"
@@ -131,7 +132,7 @@ int runCommandLine(int argc, char* argv[]) {
     char* qtArgv[] = {argv[0], platform, offscreen, nullptr};
     QApplication app(qtArgc, qtArgv);
     QApplication::setApplicationName(slidevane::kProductName);
-    QApplication::setOrganizationName(QStringLiteral("Kestrova"));
+    QApplication::setOrganizationName(slidevane::settings_key::kOrganization);
 
     slidevane::PrivateClipboard clipboard;
     const auto writeLine = [](const QString& line) { writeTo(stderr, line + QLatin1Char('\n')); };
@@ -195,7 +196,7 @@ int main(int argc, char* argv[]) {
     // Boxes shown before the window's start-up sets it already carry the application title.
     slidevane::SetApplicationTitle();
     QApplication::setWindowIcon(slidevane::ProgramIcon());
-    QApplication::setOrganizationName(QStringLiteral("Kestrova"));
+    QApplication::setOrganizationName(slidevane::settings_key::kOrganization);
 
     slidevane::PrivateClipboard clipboard;
     slidevane::WidgetPrompts prompts;
@@ -207,7 +208,7 @@ int main(int argc, char* argv[]) {
     slidevane::InertSkin skin;
     // How many offices work at once; anything but a number from 1 up leaves it to the machine.
     const int offices =
-        std::max(0, settings.ReadSetting(QStringLiteral("Offices"), QString()).toInt());
+        std::max(0, settings.ReadSetting(slidevane::settings_key::kOffices, QString()).toInt());
     std::unique_ptr<slidevane::PresentationEngine> engine = loadEngine(clipboard, offices);
     PrivateFolderAfterSignals scratch;
     // In place before the office starts and the private folder is made, so that no signal can

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/settings_keys.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -31,7 +33,8 @@ struct CommandLineJobRequest {
     qint16 slide = 0;               // for OneSlide
     qint16 imageLayout = 1;         // for AllSlidesJoined: 1 top to bottom, 2 left to right
     std::optional<int> resolution;  // none: 96 dpi
-    QString extension = QStringLiteral("ppt*");  // files of folders: "*." + extension
+    // Files of folders: "*." + extension, as "Add All Files In Folder" takes them.
+    QString extension = settings_key::kDefaultExtension;
     // Images of a file found in a folder go to the same sub-folder of the output folder as the
     // file has below that folder.
     bool keepFolders = false;

@@ -13,11 +13,6 @@ namespace {
 // File header and BITMAPINFOHEADER.
 constexpr qsizetype kBitmapHeaderSize = 14 + 40;
 
-template <class T>
-void putLittleEndian(uchar* at, T value) {
-    qToLittleEndian(value, at);
-}
-
 // An uncompressed 24-bit BMP as an RGB32 picture, as the image reader would read it; null for
 // any other kind of file.
 QImage decodeBitmap(const uchar* data, qint64 size) {
@@ -49,37 +44,6 @@ QImage decodeBitmap(const uchar* data, qint64 size) {
 }
 
 }  // namespace
-
-QByteArray EncodeBitmap(const QImage& picture) {
-    const int width = picture.width();
-    const int height = picture.height();
-    const qsizetype stride = (static_cast<qsizetype>(width) * 3 + 3) & ~qsizetype(3);
-    const qsizetype pixels = stride * height;
-    QByteArray bitmap(kBitmapHeaderSize + pixels, '\0');
-    auto* out = reinterpret_cast<uchar*>(bitmap.data());
-    out[0] = 'B';
-    out[1] = 'M';
-    putLittleEndian(out + 2, static_cast<quint32>(bitmap.size()));
-    putLittleEndian(out + 10, static_cast<quint32>(kBitmapHeaderSize));
-    putLittleEndian(out + 14, quint32(40));
-    putLittleEndian(out + 18, static_cast<quint32>(width));
-    putLittleEndian(out + 22, static_cast<quint32>(height));
-    putLittleEndian(out + 26, quint16(1));
-    putLittleEndian(out + 28, quint16(24));
-    putLittleEndian(out + 34, static_cast<quint32>(pixels));
-    putLittleEndian(out + 38, static_cast<quint32>(picture.dotsPerMeterX()));
-    putLittleEndian(out + 42, static_cast<quint32>(picture.dotsPerMeterY()));
-    for (int y = 0; y < height; ++y) {
-        const auto* in = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
-        uchar* row = out + kBitmapHeaderSize + stride * (height - 1 - y);
-        for (int x = 0; x < width; ++x, row += 3) {
-            row[0] = static_cast<uchar>(qBlue(in[x]));
-            row[1] = static_cast<uchar>(qGreen(in[x]));
-            row[2] = static_cast<uchar>(qRed(in[x]));
-        }
-    }
-    return bitmap;
-}
 
 QImage ReadPictureFile(const QString& fileName, QString* error) {
     QFile file(fileName);

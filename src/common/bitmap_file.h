@@ -6,9 +6,6 @@
 
 namespace slidevane {
 
-// An opaque RGB32 picture as an uncompressed, bottom-up 24-bit BMP file.
-QByteArray EncodeBitmap(const QImage& picture);
-
 // A picture file: uncompressed 24-bit BMPs straight from the mapped file (the image reader's
 // per-pixel path costs more than the office spends drawing a slide), anything else through
 // the image reader, with the same result. Null when it cannot be read; `error` then says why.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/settings_keys.h"
+
 #include <QString>
 
 #include <optional>
@@ -10,7 +12,7 @@ class Settings;
 
 // The resolution slide images are made at, in dots per inch: a 10 x 7.5 inch slide is
 // 960 x 720 pixels at 96 and 3000 x 2250 at 300. Stored as text under "Resolution".
-inline const QString kResolutionSetting = QStringLiteral("Resolution");
+inline const QString kResolutionSetting = settings_key::kResolution;
 inline constexpr int kScreenResolution = 96;
 inline constexpr int kLowestResolution = 72;
 inline constexpr int kHighestResolution = 600;

@@ -12,7 +12,6 @@
 
 #include <optional>
 #include <set>
-#include <vector>
 
 namespace slidevane {
 
@@ -149,8 +148,10 @@ void getSubDirectories(const FolderServices& services, QStringList& folderList, 
     for (qsizetype i = 0; i < folderList.size(); ++i) {
         const QString folder = folderList.at(i);
         try {
-            if (!folderExists(services.fs, walk, folder)) continue;  // 108
-            if (folder.size() >= kMaxPathLength) continue;           // 110
+            // Gone since it was listed, or a path too long to enter: passed over without a
+            // report.
+            if (!folderExists(services.fs, walk, folder)) continue;
+            if (folder.size() >= kMaxPathLength) continue;
             std::optional<FolderObject> object;
             step(112, [&] { object = getFolder(services.fs, walk, folder); });
             step(114, [&] { services.events.yield(); });
@@ -170,8 +171,7 @@ void getSubDirectories(const FolderServices& services, QStringList& folderList, 
             for (const QString& name : subFolders) {
                 step(120, [&] { services.events.yield(); });
                 if (name.size() < kMaxPathLength && !HasUnusualCharacters(name) &&
-                    !name.contains(QLatin1Char('?')) && name != QStringLiteral(".") &&
-                    name != QStringLiteral("..") &&
+                    name != QStringLiteral(".") && name != QStringLiteral("..") &&
                     firstVisit(services.fs, walk, folder + name + kSeparator, name))
                     step(132, [&] { newFolders << folder + name + kSeparator; });
             }
@@ -193,7 +193,7 @@ void getSubDirectories(const FolderServices& services, QStringList& folderList, 
         p.run(150, [&] { getSubDirectories(services, newFolders, true, walk); });
 
     for (const QString& folder : newFolders) {
-        if (!folderExists(services.fs, walk, folder)) continue;  // 154
+        if (!folderExists(services.fs, walk, folder)) continue;
         p.run(156, [&] { services.events.yield(); });
         std::optional<FolderObject> object;
         if (p.test(158, [&] {
@@ -217,29 +217,11 @@ bool HasUnusualCharacters(const QString& name) {
 QStringList ListFolderFiles(FileSystem& fs, const QString& folder, const QString& pattern,
                             std::optional<QStringList> alreadyListed) {
     const QString prefix = folder.endsWith(kSeparator) ? folder : folder + kSeparator;
-    // The original platform cannot list a folder whose path reaches 260 characters, so such
-    // folders give nothing, as the walk skips them too.
+    // A path the system would refuse gives nothing, as the walk does not enter such a folder.
     if (prefix.size() >= kMaxPathLength) return {};
     // The listing tells files from the rest, so no file's attributes are read here.
-    const QStringList listed =
-        alreadyListed ? std::move(*alreadyListed) : fs.existingFileNames(prefix, pattern);
-    // 100 slots to start with, 50 more whenever they are full; cut to what was kept.
-    std::vector<QString> nameSlots(100);
-    std::size_t kept = 0;
-    for (const QString& name : listed) {
-        if (kept == nameSlots.size()) nameSlots.resize(nameSlots.size() + 50);
-        nameSlots[kept++] = name;
-    }
-    QStringList names;
-    names.reserve(static_cast<qsizetype>(kept));
-    for (std::size_t k = 0; k < kept; ++k) names << std::move(nameSlots[k]);
-    return names;
-}
-
-bool IsExistingFile(FileSystem& fs, const QString& path) {
-    bool exists = false;
-    skipSilently([&] { exists = (fs.attributes(path) & attr::Archive) != 0; });
-    return exists;
+    if (alreadyListed) return std::move(*alreadyListed);
+    return fs.existingFileNames(prefix, pattern);
 }
 
 void ImportFolderTree(const FolderServices& services, const QString& root, const QString& pattern,

@@ -20,9 +20,10 @@ struct FolderServices {
     Prompts& prompts;  // failure reports of the walk
 };
 
-// A folder path in the walk's folder list ends with a separator; a folder path (with it) must
-// be shorter than this to be walked, a sub-folder name shorter than this to be taken: the
-// longest path the platform accepts (PATH_MAX).
+// The longest path the system accepts (PATH_MAX, 4,096 bytes), in characters. A folder path in
+// the walk's folder list ends with a separator; with it, a folder path must be shorter than this
+// to be walked or listed, a sub-folder name shorter than this to be taken, and a picked folder's
+// path shorter than this to be returned.
 constexpr qsizetype kMaxPathLength = 4096;
 
 // Shows the folder picker, opened at `initialFolder` when that exists; the chosen folder's
@@ -40,16 +41,13 @@ void GetSubDirectories2016(const FolderServices& services, QStringList& folderLi
 // Whether a folder name holds a control character (codes below 32 or 127 to 159) or "?".
 bool HasUnusualCharacters(const QString& name);
 
-// The names of the files standing directly in `folder` that match the wildcard `pattern` and
-// are files as IsExistingFile means it (judged from the listing), in the listing's order; none for
-// a folder path (with its separator) of 260 characters or more. Failures pass to the caller.
-// `alreadyListed`: the same names from an earlier reading of the folder, used instead of a
-// new one.
+// The names of the files standing directly in `folder` that match the wildcard `pattern`, as
+// FileSystem::existingFileNames lists them; none for a folder path (with its separator) of
+// kMaxPathLength characters or more, which the walk does not enter either. Failures pass to the
+// caller. `alreadyListed`: the same names from an earlier reading of the folder, used instead
+// of a new one.
 QStringList ListFolderFiles(FileSystem& fs, const QString& folder, const QString& pattern,
                             std::optional<QStringList> alreadyListed = std::nullopt);
-
-// True for a regular file, or a link to one, that exists. Never fails.
-bool IsExistingFile(FileSystem& fs, const QString& path);
 
 // Runs one numbered statement of a folder import and says whether it succeeded: "Add All Files
 // In Folder" reports a failure with its own tag and line, a drop skips it silently.

@@ -10,6 +10,7 @@
 #include "platform/dialogs.h"
 #include "platform/mouse_pointer.h"
 #include "platform/settings.h"
+#include "platform/settings_keys.h"
 
 #include <QFileInfo>
 #include <QMimeData>
@@ -22,9 +23,6 @@ constexpr int kDeleteKey = 46;
 
 // Explorer-style dialog, several files, long names, the read-only box ticked.
 constexpr qint32 kOpenFlags = 0x280201;
-
-// The folder of the last files added through the dialog, where it opens next time.
-const QString kLastFileFolderKey = QStringLiteral("LastFileFolder");
 
 const QString kPresentationFilter = QStringLiteral(
     "Presentations (*.ppt* *.pps* *.pot* *.odp)|*.ppt*;*.pps*;*.pot*;*.odp|All files (*)|*|");
@@ -78,10 +76,13 @@ void FileListPart::PushButton1_Click() {
     });
     p.run(106, [&] { request.filter = kPresentationFilter; });
     skipSilently([&] {
-        request.initialFolder = services_.settings.ReadSetting(kLastFileFolderKey, QString());
+        request.initialFolder =
+            services_.settings.ReadSetting(settings_key::kLastFileFolder, QString());
     });
+    // The dialog is line 108 of the reports; a choice too large for its buffer gets advice
+    // instead of a failure report.
     try {
-        chosen = services_.dialogs.openFiles(request);  // 108
+        chosen = services_.dialogs.openFiles(request);
     } catch (...) {
         const Failure failure = currentFailure();
         if (failure.number() == fail::FileDialogBufferTooSmall) {
@@ -95,7 +96,7 @@ void FileListPart::PushButton1_Click() {
     p.run(112, [&] { parts = chosen.split(QChar(0)); });
     skipSilently([&] {
         services_.settings.WriteSetting(
-            kLastFileFolderKey,
+            settings_key::kLastFileFolder,
             parts.size() == 1 ? QFileInfo(parts.value(0)).absolutePath() : parts.value(0));
     });
     if (p.test(114, [&] { return parts.size() == 1; })) {
@@ -112,38 +113,33 @@ void FileListPart::PushButton1_Click() {
 }
 
 void FileListPart::PushButton3_Click() {
-    Procedure p(services_.prompts, tags::Form1_PushButton3_Click);
-    if (p.test(100, [&] { return listIsBusy(); })) return;
-    if (p.test(102, [&] { return ListView1->count() == 0; })) return;
-    int position = 0;
-    p.run(104, [&] { position = ListView1->selectedPosition(); });
-    // The first entry, or none selected: nothing to move.
-    if (p.test(106, [&] { return position < 2; })) {
-        p.run(118, [&] { ListView1->focusList(); });
-        return;
-    }
-    p.run(108, [&] { ListView1->insertAt(position - 1, ListView1->textAt(position)); });
-    p.run(110, [&] { ListView1->removeAt(position + 1); });
-    p.run(112, [&] { ListView1->selectAt(position - 1); });
-    p.run(114, [&] { ListView1->scrollIntoView(position - 1); });
-    p.run(116, [&] { ListView1->focusList(); });
+    moveSelected(tags::Form1_PushButton3_Click, -1);
 }
 
 void FileListPart::PushButton6_Click() {
-    Procedure p(services_.prompts, tags::Form1_PushButton6_Click);
+    moveSelected(tags::Form1_PushButton6_Click, +1);
+}
+
+void FileListPart::moveSelected(const QString& tag, int step) {
+    Procedure p(services_.prompts, tag);
     if (p.test(100, [&] { return listIsBusy(); })) return;
     if (p.test(102, [&] { return ListView1->count() == 0; })) return;
     int position = 0;
     p.run(104, [&] { position = ListView1->selectedPosition(); });
-    // The last entry, or none selected: nothing to move.
-    if (p.test(106, [&] { return position == 0 || position >= ListView1->count(); })) {
+    const int target = position + step;
+    // None selected, or the entry is already at that end: nothing to move.
+    if (p.test(106, [&] { return position == 0 || target < 1 || target > ListView1->count(); })) {
         p.run(118, [&] { ListView1->focusList(); });
         return;
     }
-    p.run(108, [&] { ListView1->insertAt(position + 2, ListView1->textAt(position)); });
-    p.run(110, [&] { ListView1->removeAt(position); });
-    p.run(112, [&] { ListView1->selectAt(position + 1); });
-    p.run(114, [&] { ListView1->scrollIntoView(position + 1); });
+    // A copy goes in on the far side of the neighbour, then the original leaves; when the copy
+    // goes in above, the original has moved down one place by then.
+    const int insertAt = step < 0 ? target : target + 1;
+    const int removeAt = step < 0 ? position + 1 : position;
+    p.run(108, [&] { ListView1->insertAt(insertAt, ListView1->textAt(position)); });
+    p.run(110, [&] { ListView1->removeAt(removeAt); });
+    p.run(112, [&] { ListView1->selectAt(target); });
+    p.run(114, [&] { ListView1->scrollIntoView(target); });
     p.run(116, [&] { ListView1->focusList(); });
 }
 

@@ -70,11 +70,14 @@ class FileListPart {
 
     // The mouse drag: a button is down; the entry whose path travels; the entry under the
     // pointer during one move.
-    qint16 IsMouseDown = 0;
+    bool IsMouseDown = false;
     FileListView::Entry DraggedItem;
     FileListView::Entry ItemUnderCursor;
 
   private:
+    // Move Up (-1) and Move Down (+1): the selected entry trades places with its neighbour.
+    // Reports carry `tag`, the button's own.
+    void moveSelected(const QString& tag, int step);
     // Removal, moves and clearing wait while the window shows busy or a save job runs.
     bool listIsBusy() const;
     bool saving() const;

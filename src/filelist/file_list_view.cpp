@@ -32,6 +32,8 @@ int buttonState(Qt::MouseButtons buttons) {
 
 FileListView::FileListView(QWidget* parent) : QTreeWidget(parent) {
     setColumnCount(1);
+    // No caption until the window gives it one.
+    setHeaderLabels({QString()});
     setRootIsDecorated(false);
     setUniformRowHeights(true);
     setSelectionMode(QAbstractItemView::SingleSelection);

@@ -59,8 +59,6 @@ class FileListView : public QTreeWidget {
 
     int oleDropMode() const { return oleDropMode_; }
     void setOleDropMode(int mode);
-    int oleDragMode() const { return oleDragMode_; }
-    void setOleDragMode(int mode) { oleDragMode_ = mode; }
 
     // The pointer's position in screen pixels; QCursor::pos() unless a test replaces it.
     QPoint cursorPos() const { return cursorPos_(); }
@@ -104,7 +102,6 @@ class FileListView : public QTreeWidget {
     int mousePointer_ = pointer::Default;
     std::optional<QCursor> mouseIcon_;
     int oleDropMode_ = DropManual;
-    int oleDragMode_ = 0;
     std::function<QPoint()> cursorPos_ = [] { return QCursor::pos(); };
 };
 

@@ -7,6 +7,7 @@
 #include "filelist/file_list_part.h"
 #include "platform/mouse_pointer.h"
 #include "platform/settings.h"
+#include "platform/settings_keys.h"
 
 namespace slidevane {
 
@@ -16,9 +17,6 @@ const QString kExtensionPrompt = QStringLiteral(
     "Enter file extension to load:\r\r(* for all files, txt for all txt files, doc for all doc "
     "files, etc.)");
 const QString kFolderPrompt = QStringLiteral("Please select folder:");
-const QString kExtensionKey = QStringLiteral("Extension");
-const QString kLastFolderKey = QStringLiteral("LastFolder");
-const QString kDefaultExtension = QStringLiteral("ppt*");
 
 }  // namespace
 
@@ -29,21 +27,23 @@ void FileListPart::PushButton5_Click() {
         // Cancel and an empty answer both end it here.
         answer = services_.prompts
                      .input(kExtensionPrompt, QString(),
-                            services_.settings.ReadSetting(kExtensionKey, kDefaultExtension))
+                            services_.settings.ReadSetting(settings_key::kExtension,
+                                                           settings_key::kDefaultExtension))
                      .value_or(QString());
     });
     if (p.test(102, [&] { return answer.isEmpty(); })) return;
-    p.run(104, [&] { services_.settings.WriteSetting(kExtensionKey, answer); });
+    p.run(104, [&] { services_.settings.WriteSetting(settings_key::kExtension, answer); });
 
     QString rememberedFolder;
     QString chosen;
     p.run(106, [&] {
-        rememberedFolder = services_.settings.ReadSetting(kLastFolderKey, QString());
+        rememberedFolder = services_.settings.ReadSetting(settings_key::kLastFolder, QString());
         chosen = PickFolder(services_.dialogs, kFolderPrompt, rememberedFolder);
     });
     if (p.test(108, [&] { return chosen.isEmpty(); })) return;
     p.run(333, [&] { rememberedFolder = chosen; });
-    p.run(334, [&] { services_.settings.WriteSetting(kLastFolderKey, rememberedFolder); });
+    p.run(334,
+          [&] { services_.settings.WriteSetting(settings_key::kLastFolder, rememberedFolder); });
 
     p.run(110, [&] { window_.setMousePointer(pointer::Busy); });
     ImportFolderTree(

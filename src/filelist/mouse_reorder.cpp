@@ -25,14 +25,13 @@ void FileListPart::ListView1_ItemClick(const FileListView::Entry& /*item*/) {
         std::optional<QCursor> icon;
         if (PathExists(services_.fs, file)) skipSilently([&] { icon = LoadPointerFile(file); });
         ListView1->setMouseIcon(icon);
-        ListView1->setOleDragMode(0);
         ListView1->setOleDropMode(FileListView::DropNone);
         DraggedItem = ListView1->selectedEntry();
     });
 }
 
 void FileListPart::ListView1_MouseDown(int /*button*/, int /*shift*/, int /*x*/, int /*y*/) {
-    IsMouseDown = -1;
+    IsMouseDown = true;
 }
 
 void FileListPart::ListView1_MouseMove(int /*button*/, int /*shift*/, int x, int y) {
@@ -63,7 +62,7 @@ void FileListPart::ListView1_MouseMove(int /*button*/, int /*shift*/, int x, int
 }
 
 void FileListPart::ListView1_MouseUp(int /*button*/, int /*shift*/, int /*x*/, int /*y*/) {
-    IsMouseDown = 0;
+    IsMouseDown = false;
     skipSilently([&] {
         ListView1->setMousePointer(pointer::Arrow);
         // Dropping was switched off for the drag; without this a single click would end it for

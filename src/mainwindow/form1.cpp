@@ -12,7 +12,6 @@
 
 #include <QComboBox>
 #include <QGroupBox>
-#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
@@ -65,17 +64,8 @@ Form1::Form1(AppServices services, qint16& imageLayout, QWidget* parent)
                              services_.dialogs, services_.programFolder,
                              [this] { return isSaving_ != 0; }},
         *this, this);
+    // The list sets itself up; the window only places it.
     ListView1 = fileList_->ListView1;
-    ListView1->setRootIsDecorated(false);
-    ListView1->setUniformRowHeights(true);
-    ListView1->setColumnCount(1);
-    ListView1->setHeaderLabels({QString()});
-    ListView1->header()->setSectionResizeMode(QHeaderView::Interactive);
-    ListView1->header()->setStretchLastSection(false);
-    ListView1->setAcceptDrops(true);
-    ListView1->setToolTip(
-        QStringLiteral("Drag and drop files here. Double-click item to remove it. Move | line to "
-                       "right and out of window to reveal full names."));
     place(ListView1, 120, 120, 6840, 2535);
 
     PushButton3 = pushButton(this, QStringLiteral("Move Up"), 7065, 120, 855, 1200);

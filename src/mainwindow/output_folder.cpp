@@ -5,14 +5,13 @@
 #include "filelist/add_folder.h"
 #include "mainwindow/form1.h"
 #include "platform/settings.h"
+#include "platform/settings_keys.h"
 
 #include <QLineEdit>
 
 namespace slidevane {
 
-namespace {
-const QString kFolder = QStringLiteral("Folder");
-}  // namespace
+using settings_key::kFolder;
 
 void Form1::Text3_Change() {
     // No report of its own; a refused write must not end the program.

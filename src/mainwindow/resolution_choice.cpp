@@ -4,6 +4,7 @@
 #include "common/prompts.h"
 #include "export/image_resolution.h"
 #include "platform/settings.h"
+#include "platform/settings_keys.h"
 
 #include <QMenu>
 #include <QWidget>
@@ -57,7 +58,8 @@ std::unique_ptr<QMenu> ResolutionChoice::menu() {
 
 void ResolutionChoice::choose(int dotsPerInch) {
     // No report of its own, as for the save option: a refused write must not end the program.
-    skipSilently([&] { settings_.WriteSetting(kResolutionSetting, QString::number(dotsPerInch)); });
+    skipSilently(
+        [&] { settings_.WriteSetting(settings_key::kResolution, QString::number(dotsPerInch)); });
     updateToolTips();
 }
 

@@ -10,6 +10,7 @@
 #include "platform/event_loop.h"
 #include "platform/file_helpers.h"
 #include "platform/settings.h"
+#include "platform/settings_keys.h"
 #include "platform/shell.h"
 
 #include <QTreeWidget>
@@ -93,13 +94,13 @@ void BuildSampleSnapshot(Settings& settings, FileSystem& fs, EventLoop& events,
     QStringList paths;
     for (const QString& name : names) paths << folder + name;
     // An empty list is stored as an empty text, so the next start records again.
-    settings.WriteSetting(kSnapshotSetting,
+    settings.WriteSetting(settings_key::kSnapshot,
                           ScrambleText(paths.join(QLatin1Char('|')), kSnapshotKey, events));
 }
 
 bool SampleSnapshotIsCurrent(Settings& settings, FileSystem& fs, EventLoop& events,
                              const QString& programFolder) {
-    const QString stored = settings.ReadSetting(kSnapshotSetting, QString());
+    const QString stored = settings.ReadSetting(settings_key::kSnapshot, QString());
     // Too long to be unscrambled: no list of this program's.
     if (stored.isEmpty() || stored.size() > kLongestScrambledText) return false;
     const QString folder = SampleFolderPath(programFolder);
@@ -121,9 +122,9 @@ bool ListHasEntry(const QTreeWidget& list, const QString& text) {
 
 void LoadSampleFiles(Form1& form) {
     const AppServices& services = form.services();
-    const QString list =
-        UnscrambleText(services.settings.ReadSetting(kSnapshotSetting, QStringLiteral("False")),
-                       kSnapshotKey, services.events);
+    const QString list = UnscrambleText(
+        services.settings.ReadSetting(settings_key::kSnapshot, QStringLiteral("False")),
+        kSnapshotKey, services.events);
     const QStringList paths =
         list.isEmpty() ? QStringList() : list.split(QLatin1Char('|'), Qt::KeepEmptyParts);
     for (const QString& path : paths)

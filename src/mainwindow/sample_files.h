@@ -11,8 +11,7 @@ class FileSystem;
 class Form1;
 class Settings;
 
-// The setting that records the sample list, and the key it is scrambled with.
-inline const QString kSnapshotSetting = QStringLiteral("Snapshot");
+// The key the sample list is scrambled with (settings_key::kSnapshot).
 inline const QString kSnapshotKey = QStringLiteral("tidewick");
 
 // The question asked after loading the samples.

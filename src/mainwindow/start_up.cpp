@@ -15,6 +15,7 @@
 #include "platform/pointer_file.h"
 #include "platform/program_icon.h"
 #include "platform/settings.h"
+#include "platform/settings_keys.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -27,8 +28,9 @@ namespace slidevane {
 
 namespace {
 constexpr qsizetype kLongestApplicationTitle = 40;
-const QString kCombo = QStringLiteral("Combo");
 }  // namespace
+
+using settings_key::kCombo;
 
 QString ApplicationTitleOf(const QString& productName) {
     QString title = productName;
@@ -84,9 +86,8 @@ void Form1::Form_Load() {
     });
     p.run(144, [&] {
         // The default is worked out first: without a desktop folder the whole step fails.
-        QString raw;
-        const QString desktop = DesktopFolderPath(raw);
-        Text3->setText(services_.settings.ReadSetting(QStringLiteral("Folder"), desktop));
+        const QString desktop = DesktopFolderPath();
+        Text3->setText(services_.settings.ReadSetting(settings_key::kFolder, desktop));
     });
     p.run(146, [&] {
         CheckPowerPointInstalled(services_.engine, services_.prompts, services_.endProgram);

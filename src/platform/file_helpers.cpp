@@ -28,20 +28,10 @@ void DeleteFileQuietly(FileSystem& fs, EventLoop& events, const QString& path) {
         skipSilently([&] { DeleteFileForced(fs, path); });
 }
 
-QString SpecialFolderPath(qint32 folder) {
-    if (folder != kDesktopFolder) return QString();
+QString DesktopFolderPath() {
     const QString location = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
-    if (location.isEmpty()) return QString();
-    QString buffer = location + QChar(0);
-    if (buffer.size() < 512) buffer += QString(512 - buffer.size(), QLatin1Char(' '));
-    return buffer;
-}
-
-QString DesktopFolderPath(QString& raw) {
-    raw = SpecialFolderPath(kDesktopFolder);
-    const qsizetype zero = raw.lastIndexOf(QChar(0));
-    if (zero < 0) throw Failure(fail::InvalidProcedureCall);
-    return raw.left(zero) + QLatin1Char('/');
+    if (location.isEmpty()) throw Failure(fail::InvalidProcedureCall);
+    return location + QLatin1Char('/');
 }
 
 }  // namespace slidevane

@@ -21,13 +21,7 @@ bool PathExists(FileSystem& fs, const QString& path);
 void DeleteFileQuietly(FileSystem& fs, EventLoop& events, const QString& path);
 void DeleteFileForced(FileSystem& fs, const QString& path);
 
-// Shell folder number of the desktop.
-constexpr qint32 kDesktopFolder = 0;
-
-// The folder's path followed by a zero character and blanks up to 512 characters.
-QString SpecialFolderPath(qint32 folder);
-
-// The desktop folder followed by one separator; `raw` receives the special folder text.
-QString DesktopFolderPath(QString& raw);
+// The desktop folder followed by one separator; Failure 5 when the desktop has no folder.
+QString DesktopFolderPath();
 
 }  // namespace slidevane

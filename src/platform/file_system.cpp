@@ -159,7 +159,7 @@ void LocalFileSystem::removeFileForced(const QString& path) {
 namespace {
 
 // A wildcard pattern folded once for the names of a whole listing; "name.*" also takes "name",
-// as the listing of the original platform does.
+// so that "*.*" takes every file, those without an extension too.
 class FoldedPattern {
   public:
     explicit FoldedPattern(const QString& pattern)
@@ -208,20 +208,11 @@ std::optional<FolderIdentity> LocalFileSystem::folderIdentity(const QString& fol
     return FolderIdentity{static_cast<quint64>(status.st_dev), static_cast<quint64>(status.st_ino)};
 }
 
-QStringList LocalFileSystem::fileNames(const QString& folder, const QString& pattern) {
-    return listFiles(folder, pattern, false);
-}
-
 QStringList LocalFileSystem::existingFileNames(const QString& folder, const QString& pattern) {
-    return listFiles(folder, pattern, true);
-}
-
-QStringList LocalFileSystem::listFiles(const QString& folder, const QString& pattern,
-                                       bool filesOnly) {
     const FoldedPattern wanted(pattern);
     QStringList names;
     readFolder(folder, [&](const char* raw, EntryKind kind) {
-        if (kind == EntryKind::Folder || (filesOnly && kind != EntryKind::File)) return;
+        if (kind != EntryKind::File) return;
         QString name = PathFromBytes(raw);
         if (wanted.matches(name)) names << std::move(name);
     });

@@ -44,11 +44,10 @@ class FileSystem {
     // The names of the folders standing directly in `folder` (links to folders included), in
     // name order ignoring case.
     virtual QStringList subFolderNames(const QString& folder) = 0;
-    // The names of the entries standing directly in `folder` that are not folders and match the
-    // wildcard `pattern` (see MatchesWildcard), hidden ones included, in name order ignoring case.
-    virtual QStringList fileNames(const QString& folder, const QString& pattern) = 0;
-    // The same, only the regular files and links to them: the entries a file attribute word
-    // would call files, judged from the listing itself.
+    // The names of the regular files standing directly in `folder`, and of links to such files,
+    // that match the wildcard `pattern` (see MatchesWildcard), hidden ones included, in name
+    // order ignoring case: the entries a file attribute word would call files (attr::Archive),
+    // judged from the listing itself.
     virtual QStringList existingFileNames(const QString& folder, const QString& pattern) = 0;
     // What makes a folder the same folder whatever path leads to it (through links, say): its
     // device and inode. None when it cannot be read.
@@ -75,13 +74,9 @@ class LocalFileSystem : public FileSystem {
     void removeFile(const QString& path) override;
     void removeFileForced(const QString& path) override;
     QStringList subFolderNames(const QString& folder) override;
-    QStringList fileNames(const QString& folder, const QString& pattern) override;
     QStringList existingFileNames(const QString& folder, const QString& pattern) override;
     std::optional<FolderIdentity> folderIdentity(const QString& folder) override;
     FolderListing listFolder(const QString& folder, const QString& pattern) override;
-
-  private:
-    QStringList listFiles(const QString& folder, const QString& pattern, bool filesOnly);
 };
 
 }  // namespace slidevane

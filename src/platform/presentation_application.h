@@ -8,19 +8,19 @@
 
 namespace slidevane {
 
-// The presentation application ("PowerPoint.Application") as the exports use it. Every
-// operation throws Failure with a description when it fails.
+// The presentation application as the exports use it. Every operation throws Failure with a
+// description when it fails.
 
-// One open presentation (Presentations.Open's result).
+// One open presentation.
 class Presentation {
   public:
     virtual ~Presentation() = default;
-    // Slides.Count, hidden slides included.
+    // The number of slides, hidden ones included.
     virtual qint32 slideCount() = 0;
-    // Slides.Item(number).Copy: puts the slide's picture, as shown in a slide show at the
-    // screen's resolution, on the clipboard. Fails for a number outside 1 to the count.
+    // Puts the slide's picture, as a slide show shows it, on the clipboard, at the engine's
+    // resolution (PresentationEngine::setResolution). Fails for a number outside 1 to the count.
     virtual void copySlide(qint16 number) = 0;
-    // Close, without saving.
+    // Closes it without saving.
     virtual void close() = 0;
     // Whether calls can still reach the presentation: false once it was closed or its
     // application ended under it. Never fails.
@@ -33,13 +33,13 @@ class PresentationApplication {
     virtual ~PresentationApplication() = default;
     virtual QString name() = 0;  // "Microsoft PowerPoint" for a genuine instance
     virtual void setVisible(bool visible) = 0;
-    // Presentations.Open (path, read-only, untitled, with window).
+    // Opens the presentation at `path`; read-only, untitled and with a window as the flags say.
     virtual std::unique_ptr<Presentation> open(const QString& path, bool readOnly, bool untitled,
                                                bool withWindow) = 0;
     virtual void quit() = 0;
 };
 
-// Where instances come from: the program identifier "PowerPoint.Application".
+// Where instances come from.
 class PresentationEngine {
   public:
     virtual ~PresentationEngine() = default;
@@ -80,7 +80,6 @@ class PresentationEngine {
     }
 };
 
-inline const QString kProgramIdentifier = QStringLiteral("PowerPoint.Application");
 inline const QString kGenuineName = QStringLiteral("Microsoft PowerPoint");
 
 }  // namespace slidevane

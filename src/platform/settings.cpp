@@ -1,18 +1,21 @@
 #include "platform/settings.h"
 
 #include "common/failure.h"
+#include "platform/settings_keys.h"
 
 #include <QSettings>
 
 namespace slidevane {
 
 namespace {
-const QString kOrganization = QStringLiteral("Kestrova");
-const QString kSection = QStringLiteral("Slidevane");
+
+using settings_key::kOrganization;
+using settings_key::kSection;
 
 void check(const QSettings& store) {
     if (store.status() == QSettings::AccessError) throw Failure(fail::PermissionDenied);
 }
+
 }  // namespace
 
 NativeSettings::NativeSettings()

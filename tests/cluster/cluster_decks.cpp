@@ -12,7 +12,7 @@
 #include <exception>
 #include <stdexcept>
 
-using slidevane::fixtures::DeckSpec;
+using slidevane::fixtures::DeckDesign;
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -28,7 +28,7 @@ int main(int argc, char** argv) {
                                   "c/three.pptx",       "d/talk.pptx", "d/e/talk.pptx"};
     // The office converts each distinct deck once, into a folder of its own.
     const QTemporaryDir staging;
-    QList<std::pair<QString, DeckSpec>> decks;
+    QList<std::pair<QString, DeckDesign>> decks;
     for (int slides = 1; slides <= 4; ++slides)
         decks.append(
             {QStringLiteral("slides%1").arg(slides), slidevane::fixtures::manySlidesDeck(slides)});

@@ -1,5 +1,6 @@
 // The program run from the command line, as a script would: its exit status, its images and
 // what it says on standard error. Tests whose names begin with "Office" drive the real office.
+#include "platform/office/running_offices.h"
 #include "support/deck_fixtures.h"
 #include "support/suite_decks.h"
 
@@ -23,6 +24,7 @@
 #include <unistd.h>
 
 using namespace slidevane::fixtures;
+using slidevane::findProcessesBelow;
 using slidevane::testing::FourByThreeAndWide;
 using slidevane::testing::SuiteDecks;
 
@@ -228,27 +230,6 @@ TEST_F(OfficeCommandLine, AFolderIsWalkedForItsPresentationsAndEveryLayoutAndSli
     EXPECT_FALSE(QFile::exists(folder() + "Four by three_Slide4.jpg"));
 }
 
-namespace {
-
-// Every process below `pid`, children first found first.
-QList<qint64> descendants(qint64 pid) {
-    QList<qint64> found;
-    QList<qint64> parents{pid};
-    while (!parents.isEmpty()) {
-        const qint64 parent = parents.takeFirst();
-        QFile children(QStringLiteral("/proc/%1/task/%1/children").arg(parent));
-        if (!children.open(QIODevice::ReadOnly)) continue;
-        for (const QByteArray& child : children.readAll().split(' ')) {
-            if (child.trimmed().isEmpty()) continue;
-            found << child.trimmed().toLongLong();
-            parents << found.last();
-        }
-    }
-    return found;
-}
-
-}  // namespace
-
 TEST_F(OfficeCommandLine, AnOfficeKilledMidDeckIsOneLineAndTheNextDeckIsSaved) {
     const SuiteDecks many({{QStringLiteral("Long"), manySlidesDeck(200)}});
     QProcess program;
@@ -263,7 +244,8 @@ TEST_F(OfficeCommandLine, AnOfficeKilledMidDeckIsOneLineAndTheNextDeckIsSaved) {
     waited.start();
     while (!QFile::exists(folder() + "Long_Slide4.jpg") && waited.elapsed() < 120000)
         QThread::msleep(2);
-    for (const qint64 pid : descendants(program.processId())) ::kill(pid, SIGKILL);
+    for (const qint64 pid : findProcessesBelow(QStringLiteral("/proc"), program.processId()))
+        ::kill(pid, SIGKILL);
     ASSERT_TRUE(program.waitForFinished(300000));
     const QStringList lines =
         QString::fromLocal8Bit(program.readAllStandardError()).split('\n', Qt::SkipEmptyParts);

@@ -1,6 +1,7 @@
 // Bitmap files: written and read without loss, and read as the image reader would read them.
 #include "common/bitmap_file.h"
 #include "common/failure.h"
+#include "support/bitmap_writer.h"
 #include "support/printers.h"
 
 #include <QBuffer>
@@ -41,7 +42,7 @@ void write(const QString& fileName, const QByteArray& bytes) {
 }
 
 void SavePicture(const QImage& picture, const QString& fileName) {
-    write(fileName, EncodeBitmap(picture.convertToFormat(QImage::Format_RGB32)));
+    write(fileName, fixtures::encodeBitmap(picture.convertToFormat(QImage::Format_RGB32)));
 }
 
 QImage LoadPicture(const QString& fileName) {

@@ -38,7 +38,7 @@ namespace {
 class OfficeExport : public ::testing::Test, protected OfficeWindow {
   protected:
     static void SetUpTestSuite() {
-        decks = std::make_unique<SuiteDecks>(QList<std::pair<QString, DeckSpec>>{
+        decks = std::make_unique<SuiteDecks>(QList<std::pair<QString, DeckDesign>>{
             {QStringLiteral("Four by three"), deck4x3()},
             {QStringLiteral("Wide.hidden"), deck16x9Hidden()},
             {QStringLiteral("One"), oneSlideDeck()},
@@ -63,11 +63,12 @@ class OfficeExport : public ::testing::Test, protected OfficeWindow {
     QTemporaryDir out;
 };
 
-void expectSlides(const QString& folder, const QString& base, const DeckSpec& design, QSize size) {
+void expectSlides(const QString& folder, const QString& base, const DeckDesign& design,
+                  QSize size) {
     for (int k = 1; k <= design.slides.size(); ++k) {
         const QImage image(folder + base + QStringLiteral("_Slide%1.jpg").arg(k));
         ASSERT_EQ(image.size(), size) << base.toStdString() << " slide " << k;
-        const SlideSpec& slide = design.slides[k - 1];
+        const SlideDesign& slide = design.slides[k - 1];
         EXPECT_TRUE(closeColour(image.pixelColor(boxProbe(slide)), slide.boxColour, 12))
             << base.toStdString() << " slide " << k;
         EXPECT_TRUE(
@@ -129,7 +130,7 @@ TEST_F(OfficeExport, OneSlideOfADeck) {
     EXPECT_EQ(fakes.prompts.texts(), QStringList{"Done."});
     EXPECT_EQ(written(folder), QStringList{"Four by three_Slide2.jpg"});
     const QImage image(folder + "Four by three_Slide2.jpg");
-    const SlideSpec slide = deck4x3().slides[1];
+    const SlideDesign slide = deck4x3().slides[1];
     EXPECT_TRUE(closeColour(image.pixelColor(boxProbe(slide)), slide.boxColour, 12));
 }
 

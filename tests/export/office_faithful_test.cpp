@@ -23,13 +23,13 @@ constexpr double kAtLeastDecibels = 40.0;
 
 struct Deck {
     QString name;
-    DeckSpec design;
+    DeckDesign design;
     QString path;
     // The office's drawing of each slide, by the deck reduced to that slide.
     QStringList references;
 };
 
-QSize pixelsOf(const DeckSpec& design) {
+QSize pixelsOf(const DeckDesign& design) {
     return {qRound(design.inches.width() * 96), qRound(design.inches.height() * 96)};
 }
 
@@ -42,7 +42,7 @@ class OfficeFaithfulDrawing : public OfficeExportFixture {
     static void SetUpTestSuite() {
         work = new QTemporaryDir;
         decks = new std::map<QString, Deck>;
-        const QList<std::pair<QString, DeckSpec>> designs = {
+        const QList<std::pair<QString, DeckDesign>> designs = {
             {QStringLiteral("Master"), deckWithMaster()},
             {QStringLiteral("Colours"), deckColouredText()},
             {QStringLiteral("Fine"), deckThinLinesSmallText()},
@@ -53,7 +53,7 @@ class OfficeFaithfulDrawing : public OfficeExportFixture {
         const QString deckFolder = work->filePath(QStringLiteral("decks"));
         const QStringList paths = builder.buildMany(deckFolder, designs, DeckFormat::Pptx);
         // Every slide of every deck as a deck of its own, drawn by size.
-        QList<std::pair<QString, DeckSpec>> singles;
+        QList<std::pair<QString, DeckDesign>> singles;
         for (qsizetype d = 0; d < designs.size(); ++d) {
             const auto& [name, design] = designs[d];
             (*decks)[name] = Deck{name, design, paths[d], {}};

@@ -36,9 +36,9 @@ class OfficeLostDeck : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
         decks = std::make_unique<SuiteDecks>(
-            QList<std::pair<QString, DeckSpec>>{{QStringLiteral("Long"), manySlidesDeck(200)},
-                                                {QStringLiteral("Wide"), deck16x9Hidden()},
-                                                {QStringLiteral("Next"), deck4x3()}});
+            QList<std::pair<QString, DeckDesign>>{{QStringLiteral("Long"), manySlidesDeck(200)},
+                                                  {QStringLiteral("Wide"), deck16x9Hidden()},
+                                                  {QStringLiteral("Next"), deck4x3()}});
     }
     static void TearDownTestSuite() { decks.reset(); }
 

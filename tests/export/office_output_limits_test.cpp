@@ -20,10 +20,10 @@ class OfficeOutputLimits : public OfficeExportFixture {};
 
 TEST_F(OfficeOutputLimits, SixtyNineWideSlidesSideBySideAreReportedAndKept) {
     QTemporaryDir decks;
-    DeckSpec design;
+    DeckDesign design;
     design.inches = {10.0, 5.625};
     for (int i = 0; i < 69; ++i) {
-        SlideSpec slide;
+        SlideDesign slide;
         slide.background = QColor::fromHsv(i * 5, 60, 240);
         slide.title = QStringLiteral("Slide %1").arg(i + 1);
         design.slides << slide;

@@ -48,11 +48,11 @@ class OfficePoolJob : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
         decks = std::make_unique<SuiteDecks>(
-            QList<std::pair<QString, DeckSpec>>{{QStringLiteral("Alpha"), deck4x3()},
-                                                {QStringLiteral("Beta"), deck16x9Hidden()},
-                                                {QStringLiteral("Gamma"), deck4x3()},
-                                                {QStringLiteral("Delta"), oneSlideDeck()},
-                                                {QStringLiteral("Epsilon"), deck16x9Hidden()}});
+            QList<std::pair<QString, DeckDesign>>{{QStringLiteral("Alpha"), deck4x3()},
+                                                  {QStringLiteral("Beta"), deck16x9Hidden()},
+                                                  {QStringLiteral("Gamma"), deck4x3()},
+                                                  {QStringLiteral("Delta"), oneSlideDeck()},
+                                                  {QStringLiteral("Epsilon"), deck16x9Hidden()}});
         const QString damaged =
             writeRandomBytes(decks->folder(), QStringLiteral("Damaged.pptx"), 20000, 7);
         // The damaged deck sits in the middle; the offices die once Gamma is open.

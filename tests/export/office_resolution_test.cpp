@@ -59,7 +59,7 @@ QByteArray contents(const QString& fileName) {
 // How many pixels it takes, going right from well inside the background left of the slide's box
 // to well inside the box, to get from the background colour to the box colour. A slide drawn at
 // the resolution has a sharp edge; a smaller drawing enlarged smears it over several pixels.
-int edgeWidth(const QImage& image, const SlideSpec& slide, double dotsPerInch) {
+int edgeWidth(const QImage& image, const SlideDesign& slide, double dotsPerInch) {
     const int y = toPixels(slide.box.center(), dotsPerInch).y();
     const int edge = static_cast<int>(std::lround(slide.box.left() * dotsPerInch));
     int first = -1, last = -1;
@@ -131,7 +131,7 @@ TEST_F(OfficeResolution, At150And300TheOfficeDrawsTheSlidesAtTheirExactSize) {
             SCOPED_TRACE(k);
             const QImage image(folder + QStringLiteral("Four by three_Slide%1.jpg").arg(k));
             ASSERT_EQ(image.size(), c.fourByThree);
-            const SlideSpec slide = deck4x3().slides[k - 1];
+            const SlideDesign slide = deck4x3().slides[k - 1];
             EXPECT_TRUE(
                 closeColour(image.pixelColor(boxProbe(slide, c.dots)), slide.boxColour, 12));
             EXPECT_TRUE(closeColour(image.pixelColor(backgroundProbe(deck4x3(), slide, c.dots)),
@@ -142,7 +142,7 @@ TEST_F(OfficeResolution, At150And300TheOfficeDrawsTheSlidesAtTheirExactSize) {
             SCOPED_TRACE(k);
             const QImage image(folder + QStringLiteral("Wide_Slide%1.jpg").arg(k));
             ASSERT_EQ(image.size(), c.wide);
-            const SlideSpec slide = deck16x9Hidden().slides[k - 1];
+            const SlideDesign slide = deck16x9Hidden().slides[k - 1];
             EXPECT_TRUE(
                 closeColour(image.pixelColor(boxProbe(slide, c.dots)), slide.boxColour, 12));
         }

@@ -45,11 +45,11 @@ class OfficeStop : public ::testing::Test {
 
     static void SetUpTestSuite() {
         decks = std::make_unique<SuiteDecks>(
-            QList<std::pair<QString, DeckSpec>>{{QStringLiteral("Alpha"), deck4x3()},
-                                                {QStringLiteral("Beta"), deck16x9Hidden()},
-                                                {QStringLiteral("Gamma"), deck4x3()},
-                                                {QStringLiteral("Delta"), oneSlideDeck()},
-                                                {QStringLiteral("Epsilon"), deck16x9Hidden()}});
+            QList<std::pair<QString, DeckDesign>>{{QStringLiteral("Alpha"), deck4x3()},
+                                                  {QStringLiteral("Beta"), deck16x9Hidden()},
+                                                  {QStringLiteral("Gamma"), deck4x3()},
+                                                  {QStringLiteral("Delta"), oneSlideDeck()},
+                                                  {QStringLiteral("Epsilon"), deck16x9Hidden()}});
     }
     static void TearDownTestSuite() { decks.reset(); }
 

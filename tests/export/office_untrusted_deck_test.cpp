@@ -66,9 +66,9 @@ class OfficeUntrustedDeck : public ::testing::TestWithParam<bool>,
 TEST_P(OfficeUntrustedDeck, ALinkedPictureAndAHyperlinkReachNoServerAndTheSlideIsSaved) {
     CountingHttpServer server(redPicture());
     ASSERT_TRUE(server.listening());
-    DeckSpec design;
+    DeckDesign design;
     design.inches = {10.0, 7.5};
-    SlideSpec slide;
+    SlideDesign slide;
     slide.background = QColor(0x20, 0x40, 0xa0);
     slide.title = QStringLiteral("Linked");
     slide.linkedPicture = {5.0, 3.0, 3.0, 3.0};

@@ -272,7 +272,7 @@ TEST(Listings, ComeInNameOrderIgnoringCaseWithoutFolders) {
         MakeTestFile(tmp.path(), QString::fromUtf8(f));
     LocalFileSystem fs;
     QDir(tmp.path()).mkdir(QStringLiteral("folder.pptx"));
-    EXPECT_EQ(fs.fileNames(tmp.path() + QLatin1Char('/'), QStringLiteral("*.ppt*")),
+    EXPECT_EQ(fs.existingFileNames(tmp.path() + QLatin1Char('/'), QStringLiteral("*.ppt*")),
               (QStringList{".h.pptx", "A.pptx", "b.pptx", "c.PPTX", "_x.pptx"}));
     EXPECT_EQ(ListFolderFiles(fs, tmp.path(), QStringLiteral("*.txt")), QStringList{"d.txt"});
     EXPECT_TRUE(ListFolderFiles(fs, tmp.path(), QStringLiteral("*.doc")).isEmpty());
@@ -289,9 +289,13 @@ TEST(Listings, TakeAsFilesWhatTheAttributeWordCallsFiles) {
     ASSERT_TRUE(QFile::link(folder + "target", folder + "link to folder.pptx"));
     ASSERT_EQ(::mkfifo(QFile::encodeName(folder + "pipe.pptx").constData(), 0600), 0);
     LocalFileSystem fs;
+    // The entries whose attribute word says file, in the listings' order.
     QStringList files;
-    for (const QString& name : fs.fileNames(folder, QStringLiteral("*")))
-        if (IsExistingFile(fs, folder + name)) files << name;
+    QStringList names = QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::Hidden |
+                                               QDir::NoDotAndDotDot);
+    SortNamesIgnoringCase(names);
+    for (const QString& name : names)
+        if (fs.attributes(folder + name) & attr::Archive) files << name;
     EXPECT_EQ(files, (QStringList{"link to file.pptx", "plain.pptx"}));
     EXPECT_EQ(fs.existingFileNames(folder, QStringLiteral("*")), files);
     EXPECT_EQ(ListFolderFiles(fs, tmp.path(), QStringLiteral("*.pptx")), files);

@@ -80,7 +80,7 @@ TEST_F(MouseReorder, ReleaseAlwaysLeavesTheArrow) {
         if (c.move) moveTo(centre(2));
         release(c.move ? centre(2) : at);
         EXPECT_EQ(list().mousePointer(), pointer::Arrow);
-        EXPECT_EQ(part().IsMouseDown, 0);
+        EXPECT_FALSE(part().IsMouseDown);
     }
 }
 

@@ -1,26 +1,18 @@
 // The real program ended from outside: nothing of its own stays in the temporary folder and no
 // office of its own outlives it.
+#include "support/spin_until.h"
+
 #include <QDir>
-#include <QElapsedTimer>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QThread>
 
 #include <gtest/gtest.h>
 
 #include <csignal>
 
-namespace {
+using slidevane::testing::spinUntil;
 
-bool waitFor(const std::function<bool()>& condition, int milliseconds) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > milliseconds) return false;
-        QThread::msleep(50);
-    }
-    return true;
-}
+namespace {
 
 QStringList entries(const QString& folder) {
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
@@ -43,7 +35,7 @@ TEST(OfficeProgramEnd, EndedBySignalTheProgramLeavesNothingBehind) {
         program.start();
         ASSERT_TRUE(program.waitForStarted());
         // The start-up check starts the office, whose folder then stands in the temporary folder.
-        ASSERT_TRUE(waitFor([&] { return !entries(tmp.path()).isEmpty(); }, 60000));
+        ASSERT_TRUE(spinUntil([&] { return !entries(tmp.path()).isEmpty(); }, 60000));
         ::kill(static_cast<pid_t>(program.processId()), signal);
         ASSERT_TRUE(program.waitForFinished(30000));
         EXPECT_EQ(program.exitCode(), 128 + signal);

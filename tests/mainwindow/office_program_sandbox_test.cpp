@@ -1,39 +1,24 @@
 // The real program and the sandbox of its office: the office dies with the program however the
 // program ends, and without bubblewrap the program says so in one line and works as before.
 #include "platform/office/running_offices.h"
+#include "support/process_ended.h"
+#include "support/spin_until.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QThread>
 
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 #include <csignal>
-#include <functional>
 
 using namespace slidevane;
+using namespace slidevane::testing;
 
 namespace {
-
-bool waitFor(const std::function<bool()>& condition, int milliseconds) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > milliseconds) return false;
-        QThread::msleep(50);
-    }
-    return true;
-}
-
-bool processExists(qint64 pid) {
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-    return status.open(QIODevice::ReadOnly) && !status.readAll().contains("State:\tZ");
-}
 
 // The program with a home, cache and temporary folder of its own.
 class OfficeProgramSandbox : public ::testing::Test {
@@ -56,7 +41,7 @@ class OfficeProgramSandbox : public ::testing::Test {
     qint64 office() {
         qint64 pid = 0;
         if (program.processId() <= 0) return 0;
-        waitFor(
+        spinUntil(
             [&] {
                 pid = findOfficeBelow(QStringLiteral("/proc"), program.processId());
                 return pid != 0;
@@ -82,7 +67,7 @@ TEST_F(OfficeProgramSandbox, AKilledProgramTakesItsSandboxedOfficeWithIt) {
     ASSERT_NE(pid, 0);
     ::kill(static_cast<pid_t>(program.processId()), SIGKILL);
     ASSERT_TRUE(program.waitForFinished(10000));
-    EXPECT_TRUE(waitFor([&] { return !processExists(pid); }, 10000));
+    EXPECT_TRUE(spinUntil([&] { return processEnded(pid); }, 10000));
 }
 
 TEST_F(OfficeProgramSandbox, WithoutBubblewrapOneLineSaysSoAndTheOfficeStillRuns) {

@@ -31,8 +31,7 @@ const QString kNotInstalled = QStringLiteral(
 const QString kLoadTag = QStringLiteral("in Pelmora2021/08/31.Form1.Form_Load at line ");
 
 QString desktopFolder() {
-    QString raw;
-    return DesktopFolderPath(raw);
+    return DesktopFolderPath();
 }
 
 // The line numbers of the start-up's failure reports, in order.

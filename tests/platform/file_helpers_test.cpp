@@ -88,10 +88,7 @@ TEST(Paths, DeleteFileQuietly) {
 }
 
 TEST(Paths, DesktopFolderPathEndsWithOneSeparator) {
-    QString raw;
-    const QString desktop = DesktopFolderPath(raw);
+    const QString desktop = DesktopFolderPath();
     EXPECT_TRUE(desktop.endsWith('/'));
     EXPECT_FALSE(desktop.endsWith("//"));
-    EXPECT_EQ(raw.size(), 512);
-    EXPECT_EQ(raw.left(desktop.size() - 1) + QChar(0), raw.left(desktop.size()));
 }

@@ -101,8 +101,8 @@ QByteArray fileHash(const QString& path) {
 }
 
 // Opens `path` in a new instance, checks every slide's size and colours against `design`.
-void expectDeckRendersAsSpecified(PresentationEngine& engine, RecordingClipboard& clipboard,
-                                  const QString& path, const DeckSpec& design, QSize pixels) {
+void expectDeckRendersAsDesigned(PresentationEngine& engine, RecordingClipboard& clipboard,
+                                 const QString& path, const DeckDesign& design, QSize pixels) {
     auto app = engine.createInstance();
     auto presentation = app->open(path, false, false, true);
     ASSERT_EQ(presentation->slideCount(), design.slides.size());
@@ -112,7 +112,7 @@ void expectDeckRendersAsSpecified(PresentationEngine& engine, RecordingClipboard
         const QImage& picture = clipboard.picture;
         ASSERT_EQ(picture.size(), pixels);
         EXPECT_FALSE(picture.hasAlphaChannel());
-        const SlideSpec& slide = design.slides[k - 1];
+        const SlideDesign& slide = design.slides[k - 1];
         const QColor box = picture.pixelColor(boxProbe(slide));
         EXPECT_TRUE(closeColour(box, slide.boxColour))
             << box.name().toStdString() << " instead of " << slide.boxColour.name().toStdString();
@@ -181,7 +181,7 @@ TEST_F(OfficeWarmEngine, InstancesAnswerTheGenuineNameAndKeepVisibility) {
 TEST_F(OfficeWarmEngine, RendersEverySlideAtScreenResolutionWithItsColours) {
     struct Case {
         const char* file;
-        DeckSpec design;
+        DeckDesign design;
         QSize pixels;
     };
     const Case cases[] = {
@@ -196,20 +196,20 @@ TEST_F(OfficeWarmEngine, RendersEverySlideAtScreenResolutionWithItsColours) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
-        expectDeckRendersAsSpecified(*engine_, *clipboard_, deck(QString::fromLatin1(c.file)),
-                                     c.design, c.pixels);
+        expectDeckRendersAsDesigned(*engine_, *clipboard_, deck(QString::fromLatin1(c.file)),
+                                    c.design, c.pixels);
     }
 }
 
 TEST_F(OfficeWarmEngine, CopiesInAnyOrderGiveTheSlideAsked) {
     // Slides drawn ahead for an in-order export must never stand in for another slide.
-    const DeckSpec design = deck16x9Hidden();
+    const DeckDesign design = deck16x9Hidden();
     auto app = engine_->createInstance();
     auto presentation = app->open(deck(QStringLiteral("wide.pptx")), false, false, true);
     for (const qint16 number : {1, 2, 4, 3, 1, 1, 2, 3, 4, 2}) {
         SCOPED_TRACE(number);
         presentation->copySlide(number);
-        const SlideSpec& slide = design.slides[number - 1];
+        const SlideDesign& slide = design.slides[number - 1];
         EXPECT_TRUE(closeColour(clipboard_->picture.pixelColor(boxProbe(slide)), slide.boxColour));
         EXPECT_TRUE(closeColour(clipboard_->picture.pixelColor(backgroundProbe(design, slide)),
                                 slide.background));
@@ -222,7 +222,7 @@ TEST_F(OfficeWarmEngine, DoesNotDrawThePromptsOfEmptyPlaceholders) {
     auto app = engine_->createInstance();
     auto presentation = app->open(deck(QStringLiteral("four-three.pptx")), false, false, true);
     presentation->copySlide(2);
-    const SlideSpec slide = deck4x3().slides[1];
+    const SlideDesign slide = deck4x3().slides[1];
     ASSERT_FALSE(slide.emptyTitlePlaceholder.isEmpty());
     // The placeholder's inner area, clear of the body text below it.
     const QRect area(toPixels(slide.emptyTitlePlaceholder.topLeft() + QPointF(0.1, 0.05)),
@@ -321,7 +321,7 @@ TEST_F(OfficeWarmEngine, OpensPathsWithUnusualCharacters) {
         QStringLiteral("semi;colon,comma/a;b,c?.pptx"),
     };
     const QString source = deck(QStringLiteral("one.pptx"));
-    const SlideSpec slide = oneSlideDeck().slides.first();
+    const SlideDesign slide = oneSlideDeck().slides.first();
     for (const QString& name : names) {
         SCOPED_TRACE(name.toStdString());
         const QString path = QDir(dir.path()).filePath(name);

@@ -97,7 +97,7 @@ int countEmptyBoxes(const QImage& source) {
 
 class OfficeFonts : public ::testing::Test {
   protected:
-    QList<QImage> drawSlides(const QString& baseName, const DeckSpec& design, DeckFormat format) {
+    QList<QImage> drawSlides(const QString& baseName, const DeckDesign& design, DeckFormat format) {
         const QString path = buildDeck(decks_.path(), baseName, design, format);
         auto app = engine_.createInstance();
         auto presentation = app->open(path, true, false, false);
@@ -110,7 +110,7 @@ class OfficeFonts : public ::testing::Test {
         app->quit();
         return pictures;
     }
-    QImage drawFirstSlide(const QString& baseName, const DeckSpec& design, DeckFormat format) {
+    QImage drawFirstSlide(const QString& baseName, const DeckDesign& design, DeckFormat format) {
         return drawSlides(baseName, design, format).value(0);
     }
 
@@ -123,7 +123,7 @@ class OfficeFonts : public ::testing::Test {
 
 TEST_F(OfficeFonts, TheBoxCounterFindsTheBoxesOfCharactersNoFontHas) {
     // Code points that no font draws: the office shows one empty box for each.
-    SlideSpec slide;
+    SlideDesign slide;
     slide.fontLines = {{{0.5, 0.5, 9.0, 1.0},
                         QString(QChar(0x0378)) + QChar(0x0379) + QChar(0x0380),
                         QStringLiteral("Liberation Sans"),
@@ -132,7 +132,7 @@ TEST_F(OfficeFonts, TheBoxCounterFindsTheBoxesOfCharactersNoFontHas) {
                         {},
                         false}};
     const QImage picture = drawFirstSlide(QStringLiteral("unassigned"),
-                                          DeckSpec{{10.0, 7.5}, {slide}, {}}, DeckFormat::Fodp);
+                                          DeckDesign{{10.0, 7.5}, {slide}, {}}, DeckFormat::Fodp);
     EXPECT_EQ(countEmptyBoxes(picture), 3);
 }
 
@@ -140,12 +140,12 @@ TEST_F(OfficeFonts, JapaneseTextAndWingdingsStarBulletsDrawNoEmptyBoxes) {
     // A star in Unicode with Wingdings named as its font does not survive the office's own
     // PowerPoint writer (it marks the font as a symbol font, and the office then reads the
     // star as a Wingdings code); PowerPoint writes Wingdings codes, as the third line has them.
-    DeckSpec powerPointLike = deckJapaneseAndSymbolBullets();
+    DeckDesign powerPointLike = deckJapaneseAndSymbolBullets();
     powerPointLike.slides[0].fontLines[1].bullet = QString(QChar(0xF0AB));
     powerPointLike.slides[0].fontLines[1].bulletIsSymbol = true;
     const struct {
         const char* name;
-        DeckSpec design;
+        DeckDesign design;
         DeckFormat format;
     } cases[] = {
         {"odp", deckJapaneseAndSymbolBullets(), DeckFormat::Odp},

@@ -173,7 +173,7 @@ class OfficeOpen : public ::testing::Test {
         const auto closing = qScopeGuard([&] { presentation.close(); });
         EXPECT_EQ(presentation.slideCount(), 1);
         presentation.copySlide(1);
-        const SlideSpec slide = oneSlideDeck().slides.first();
+        const SlideDesign slide = oneSlideDeck().slides.first();
         EXPECT_TRUE(closeColour(clipboard_->image(0).pixelColor(boxProbe(slide)), slide.boxColour));
         struct stat status {};
         if (!document->privateCopy.isEmpty()) {
@@ -413,7 +413,7 @@ TEST_F(OfficeOpen, DecksLoadedAheadAreFoundAndCopiedLikeAnyOther) {
         const QByteArray copy = document->privateCopy;
         OfficePresentation presentation(host, document);
         presentation.copySlide(1);
-        const SlideSpec slide = oneSlideDeck().slides.first();
+        const SlideDesign slide = oneSlideDeck().slides.first();
         EXPECT_TRUE(closeColour(clipboard.image(0).pixelColor(boxProbe(slide)), slide.boxColour));
         presentation.close();
         EXPECT_TRUE(copy.isEmpty() || !exists(copy));

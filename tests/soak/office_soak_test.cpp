@@ -39,12 +39,12 @@ struct SoakDeck {
     int slides = 0;  // 0: damaged
 };
 
-DeckSpec soundDeck(int seed) {
-    DeckSpec deck;
+DeckDesign soundDeck(int seed) {
+    DeckDesign deck;
     deck.inches = seed % 3 == 0 ? QSizeF(10.0, 5.625) : QSizeF(10.0, 7.5);
     const int slides = 1 + seed % 3;
     for (int i = 0; i < slides; ++i) {
-        SlideSpec slide;
+        SlideDesign slide;
         slide.background = QColor::fromHsv((seed * 37 + i * 90) % 360, 40, 240);
         slide.box = {1.0 + i, 1.5, 2.0, 1.5};
         slide.boxColour = QColor::fromHsv((seed * 53 + i * 120) % 360, 200, 180);
@@ -82,7 +82,7 @@ class OfficeSoak : public ::testing::Test {
     void useOwnTemporaryFolder() { qputenv("TMPDIR", tmp.path().toLocal8Bit()); }
 
     QList<SoakDeck> makeDecks() {
-        QList<std::pair<QString, DeckSpec>> designs;
+        QList<std::pair<QString, DeckDesign>> designs;
         for (int seed = 0; seed < kSoundDecks; ++seed)
             designs.append(
                 {QStringLiteral("sound %1").arg(seed, 3, 10, QLatin1Char('0')), soundDeck(seed)});

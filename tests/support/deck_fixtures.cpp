@@ -191,10 +191,10 @@ QString lineElement(const QString& style, const QString& layer, const QLineF& in
              inches(inchesLine.x2()), inches(inchesLine.y2()));
 }
 
-QRectF dateRect(const DeckSpec& deck) {
+QRectF dateRect(const DeckDesign& deck) {
     return {0.5, deck.inches.height() - 0.7, 2.5, 0.5};
 }
-QRectF footerRect(const DeckSpec& deck) {
+QRectF footerRect(const DeckDesign& deck) {
     return {3.5, deck.inches.height() - 0.7, 3.0, 0.5};
 }
 
@@ -210,8 +210,8 @@ QString masterFrame(const QString& placeholderClass, const QRectF& where, const 
 }
 
 // The master page's objects.
-QString masterContent(const DeckSpec& deck) {
-    const MasterSpec& master = deck.master;
+QString masterContent(const DeckDesign& deck) {
+    const MasterDesign& master = deck.master;
     QString content;
     if (master.logo) {
         content += QStringLiteral(R"(<draw:frame draw:style-name="grPicture" )"
@@ -242,10 +242,10 @@ QString masterContent(const DeckSpec& deck) {
     return content;
 }
 
-QRectF titleFrame(const DeckSpec& deck) {
+QRectF titleFrame(const DeckDesign& deck) {
     return {0.5, 0.25, deck.inches.width() - 1.0, 0.9};
 }
-QRectF bodyFrame(const DeckSpec& deck) {
+QRectF bodyFrame(const DeckDesign& deck) {
     return {0.5, 1.2, deck.inches.width() - 1.0, deck.inches.height() * 0.35};
 }
 
@@ -347,11 +347,11 @@ QString extensionOf(DeckFormat format) {
     return {};
 }
 
-QByteArray flatOdfXml(const DeckSpec& design) {
+QByteArray flatOdfXml(const DeckDesign& design) {
     QString styles;
     QString pages;
     int shapeStyles = 0;
-    const MasterSpec& master = design.master;
+    const MasterDesign& master = design.master;
     QString declarations;
     QString pageDeclarations;
     QString headerFooterFlags;
@@ -373,7 +373,7 @@ QByteArray flatOdfXml(const DeckSpec& design) {
     if (master.slideNumber)
         headerFooterFlags += QStringLiteral(R"( presentation:display-page-number="true")");
     for (qsizetype i = 0; i < design.slides.size(); ++i) {
-        const SlideSpec& slide = design.slides[i];
+        const SlideDesign& slide = design.slides[i];
         const QString pageStyle = QStringLiteral("dp%1").arg(i + 1);
         styles +=
             QStringLiteral(R"(<style:style style:name="%1" style:family="drawing-page">)"
@@ -404,7 +404,7 @@ QByteArray flatOdfXml(const DeckSpec& design) {
         }
         QString content;
         for (qsizetype n = 0; n < slide.fontLines.size(); ++n) {
-            const FontLineSpec& line = slide.fontLines[n];
+            const FontLineDesign& line = slide.fontLines[n];
             const QString span = QStringLiteral("Tf%1x%2").arg(i + 1).arg(n);
             const QString family = QStringLiteral("'%1'").arg(line.font).toHtmlEscaped();
             styles +=
@@ -439,16 +439,16 @@ QByteArray flatOdfXml(const DeckSpec& design) {
                                       R"(%1><draw:text-box>%2</draw:text-box></draw:frame>)")
                            .arg(geometry(line.inches), paragraph);
         }
-        for (const ShapeSpec& shape : slide.shapes) {
+        for (const ShapeDesign& shape : slide.shapes) {
             const QString style = QStringLiteral("gs%1").arg(++shapeStyles);
             styles += graphicStyle(style, shape.colour);
-            const QString element = shape.kind == ShapeSpec::Kind::Ellipse
+            const QString element = shape.kind == ShapeDesign::Kind::Ellipse
                                         ? QStringLiteral("draw:ellipse")
                                         : QStringLiteral("draw:rect");
             content += QStringLiteral(R"(<%1 draw:style-name="%2" draw:layer="layout" %3/>)")
                            .arg(element, style, geometry(shape.inches));
         }
-        for (const LineSpec& line : slide.lines) {
+        for (const LineDesign& line : slide.lines) {
             const QString style = QStringLiteral("gs%1").arg(++shapeStyles);
             styles += lineStyle(style, line.colour, line.points);
             content += lineElement(style, QStringLiteral("layout"), line.inches);
@@ -580,20 +580,20 @@ DeckBuilder::DeckBuilder(QString cacheFolder) : cacheFolder_(std::move(cacheFold
     QDir().mkpath(cacheFolder_);
 }
 
-QString DeckBuilder::build(const QString& folder, const QString& baseName, const DeckSpec& design,
+QString DeckBuilder::build(const QString& folder, const QString& baseName, const DeckDesign& design,
                            DeckFormat format) {
     return buildMany(folder, {{baseName, design}}, format).first();
 }
 
 QStringList DeckBuilder::buildMany(const QString& folder,
-                                   const QList<std::pair<QString, DeckSpec>>& baseNamesAndSpecs,
+                                   const QList<std::pair<QString, DeckDesign>>& baseNamesAndDesigns,
                                    DeckFormat format) {
     QDir().mkpath(folder);
     const QString extension = extensionOf(format);
     QStringList paths;
     QStringList cached;
     QList<QByteArray> xmls;
-    for (const auto& [baseName, design] : baseNamesAndSpecs) {
+    for (const auto& [baseName, design] : baseNamesAndDesigns) {
         paths << QDir(folder).filePath(baseName + extension);
         xmls << flatOdfXml(design);
         const QByteArray key =
@@ -647,27 +647,27 @@ QStringList DeckBuilder::buildMany(const QString& folder,
     return paths;
 }
 
-QString buildDeck(const QString& folder, const QString& baseName, const DeckSpec& design,
+QString buildDeck(const QString& folder, const QString& baseName, const DeckDesign& design,
                   DeckFormat format) {
     return DeckBuilder().build(folder, baseName, design, format);
 }
 
-DeckSpec deck4x3() {
-    DeckSpec deck;
+DeckDesign deck4x3() {
+    DeckDesign deck;
     deck.inches = {10.0, 7.5};
-    SlideSpec first;
+    SlideDesign first;
     first.background = QColor(0xff, 0xe4, 0xe1);
     first.box = {1.0, 1.0, 2.0, 1.5};
     first.boxColour = QColor(0xd0, 0x10, 0x10);
     first.title = QStringLiteral("Quarterly figures");
-    SlideSpec second;
+    SlideDesign second;
     second.background = QColor(0xe0, 0xf5, 0xe0);
     second.box = {5.5, 3.0, 3.0, 2.0};
     second.boxColour = QColor(0x10, 0x30, 0xc0);
     second.body = QStringLiteral("Growth in every region\nCosts held level");
     // Its prompt ("Click to add Title") would show over the background.
     second.emptyTitlePlaceholder = {0.5, 0.25, 9.0, 1.0};
-    SlideSpec third;
+    SlideDesign third;
     third.background = QColor(0xff, 0xf8, 0xc0);
     third.box = {3.0, 4.5, 4.0, 2.0};
     third.boxColour = QColor(0x10, 0x90, 0x30);
@@ -676,15 +676,15 @@ DeckSpec deck4x3() {
     return deck;
 }
 
-DeckSpec deck16x9Hidden() {
-    DeckSpec deck;
+DeckDesign deck16x9Hidden() {
+    DeckDesign deck;
     deck.inches = {10.0, 5.625};
     const QColor backgrounds[] = {QColor(0xe6, 0xf0, 0xff), QColor(0xff, 0xe8, 0xcc),
                                   QColor(0xf0, 0xe0, 0xff), QColor(0xe0, 0xff, 0xf8)};
     const QColor boxes[] = {QColor(0x80, 0x00, 0x80), QColor(0x00, 0x80, 0x80),
                             QColor(0xc0, 0x60, 0x00), QColor(0x20, 0x20, 0x20)};
     for (int i = 0; i < 4; ++i) {
-        SlideSpec slide;
+        SlideDesign slide;
         slide.background = backgrounds[i];
         slide.box = {1.0 + 2.0 * i, 2.0, 1.5, 1.25};
         slide.boxColour = boxes[i];
@@ -695,9 +695,9 @@ DeckSpec deck16x9Hidden() {
     return deck;
 }
 
-DeckSpec oneSlideDeck() {
-    DeckSpec deck;
-    SlideSpec slide;
+DeckDesign oneSlideDeck() {
+    DeckDesign deck;
+    SlideDesign slide;
     slide.background = QColor(0xdd, 0xee, 0xff);
     slide.box = {4.0, 3.0, 2.0, 1.5};
     slide.boxColour = QColor(0xff, 0x80, 0x00);
@@ -705,14 +705,14 @@ DeckSpec oneSlideDeck() {
     return deck;
 }
 
-DeckSpec deckWithoutSlides() {
-    return DeckSpec{};
+DeckDesign deckWithoutSlides() {
+    return DeckDesign{};
 }
 
-DeckSpec manySlidesDeck(int count) {
-    DeckSpec deck;
+DeckDesign manySlidesDeck(int count) {
+    DeckDesign deck;
     for (int k = 1; k <= count; ++k) {
-        SlideSpec slide;
+        SlideDesign slide;
         slide.background = QColor::fromHsv((k * 37) % 360, 120, 230);
         slide.title = QStringLiteral("Slide %1").arg(k);
         deck.slides << slide;
@@ -720,8 +720,8 @@ DeckSpec manySlidesDeck(int count) {
     return deck;
 }
 
-DeckSpec deckWithMaster() {
-    DeckSpec deck;
+DeckDesign deckWithMaster() {
+    DeckDesign deck;
     deck.inches = {10.0, 7.5};
     deck.master.logo = true;
     deck.master.rule = true;
@@ -731,7 +731,7 @@ DeckSpec deckWithMaster() {
     const QColor backgrounds[] = {QColor(0xf0, 0xf4, 0xff), QColor(0xff, 0xff, 0xff),
                                   QColor(0xfd, 0xf3, 0xe0)};
     for (int i = 0; i < 3; ++i) {
-        SlideSpec slide;
+        SlideDesign slide;
         slide.background = backgrounds[i];
         slide.title = QStringLiteral("Harbour report, part %1").arg(i + 1);
         slide.body =
@@ -742,8 +742,8 @@ DeckSpec deckWithMaster() {
     return deck;
 }
 
-DeckSpec deckColouredText() {
-    DeckSpec deck;
+DeckDesign deckColouredText() {
+    DeckDesign deck;
     deck.inches = {10.0, 5.625};
     const struct {
         QColor background, text, box;
@@ -753,7 +753,7 @@ DeckSpec deckColouredText() {
         {QColor(0xc0, 0x10, 0x20), QColor(0x30, 0xf0, 0xf0), QColor(0xff, 0xd0, 0x00)},
     };
     for (const auto& pair : pairs) {
-        SlideSpec slide;
+        SlideDesign slide;
         slide.background = pair.background;
         slide.textColour = pair.text;
         slide.title = QStringLiteral("Colour on colour");
@@ -766,8 +766,8 @@ DeckSpec deckColouredText() {
     return deck;
 }
 
-DeckSpec deckJapaneseAndSymbolBullets() {
-    SlideSpec slide;
+DeckDesign deckJapaneseAndSymbolBullets() {
+    SlideDesign slide;
     slide.fontLines = {
         {{0.5, 0.5, 9.0, 1.0},
          QStringLiteral("日本語の文章です"),
@@ -791,17 +791,17 @@ DeckSpec deckJapaneseAndSymbolBullets() {
          QStringLiteral("Wingdings"),
          true},
     };
-    return DeckSpec{{10.0, 7.5}, {slide}, {}};
+    return DeckDesign{{10.0, 7.5}, {slide}, {}};
 }
 
 QRectF fontPairLine(int which) {
     return {0.5, 1.0 + 2.0 * which, 9.0, 1.0};
 }
 
-DeckSpec deckFontPairs(const QList<std::pair<QString, QString>>& fonts) {
-    DeckSpec deck;
+DeckDesign deckFontPairs(const QList<std::pair<QString, QString>>& fonts) {
+    DeckDesign deck;
     for (const auto& [font, twin] : fonts) {
-        SlideSpec slide;
+        SlideDesign slide;
         const QString text = QStringLiteral("The quick brown fox jumps 0123");
         slide.fontLines = {{fontPairLine(0), text, font, 28.0, {}, {}, false},
                            {fontPairLine(1), text, twin, 28.0, {}, {}, false}};
@@ -810,10 +810,10 @@ DeckSpec deckFontPairs(const QList<std::pair<QString, QString>>& fonts) {
     return deck;
 }
 
-DeckSpec deckThinLinesSmallText() {
-    DeckSpec deck;
+DeckDesign deckThinLinesSmallText() {
+    DeckDesign deck;
     deck.inches = {10.0, 7.5};
-    SlideSpec slide;
+    SlideDesign slide;
     slide.background = Qt::white;
     slide.title = QStringLiteral("Fine print");
     slide.body = QStringLiteral(
@@ -824,31 +824,31 @@ DeckSpec deckThinLinesSmallText() {
                               QColor(0x00, 0x90, 0x20)};
     for (int i = 0; i < 12; ++i) {
         const double y = 3.2 + 0.25 * i;
-        slide.lines << LineSpec{QLineF(0.5, y, 9.5, y + 0.1 * (i % 3)), colours[i % 4],
-                                i < 4 ? 0.0 : 0.25 * (i % 4 + 1)};
+        slide.lines << LineDesign{QLineF(0.5, y, 9.5, y + 0.1 * (i % 3)), colours[i % 4],
+                                  i < 4 ? 0.0 : 0.25 * (i % 4 + 1)};
     }
     for (int i = 0; i < 8; ++i) {
         const double x = 1.0 + 1.0 * i;
-        slide.lines << LineSpec{QLineF(x, 6.3, x + 0.6, 7.2), colours[(i + 1) % 4], 0.5};
+        slide.lines << LineDesign{QLineF(x, 6.3, x + 0.6, 7.2), colours[(i + 1) % 4], 0.5};
     }
     deck.slides << slide;
     return deck;
 }
 
-DeckSpec referenceDeck(const DeckSpec& design, int index) {
-    DeckSpec reference = design;
-    SlideSpec slide = design.slides.at(index);
+DeckDesign referenceDeck(const DeckDesign& design, int index) {
+    DeckDesign reference = design;
+    SlideDesign slide = design.slides.at(index);
     slide.hidden = false;
     reference.slides = {slide};
     if (design.master.slideNumber) reference.master.slideNumberAsText = QString::number(index + 1);
     return reference;
 }
 
-QRectF logoRect(const DeckSpec& design) {
+QRectF logoRect(const DeckDesign& design) {
     return {design.inches.width() - 1.4, 0.2, 1.2, 1.2};
 }
 
-QRectF slideNumberRect(const DeckSpec& design) {
+QRectF slideNumberRect(const DeckDesign& design) {
     return {design.inches.width() - 2.0, design.inches.height() - 0.7, 1.5, 0.5};
 }
 
@@ -888,13 +888,13 @@ QStringList drawFirstPages(const QStringList& decks, QSize pixels, const QString
     return pictures;
 }
 
-DeckSpec benchmarkDeck(int slideCount, int seed) {
+DeckDesign benchmarkDeck(int slideCount, int seed) {
     QRandomGenerator random(static_cast<quint32>(seed) * 104729u + 3u);
-    DeckSpec deck;
+    DeckDesign deck;
     deck.inches = (seed % 2 == 0) ? QSizeF(10.0, 5.625) : QSizeF(10.0, 7.5);
     const double height = deck.inches.height();
     for (int i = 0; i < slideCount; ++i) {
-        SlideSpec slide;
+        SlideDesign slide;
         slide.background = QColor::fromHsv(random.bounded(360), 20 + random.bounded(40), 245);
         slide.title = QStringLiteral("Deck %1, slide %2").arg(seed).arg(i + 1);
         slide.body = QStringLiteral(
@@ -906,8 +906,8 @@ DeckSpec benchmarkDeck(int slideCount, int seed) {
         slide.boxColour = QColor::fromHsv(random.bounded(360), 200, 200);
         slide.picture = {0.7, height - 2.4, 2.4, 1.8};
         for (int s = 0; s < 3; ++s) {
-            ShapeSpec shape;
-            shape.kind = (s % 2 == 0) ? ShapeSpec::Kind::Ellipse : ShapeSpec::Kind::Rectangle;
+            ShapeDesign shape;
+            shape.kind = (s % 2 == 0) ? ShapeDesign::Kind::Ellipse : ShapeDesign::Kind::Rectangle;
             shape.inches = {3.4 + s * 0.9, height - 2.0 + (s % 2) * 0.4, 0.8, 0.8};
             shape.colour = QColor::fromHsv(random.bounded(360), 180, 220);
             slide.shapes << shape;
@@ -917,12 +917,12 @@ DeckSpec benchmarkDeck(int slideCount, int seed) {
     return deck;
 }
 
-DeckSpec heavyBenchmarkDeck(int slideCount, int seed) {
-    DeckSpec deck = benchmarkDeck(slideCount, seed);
+DeckDesign heavyBenchmarkDeck(int slideCount, int seed) {
+    DeckDesign deck = benchmarkDeck(slideCount, seed);
     QRandomGenerator random(static_cast<quint32>(seed) * 15485863u + 11u);
     const double height = deck.inches.height();
     for (qsizetype i = 0; i < deck.slides.size(); ++i) {
-        SlideSpec& slide = deck.slides[i];
+        SlideDesign& slide = deck.slides[i];
         slide.photo = {5.2, 1.5, 4.2, 3.15};
         if (i % 3 == 1) {
             slide.shapes.clear();
@@ -950,17 +950,17 @@ QPoint toPixels(QPointF inches, double dotsPerInch) {
             static_cast<int>(std::floor(inches.y() * dotsPerInch))};
 }
 
-QPoint boxProbe(const SlideSpec& slide, double dotsPerInch) {
+QPoint boxProbe(const SlideDesign& slide, double dotsPerInch) {
     return toPixels(slide.box.center(), dotsPerInch);
 }
 
-QPoint backgroundProbe(const DeckSpec& deck, const SlideSpec& slide, double dotsPerInch) {
+QPoint backgroundProbe(const DeckDesign& deck, const SlideDesign& slide, double dotsPerInch) {
     const double w = deck.inches.width();
     const double h = deck.inches.height();
     QList<QRectF> taken{slide.box, slide.picture, slide.emptyTitlePlaceholder};
     if (!slide.title.isEmpty()) taken << titleFrame(deck);
     if (!slide.body.isEmpty()) taken << bodyFrame(deck);
-    for (const ShapeSpec& shape : slide.shapes) taken << shape.inches;
+    for (const ShapeDesign& shape : slide.shapes) taken << shape.inches;
     const QPointF candidates[] = {{w - 0.3, h - 0.3}, {0.3, h - 0.3},   {w - 0.3, 0.15},
                                   {0.15, 0.15},       {w / 2, h - 0.2}, {w - 0.2, h / 2}};
     for (const QPointF& candidate : candidates) {

@@ -17,7 +17,7 @@ namespace slidevane::fixtures {
 // Small presentations that the tests write themselves as flat ODF XML and have the office
 // convert. Geometry is in inches; at 96 dpi one inch is 96 pixels.
 
-struct ShapeSpec {
+struct ShapeDesign {
     enum class Kind { Rectangle, Ellipse };
     Kind kind = Kind::Rectangle;
     QRectF inches;
@@ -25,7 +25,7 @@ struct ShapeSpec {
 };
 
 // A straight line; `points` 0 draws the thinnest line the office can.
-struct LineSpec {
+struct LineDesign {
     QLineF inches;
     QColor colour;
     double points = 0.0;
@@ -33,7 +33,7 @@ struct LineSpec {
 
 // One line of text in a font of its own (for Latin and Asian script alike), optionally as a list
 // item with a bullet character in a font of its own.
-struct FontLineSpec {
+struct FontLineDesign {
     QRectF inches;
     QString text;
     QString font;
@@ -44,7 +44,7 @@ struct FontLineSpec {
     bool bulletIsSymbol = false;
 };
 
-struct SlideSpec {
+struct SlideDesign {
     QColor background = Qt::white;
     // The known solid rectangle, no outline; an empty rectangle means none.
     QRectF box;
@@ -69,17 +69,17 @@ struct SlideSpec {
     QList<double> chartValues;
     // An empty title placeholder here, whose "click to add" prompt must not be drawn.
     QRectF emptyTitlePlaceholder;
-    QList<ShapeSpec> shapes;
-    QList<LineSpec> lines;
+    QList<ShapeDesign> shapes;
+    QList<LineDesign> lines;
     // Title and body text; an invalid colour keeps the dark default.
     QColor textColour;
     double bodyPoints = 18.0;
-    QList<FontLineSpec> fontLines;
+    QList<FontLineDesign> fontLines;
 };
 
 // What the master page carries onto every slide: a checkered logo at the top right, a rule
 // above the footer line, and the date, footer and slide-number fields along the bottom.
-struct MasterSpec {
+struct MasterDesign {
     bool logo = false;
     bool rule = false;
     QString date;    // a fixed date; empty: none
@@ -89,10 +89,10 @@ struct MasterSpec {
     QString slideNumberAsText;
 };
 
-struct DeckSpec {
+struct DeckDesign {
     QSizeF inches{10.0, 7.5};
-    QList<SlideSpec> slides;
-    MasterSpec master;
+    QList<SlideDesign> slides;
+    MasterDesign master;
 };
 
 enum class DeckFormat { Fodp, Odp, Pptx, Ppt };
@@ -100,7 +100,7 @@ enum class DeckFormat { Fodp, Odp, Pptx, Ppt };
 QString extensionOf(DeckFormat format);
 
 // The flat ODF XML of a deck.
-QByteArray flatOdfXml(const DeckSpec& design);
+QByteArray flatOdfXml(const DeckDesign& design);
 
 // Builds decks in `folder` as baseName + extension. Conversions go through the office once per
 // call to buildMany and are cached on disk (keyed by the XML and the format), so repeated runs
@@ -110,11 +110,11 @@ class DeckBuilder {
     // `cacheFolder` empty: a folder under the system's temporary folder.
     explicit DeckBuilder(QString cacheFolder = {});
 
-    QString build(const QString& folder, const QString& baseName, const DeckSpec& design,
+    QString build(const QString& folder, const QString& baseName, const DeckDesign& design,
                   DeckFormat format);
     // One office run for all decks that are not cached yet; the paths in the order given.
     QStringList buildMany(const QString& folder,
-                          const QList<std::pair<QString, DeckSpec>>& baseNamesAndSpecs,
+                          const QList<std::pair<QString, DeckDesign>>& baseNamesAndDesigns,
                           DeckFormat format);
 
   private:
@@ -122,50 +122,50 @@ class DeckBuilder {
 };
 
 // The same with a builder of its own and the shared disk cache.
-QString buildDeck(const QString& folder, const QString& baseName, const DeckSpec& design,
+QString buildDeck(const QString& folder, const QString& baseName, const DeckDesign& design,
                   DeckFormat format);
 
 // The fixture decks.
-DeckSpec deck4x3();                  // 10 x 7.5 in, three slides, distinct colours and boxes
-DeckSpec deck16x9Hidden();           // 10 x 5.625 in, four slides, the third hidden
-DeckSpec oneSlideDeck();             // 10 x 7.5 in, one slide
-DeckSpec deckWithoutSlides();        // no slide at all (the office may add one when it loads it)
-DeckSpec manySlidesDeck(int count);  // 10 x 7.5 in, `count` plain slides with their number
+DeckDesign deck4x3();                  // 10 x 7.5 in, three slides, distinct colours and boxes
+DeckDesign deck16x9Hidden();           // 10 x 5.625 in, four slides, the third hidden
+DeckDesign oneSlideDeck();             // 10 x 7.5 in, one slide
+DeckDesign deckWithoutSlides();        // no slide at all (the office may add one when it loads it)
+DeckDesign manySlidesDeck(int count);  // 10 x 7.5 in, `count` plain slides with their number
 // Decks that show how faithfully a slide is drawn.
-DeckSpec deckWithMaster();          // 10 x 7.5 in, three slides over a master with logo, rule,
-                                    // date, footer and slide number
-DeckSpec deckColouredText();        // 10 x 5.625 in, coloured text on coloured backgrounds
-DeckSpec deckThinLinesSmallText();  // 10 x 7.5 in, hairlines, thin coloured lines, 7 pt text
+DeckDesign deckWithMaster();          // 10 x 7.5 in, three slides over a master with logo, rule,
+                                      // date, footer and slide number
+DeckDesign deckColouredText();        // 10 x 5.625 in, coloured text on coloured backgrounds
+DeckDesign deckThinLinesSmallText();  // 10 x 7.5 in, hairlines, thin coloured lines, 7 pt text
 // 10 x 7.5 in, one slide: a line of Japanese in a Japanese Windows font, a list item whose
 // bullet is a star in Wingdings, and the same star as PowerPoint keeps it: a Wingdings code
 // (in the private-use area) in a font marked as a symbol font.
-DeckSpec deckJapaneseAndSymbolBullets();
+DeckDesign deckJapaneseAndSymbolBullets();
 // 10 x 7.5 in, one slide per pair: the same line in `fonts[i].first` above `fonts[i].second`, at
 // fontPairLine(0) and fontPairLine(1).
-DeckSpec deckFontPairs(const QList<std::pair<QString, QString>>& fonts);
+DeckDesign deckFontPairs(const QList<std::pair<QString, QString>>& fonts);
 QRectF fontPairLine(int which);
 // The deck reduced to its slide `index` (from 0), shown, with the slide-number field written
 // out as that slide's number: the office's drawing of its first page is what slide `index` of
 // the whole deck must look like.
-DeckSpec referenceDeck(const DeckSpec& design, int index);
+DeckDesign referenceDeck(const DeckDesign& design, int index);
 // Where the master's logo and slide number are, in inches; the logo's cells alternate
 // logoColours() in a 4 x 4 checkerboard, the top-left cell the first colour.
-QRectF logoRect(const DeckSpec& design);
-QRectF slideNumberRect(const DeckSpec& design);
+QRectF logoRect(const DeckDesign& design);
+QRectF slideNumberRect(const DeckDesign& design);
 std::pair<QColor, QColor> logoColours();
 
 // A deck for measurements: text, shapes and pictures on every slide, varied by `seed`.
-DeckSpec benchmarkDeck(int slideCount, int seed);
+DeckDesign benchmarkDeck(int slideCount, int seed);
 
 // A heavier deck for measurements: every slide has a large photograph-like picture, and tables
 // and bar charts take turns with shapes, varied by `seed`.
-DeckSpec heavyBenchmarkDeck(int slideCount, int seed);
+DeckDesign heavyBenchmarkDeck(int slideCount, int seed);
 
 // A point in inches as a pixel position at `dotsPerInch`.
 QPoint toPixels(QPointF inches, double dotsPerInch = 96.0);
 // Where to find a slide's box colour and its bare background.
-QPoint boxProbe(const SlideSpec& slide, double dotsPerInch = 96.0);
-QPoint backgroundProbe(const DeckSpec& deck, const SlideSpec& slide, double dotsPerInch = 96.0);
+QPoint boxProbe(const SlideDesign& slide, double dotsPerInch = 96.0);
+QPoint backgroundProbe(const DeckDesign& deck, const SlideDesign& slide, double dotsPerInch = 96.0);
 
 // A mono 16-bit PCM WAV of a 440 Hz tone lasting `milliseconds`.
 QByteArray waveTone(int milliseconds);

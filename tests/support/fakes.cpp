@@ -220,13 +220,6 @@ QStringList ScriptedFileSystem::subFolderNames(const QString& folder) {
     return LocalFileSystem::subFolderNames(folder);
 }
 
-QStringList ScriptedFileSystem::fileNames(const QString& folder, const QString& pattern) {
-    listed << WithoutTrailingSeparators(folder);
-    if (const int failure = listingFailures.value(WithoutTrailingSeparators(folder)))
-        throw Failure(failure);
-    return LocalFileSystem::fileNames(folder, pattern);
-}
-
 QStringList ScriptedFileSystem::existingFileNames(const QString& folder, const QString& pattern) {
     listed << WithoutTrailingSeparators(folder);
     if (const int failure = listingFailures.value(WithoutTrailingSeparators(folder)))

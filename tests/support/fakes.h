@@ -170,7 +170,6 @@ class ScriptedFileSystem : public LocalFileSystem {
   public:
     int attributes(const QString& path) override;
     QStringList subFolderNames(const QString& folder) override;
-    QStringList fileNames(const QString& folder, const QString& pattern) override;
     QStringList existingFileNames(const QString& folder, const QString& pattern) override;
     FolderListing listFolder(const QString& folder, const QString& pattern) override;
 

@@ -1,9 +1,9 @@
 #include "support/killing_engine.h"
 
 #include "platform/office/office_engine.h"
+#include "support/process_ended.h"
 
 #include <QElapsedTimer>
-#include <QFile>
 #include <QThread>
 
 #include <algorithm>
@@ -17,17 +17,12 @@ namespace {
 
 // Ended and ready to be reaped, all its threads gone (the office is a child of this process);
 // not reaped here, so that the engine finds out by itself.
-bool processEnded(qint64 pid) {
+bool officeEnded(qint64 pid) {
     siginfo_t info{};
     if (::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0)
         return info.si_pid != 0;
     // Not a child: a sandboxed office runs below the sandbox's own processes.
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly)) return true;
-    const QByteArray line = stat.readAll();
-    const qsizetype after = line.lastIndexOf(')');
-    return after < 0 || after + 2 >= line.size() || line[after + 2] == 'Z' ||
-           line[after + 2] == 'X';
+    return processEnded(pid);
 }
 
 }  // namespace
@@ -103,7 +98,7 @@ void KillingEngine::killOffices() {
     QElapsedTimer waited;
     waited.start();
     for (const qint64 pid : offices) {
-        while (!processEnded(pid) && waited.elapsed() < 10000) QThread::msleep(5);
+        while (!officeEnded(pid) && waited.elapsed() < 10000) QThread::msleep(5);
     }
     ++kills;
 }

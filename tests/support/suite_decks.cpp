@@ -2,12 +2,12 @@
 
 namespace slidevane::testing {
 
-SuiteDecks::SuiteDecks(const QList<std::pair<QString, fixtures::DeckSpec>>& baseNamesAndSpecs,
+SuiteDecks::SuiteDecks(const QList<std::pair<QString, fixtures::DeckDesign>>& baseNamesAndDesigns,
                        fixtures::DeckFormat format)
-    : paths_(fixtures::DeckBuilder().buildMany(dir_.path(), baseNamesAndSpecs, format)) {}
+    : paths_(fixtures::DeckBuilder().buildMany(dir_.path(), baseNamesAndDesigns, format)) {}
 
 std::unique_ptr<SuiteDecks> FourByThreeAndWide() {
-    return std::make_unique<SuiteDecks>(QList<std::pair<QString, fixtures::DeckSpec>>{
+    return std::make_unique<SuiteDecks>(QList<std::pair<QString, fixtures::DeckDesign>>{
         {QStringLiteral("Four by three"), fixtures::deck4x3()},
         {QStringLiteral("Wide"), fixtures::deck16x9Hidden()}});
 }

@@ -16,7 +16,7 @@ namespace slidevane::testing {
 // goes with them.
 class SuiteDecks {
   public:
-    explicit SuiteDecks(const QList<std::pair<QString, fixtures::DeckSpec>>& baseNamesAndSpecs,
+    explicit SuiteDecks(const QList<std::pair<QString, fixtures::DeckDesign>>& baseNamesAndDesigns,
                         fixtures::DeckFormat format = fixtures::DeckFormat::Pptx);
 
     QString folder() const { return dir_.path(); }
