@@ -40,7 +40,7 @@ struct ExportServices {
     // exports make one of their own in the temporary folder when they first need it.
     QString scratchFolder = {};
     // Where slides are converted and encoded while the next ones are drawn; none: the exports
-    // start their own, one thread per core, when they first need it.
+    // start their own, one thread per core (up to four), when they first need it.
     WorkerPool* workers = nullptr;
 };
 

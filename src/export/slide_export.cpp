@@ -264,8 +264,9 @@ void Powerpoint::exportSlide(Procedure& p, Deck& deck, Presentation* presentatio
     p.run(lines.remove, [&] { services_.events.yield(); });
     if (!handedOver) deck.fail(k);
     // One slide a worker and one more on its way: the pictures held stay few, whatever the
-    // deck's length.
-    p.settle(workers().size());
+    // deck's length. Without workers yet nothing can be on its way.
+    WorkerPool* pool = services_.workers ? services_.workers : ownWorkers_.get();
+    p.settle(pool ? pool->size() : 0);
     if (deck.lost || jobEnded_) p.quiet();
 }
 

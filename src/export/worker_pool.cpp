@@ -6,14 +6,30 @@
 
 namespace slidevane {
 
+namespace {
+
+// The office draws a few slides at once at most; more workers would only hold more pictures.
+constexpr int kMostWorkersByDefault = 4;
+
+}  // namespace
+
 WorkerPool::WorkerPool(int workers) {
-    const int count =
-        workers > 0 ? workers : std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+    const int cores = static_cast<int>(std::thread::hardware_concurrency());
+    const int count = workers > 0 ? workers : std::clamp(cores, 1, kMostWorkersByDefault);
     threads_.reserve(static_cast<size_t>(count));
-    for (int i = 0; i < count; ++i) threads_.emplace_back([this] { serve(); });
+    try {
+        for (int i = 0; i < count; ++i) threads_.emplace_back([this] { serve(); });
+    } catch (...) {
+        end();
+        throw;
+    }
 }
 
 WorkerPool::~WorkerPool() {
+    end();
+}
+
+void WorkerPool::end() {
     std::deque<Task> dropped;
     {
         std::lock_guard lock(mutex_);
@@ -22,7 +38,8 @@ WorkerPool::~WorkerPool() {
     }
     queued_.notify_all();
     turned_.notify_all();
-    for (std::thread& thread : threads_) thread.join();
+    for (std::thread& thread : threads_)
+        if (thread.joinable()) thread.join();
 }
 
 std::future<void> WorkerPool::post(std::function<void()> work, std::function<void()> inOrder) {

@@ -17,7 +17,7 @@ namespace slidevane {
 // which is how the files reach the disk in slide order whatever order the encodes end in.
 class WorkerPool {
   public:
-    // `workers` threads; 0 takes one per core.
+    // `workers` threads; 0 takes one per core, up to four.
     explicit WorkerPool(int workers = 0);
     // Tasks not started yet are dropped; those running finish their free part and skip the
     // ordered one.
@@ -40,6 +40,7 @@ class WorkerPool {
     };
 
     void serve();
+    void end();
 
     std::mutex mutex_;
     std::condition_variable queued_;  // a task came, or the pool ends

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -92,8 +93,8 @@ TEST(WorkerPool, AFailedWorkSkipsItsOrderedPartAndTheRestGoOn) {
     EXPECT_EQ(record.ran(), (QStringList{"1", "3", "4"}));
 }
 
-TEST(WorkerPool, OneWorkerPerCoreUnlessToldOtherwise) {
+TEST(WorkerPool, OneWorkerPerCoreUpToFourUnlessToldOtherwise) {
     EXPECT_EQ(WorkerPool().size(),
-              std::max(1, static_cast<int>(std::thread::hardware_concurrency())));
-    EXPECT_EQ(WorkerPool(3).size(), 3);
+              std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, 4));
+    EXPECT_EQ(WorkerPool(6).size(), 6);
 }
