@@ -5,6 +5,8 @@
 // peak memory of each side (the program with its offices, the peer's office and pdftoppm) is
 // sampled beside its time.
 //
+// With --resolution DPI both sides draw the slides at DPI instead of 96.
+//
 // With --cli the program's side is the program itself run from the command line over the
 // same decks (slidevane --each DECKS... --output DIR, its settings store empty), once untimed
 // first so that its kept office profile exists, as the peer's does.
@@ -93,7 +95,7 @@ struct Run {
     double processorSeconds = 0;  // the program's with its offices'
 };
 
-Run runSlidevane(const QList<Deck>& decks, const QString& output, int offices) {
+Run runSlidevane(const QList<Deck>& decks, const QString& output, int offices, double dots) {
     slidevane::PrivateClipboard clipboard;
     CountingPrompts prompts;
     slidevane::LocalFileSystem fs;
@@ -120,6 +122,7 @@ Run runSlidevane(const QList<Deck>& decks, const QString& output, int offices) {
                                                             QStringLiteral("/../") +
                                                             slidevane::kOfficeModuleName);
     }
+    engine->setResolution(dots);
     slidevane::Powerpoint powerpoint(
         {*engine, clipboard, prompts, fs, events}, [&folder] { return folder; }, creator, canvas,
         imageLayout);
@@ -145,7 +148,7 @@ Run runSlidevane(const QList<Deck>& decks, const QString& output, int offices) {
     return {elapsed, peak, memory.processorSeconds()};
 }
 
-Run runCommandLine(const QList<Deck>& decks, const QString& output) {
+Run runCommandLine(const QList<Deck>& decks, const QString& output, double dots) {
     // The program beside the benchmark's build folder, with a settings store of its own.
     const QString program =
         QCoreApplication::applicationDirPath() + QStringLiteral("/../slidevane");
@@ -156,9 +159,11 @@ Run runCommandLine(const QList<Deck>& decks, const QString& output) {
         QProcess slidevane;
         slidevane.setProcessEnvironment(env);
         slidevane.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        slidevane.start(program, QStringList{QStringLiteral("--each"), QStringLiteral("--output"),
-                                             folder, QStringLiteral("--")}
-                                     << paths);
+        slidevane.start(program,
+                        QStringList{QStringLiteral("--each"), QStringLiteral("--resolution"),
+                                    QString::number(dots), QStringLiteral("--output"), folder,
+                                    QStringLiteral("--")}
+                            << paths);
         slidevane.waitForFinished(-1);
         return slidevane.exitStatus() == QProcess::NormalExit ? slidevane.exitCode() : -1;
     };
@@ -202,7 +207,7 @@ int convertToPdf(const QString& profile, const QStringList& decks, const QString
     return office.exitCode();
 }
 
-Run runPeer(const QList<Deck>& decks, const QString& output) {
+Run runPeer(const QList<Deck>& decks, const QString& output, double dots) {
     QTemporaryDir profile;
     const QString pdfs = output + QStringLiteral("/pdf");
     QDir().mkpath(pdfs);
@@ -231,7 +236,7 @@ Run runPeer(const QList<Deck>& decks, const QString& output) {
         poppler.start(
             QStringLiteral("pdftoppm"),
             {QStringLiteral("-jpeg"), QStringLiteral("-jpegopt"), QStringLiteral("quality=100"),
-             QStringLiteral("-r"), QStringLiteral("96"), pdf, QDir(output).filePath(deck.base)});
+             QStringLiteral("-r"), QString::number(dots), pdf, QDir(output).filePath(deck.base)});
         poppler.waitForFinished(-1);
         const bool failed = poppler.exitStatus() != QProcess::NormalExit || poppler.exitCode() != 0;
         const int images = countFiles(output, deck.base + QStringLiteral("-*.jpg"));
@@ -245,7 +250,8 @@ Run runPeer(const QList<Deck>& decks, const QString& output) {
 
 // The program's side with its office sandboxed and unsandboxed, in turns (so that a machine
 // that slows down or speeds up during the run weighs on both alike).
-int sandboxCost(const QList<Deck>& decks, const QString& root, int rounds, int offices) {
+int sandboxCost(const QList<Deck>& decks, const QString& root, int rounds, int offices,
+                double dots) {
     double with = 0;
     double without = 0;
     double cpuWith = 0;
@@ -260,7 +266,7 @@ int sandboxCost(const QList<Deck>& decks, const QString& root, int rounds, int o
                 qunsetenv("SLIDEVANE_OFFICE_SANDBOX");
             else
                 qputenv("SLIDEVANE_OFFICE_SANDBOX", "off");
-            const Run run = runSlidevane(decks, output, offices);
+            const Run run = runSlidevane(decks, output, offices, dots);
             const double cpu = run.processorSeconds;
             std::printf("round %d%s, office %s: %.2f s, processor %.2f s, peak %.0f MiB\n", round,
                         round == 0 ? " (warm-up)" : "", sandboxed ? "sandboxed" : "unsandboxed",
@@ -298,16 +304,23 @@ int main(int argc, char** argv) {
         offices = arguments[at + 1].toInt();
         arguments.remove(at, 2);
     }
+    // --resolution DPI: slides drawn at DPI (72 to 600) instead of 96.
+    double dots = 96.0;
+    if (const qsizetype at = arguments.indexOf(QStringLiteral("--resolution"));
+        at >= 0 && at + 1 < arguments.size()) {
+        dots = arguments[at + 1].toDouble();
+        arguments.remove(at, 2);
+    }
     const bool commandLine = arguments.removeAll(QStringLiteral("--cli")) > 0;
     if (const qsizetype at = arguments.indexOf(QStringLiteral("--keep"));
         at >= 0 && at + 1 < arguments.size()) {
         keep = arguments[at + 1];
         arguments.remove(at, 2);
     }
-    if (arguments.size() != 1 || !QFileInfo(arguments[0]).isDir()) {
+    if (arguments.size() != 1 || !QFileInfo(arguments[0]).isDir() || dots < 72 || dots > 600) {
         std::fprintf(stderr,
                      "usage: export-vs-peer FOLDER [--keep OUTPUT_FOLDER] [--job-only | "
-                     "--sandbox-cost] [--offices N] [--cli]\n");
+                     "--sandbox-cost] [--offices N] [--resolution DPI] [--cli]\n");
         return 2;
     }
     const QDir input(arguments[0]);
@@ -336,8 +349,9 @@ int main(int argc, char** argv) {
     int slides = 0;
     for (const Deck& deck : decks) slides += deck.slides;
 
-    if (sandboxOnly) return sandboxCost(decks, root, 6, offices);
-    const Run our = commandLine ? runCommandLine(decks, ours) : runSlidevane(decks, ours, offices);
+    if (sandboxOnly) return sandboxCost(decks, root, 6, offices, dots);
+    const Run our =
+        commandLine ? runCommandLine(decks, ours, dots) : runSlidevane(decks, ours, offices, dots);
     if (jobOnly) {
         std::printf("peak memory (sampled): slidevane with its offices %.0f MiB\n", our.peakMiB);
         std::printf(
@@ -348,7 +362,7 @@ int main(int argc, char** argv) {
                     static_cast<long long>(decks.size()), slides, our.seconds);
         return 0;
     }
-    const Run peer = runPeer(decks, peers);
+    const Run peer = runPeer(decks, peers, dots);
     const int ourImages = countFiles(ours, QStringLiteral("*.jpg"));
     const int peerImages = countFiles(peers, QStringLiteral("*.jpg"));
     std::printf("images written: slidevane %d, peer %d\n", ourImages, peerImages);

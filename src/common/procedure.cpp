@@ -19,10 +19,45 @@ void showFailureReport(Prompts& prompts, const Failure& failure, const QString& 
     prompts.failureReport(failure.description(), tag, line);
 }
 
+namespace {
+
+// Whether the outcome has come; one that cannot tell is taken as come, and waited for.
+bool hasCome(const Outcome& outcome) {
+    if (!outcome.ready) return true;
+    try {
+        return outcome.ready();
+    } catch (...) {
+        return true;
+    }
+}
+
+}  // namespace
+
+void Procedure::settle(qsizetype leave) {
+    while (!pending_.empty() &&
+           (static_cast<qsizetype>(pending_.size()) > leave || hasCome(pending_.front().outcome))) {
+        Pending next = std::move(pending_.front());
+        pending_.pop_front();
+        const bool quietBefore = quiet_;
+        try {
+            if (next.outcome.settle) next.outcome.settle();
+        } catch (...) {
+            if (!quietBefore) show(currentFailure(), next.line);
+        }
+    }
+}
+
 void Procedure::report(const Failure& failure) {
+    // What began before this statement is said before it.
+    const int line = lastLine_;
+    settle();
     if (quiet_) return;
+    show(failure, line);
+}
+
+void Procedure::show(const Failure& failure, int line) {
     // A failure inside the report itself must not escape the handler.
-    skipSilently([&] { showFailureReport(prompts_, failure, tag_, lastLine_); });
+    skipSilently([&] { showFailureReport(prompts_, failure, tag_, line); });
 }
 
 }  // namespace slidevane

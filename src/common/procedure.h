@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <deque>
+#include <functional>
 #include <optional>
 #include <type_traits>
 
@@ -19,6 +21,12 @@ QString failureReportText(const QString& description, const QString& tag, int li
 // Shows a failure report: OK only, the warning icon, the title "Application Error".
 void showFailureReport(Prompts& prompts, const Failure& failure, const QString& tag, int line);
 
+// What a statement whose outcome comes later leaves behind (see Procedure::later).
+struct Outcome {
+    std::function<bool()> ready;   // whether it has come, without waiting
+    std::function<void()> settle;  // waits for it and takes it; throws its failure
+};
+
 // The report-and-continue convention of event handlers and export procedures: each numbered
 // statement runs through this object; a failure is reported with the procedure's tag and the
 // statement's line, and execution resumes after it.
@@ -27,9 +35,14 @@ void showFailureReport(Prompts& prompts, const Failure& failure, const QString& 
 //   p.run(102, [&] { ... });                       // resumes with the next statement
 //   if (p.test(104, [&] { return ...; })) { ... }  // resumes into the then-branch
 //   if (auto n = p.value<int>(128, [&] { ... }))   // a loop head: a failed one runs no pass
+//   p.later(132, [&] { ...; return Outcome{...}; });  // work handed to other threads
 class Procedure {
   public:
     Procedure(Prompts& prompts, QString tag) : prompts_(prompts), tag_(std::move(tag)) {}
+    // Statements still pending are dropped unseen: settle() them before leaving.
+    ~Procedure() = default;
+    Procedure(const Procedure&) = delete;
+    Procedure& operator=(const Procedure&) = delete;
 
     // Runs a numbered statement; returns whether it succeeded.
     template <class F>
@@ -69,6 +82,29 @@ class Procedure {
         }
     }
 
+    // A numbered statement whose outcome is known later: `start` runs now, as run() would run
+    // it, and returns the statement's Outcome, which stays pending. Pending statements are
+    // settled in the order they began, before any later failure is reported and by settle();
+    // a failure of the outcome is reported at `line`, so reports come in the order of the
+    // statements whatever order the outcomes come in. Returns whether `start` succeeded.
+    template <class F>
+    bool later(int line, F&& start) {
+        lastLine_ = line;
+        try {
+            pending_.push_back({line, start()});
+            return true;
+        } catch (...) {
+            report(currentFailure());
+            return false;
+        }
+    }
+
+    // Settles pending statements in order: each whose outcome has come, then, waiting, as many
+    // as it takes to leave at most `leave` pending. quiet() called while an outcome is taken
+    // silences what follows it, not that outcome's own report.
+    void settle(qsizetype leave = 0);
+    qsizetype pending() const { return static_cast<qsizetype>(pending_.size()); }
+
     // One failure already explains what follows (the presentation's application ended, say):
     // from now on failures of this procedure still skip their statement but are not reported.
     void quiet() { quiet_ = true; }
@@ -77,12 +113,20 @@ class Procedure {
     int lastLine() const { return lastLine_; }
 
   private:
+    struct Pending {
+        int line;
+        Outcome outcome;
+    };
+
+    // Settles what is pending, then shows the failure unless quiet.
     void report(const Failure& failure);
+    void show(const Failure& failure, int line);
 
     Prompts& prompts_;
     QString tag_;
     int lastLine_ = 0;
     bool quiet_ = false;
+    std::deque<Pending> pending_;
 };
 
 }  // namespace slidevane

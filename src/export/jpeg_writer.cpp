@@ -4,6 +4,8 @@
 
 #include "export/output_file.h"
 
+#include <QBuffer>
+
 #include <csetjmp>
 #include <cstdio>  // jpeglib.h needs FILE and size_t
 #include <cstring>
@@ -190,7 +192,11 @@ void write(const RowInput& input, const QString& fileName, quint8 quality) {
 
 }  // namespace
 
-void SavePictureAsJpg(const QImage& picture, const QString& fileName, quint8 quality) {
+namespace {
+
+// The picture's rows as the encoder takes them; `converted` holds the row of a picture that
+// has to be converted first.
+RowInput pictureInput(const QImage& picture, std::vector<uchar>& converted) {
     if (picture.isNull() || picture.width() <= 0 || picture.height() <= 0)
         raise(jpeg_error::EmptyPicture);
     const J_COLOR_SPACE direct = directColourSpace(picture.format());
@@ -200,15 +206,31 @@ void SavePictureAsJpg(const QImage& picture, const QString& fileName, quint8 qua
         direct == JCS_EXT_BGRX || direct == JCS_EXT_XRGB || direct == JCS_EXT_RGBX ? 4 : 3,
         {}};
     if (direct == JCS_UNKNOWN) {
-        std::vector<uchar> converted(static_cast<size_t>(picture.width()) * 3);
-        input.row = [&picture, converted = std::move(converted)](int y) mutable {
+        converted.resize(static_cast<size_t>(picture.width()) * 3);
+        input.row = [&picture, &converted](int y) {
             convertRow(picture, y, converted.data());
             return static_cast<const uchar*>(converted.data());
         };
     } else {
         input.row = [&picture](int y) { return picture.constScanLine(y); };
     }
-    write(input, fileName, quality);
+    return input;
+}
+
+}  // namespace
+
+void SavePictureAsJpg(const QImage& picture, const QString& fileName, quint8 quality) {
+    std::vector<uchar> converted;
+    write(pictureInput(picture, converted), fileName, quality);
+}
+
+QByteArray EncodeJpeg(const QImage& picture, quint8 quality) {
+    std::vector<uchar> converted;
+    const RowInput input = pictureInput(picture, converted);
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    if (const int code = encode(input, buffer, quality); code != 0) raise(code);
+    return buffer.data();
 }
 
 void SaveRowsAsJpg(QSize size, const JpegRowSource& rows, const QString& fileName, quint8 quality) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QImage>
 #include <QString>
 
@@ -29,6 +30,10 @@ inline constexpr int kJpegLargestSide = 65500;
 //
 // Throws Failure 5 "Cannot save the image. GDI+ Error:" followed by the error number.
 void SavePictureAsJpg(const QImage& picture, const QString& fileName, quint8 quality);
+
+// The bytes SavePictureAsJpg would write for the picture, in memory, with the same failures
+// but for those of the file; for a caller that writes them itself (see OutputFile::write).
+QByteArray EncodeJpeg(const QImage& picture, quint8 quality);
 
 // Fills `row` with row `y` of the picture, as Format_RGB32 pixels; may throw Failure.
 using JpegRowSource = std::function<void(int y, uchar* row)>;

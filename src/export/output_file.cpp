@@ -71,6 +71,18 @@ std::optional<mode_t> checkTarget(const QByteArray& target, const QString& name)
     raise(QStringLiteral("\"%1\" is in the way and is not a file").arg(shownName(name)));
 }
 
+// Writes all of `size` bytes to the file; 0, or the system's reason when it could not.
+int writeAll(int fd, const char* data, qint64 size, qint64* done) {
+    *done = 0;
+    while (*done < size) {
+        const ssize_t n = ::write(fd, data + *done, static_cast<size_t>(size - *done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return n < 0 ? errno : ENOSPC;
+        *done += n;
+    }
+    return 0;
+}
+
 }  // namespace
 
 // Writes straight to the file and keeps the system's reason when a write fails.
@@ -83,16 +95,8 @@ class OutputFile::Device : public QIODevice {
     qint64 readData(char*, qint64) override { return -1; }
     qint64 writeData(const char* data, qint64 size) override {
         qint64 done = 0;
-        while (done < size) {
-            const ssize_t n = ::write(fd_, data + done, static_cast<size_t>(size - done));
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) {
-                error = n < 0 ? errno : ENOSPC;
-                return done > 0 ? done : -1;
-            }
-            done += n;
-        }
-        return done;
+        error = writeAll(fd_, data, size, &done);
+        return error != 0 && done == 0 ? -1 : done;
     }
 
   private:
@@ -125,15 +129,25 @@ OutputFile::OutputFile(const QString& fileName)
     }
     if (kept) ::fchmod(fd, *kept);
     fd_ = fd;
-    device_ = std::make_unique<Device>(fd);
 }
 
 OutputFile::~OutputFile() {
     cancel();
 }
 
+// Made when first asked for: a file written by a worker thread never needs it.
 QIODevice& OutputFile::device() {
+    if (!device_) device_ = std::make_unique<Device>(fd_);
     return *device_;
+}
+
+void OutputFile::write(const QByteArray& bytes) {
+    if (fd_ < 0) raiseErrno(EIO, target_);
+    qint64 done = 0;
+    if (const int error = writeAll(fd_, bytes.constData(), bytes.size(), &done); error != 0) {
+        cancel();
+        raiseErrno(error, target_);
+    }
 }
 
 void OutputFile::fail() {
@@ -142,7 +156,7 @@ void OutputFile::fail() {
     raiseErrno(error, target_);
 }
 
-void OutputFile::commit() {
+void OutputFile::finish() {
     if (partBytes_.isEmpty() || fd_ < 0) raiseErrno(EIO, target_);
     // Written out before it takes the name, so that a crash cannot leave an empty image in
     // place of the one it replaced.
@@ -159,6 +173,11 @@ void OutputFile::commit() {
         cancel();
         raiseErrno(closeError, target_);
     }
+}
+
+void OutputFile::commit() {
+    if (partBytes_.isEmpty()) raiseErrno(EIO, target_);
+    if (fd_ >= 0) finish();
     // What is at the target now: a folder put there meanwhile must not be replaced either.
     try {
         checkTarget(targetBytes_, target_);
@@ -184,7 +203,7 @@ void OutputFile::cancel() {
 
 void OutputFile::Write(const QString& fileName, const QByteArray& bytes) {
     OutputFile file(fileName);
-    if (file.device().write(bytes) != bytes.size()) file.fail();
+    file.write(bytes);
     file.commit();
 }
 

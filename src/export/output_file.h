@@ -18,6 +18,10 @@ namespace slidevane {
 // Failures are Failure 5 "Cannot save the image. GDI+ Error:37" followed by the reason in
 // brackets, the writer's own form for a file it cannot write; a full disk is Failure 61 with
 // the same text, so that a job can tell it from a problem of one file.
+//
+// The file may be made on one thread, written and finished on another, and committed back on
+// the first, one after the other: a slide's JPEG is written by a worker while the job's thread
+// gives it its name, in slide order.
 class OutputFile {
   public:
     explicit OutputFile(const QString& fileName);
@@ -27,7 +31,12 @@ class OutputFile {
     OutputFile& operator=(const OutputFile&) = delete;
 
     QIODevice& device();
-    // The file takes the target's name.
+    // Adds the bytes to the file; a failure cancels it.
+    void write(const QByteArray& bytes);
+    // Puts the data on the disk and closes the file, the first half of commit(); a failure
+    // cancels it.
+    void finish();
+    // The file takes the target's name (finished first where it is not yet).
     void commit();
     // The unfinished file goes; the target stays as it was.
     void cancel();

@@ -24,8 +24,10 @@ class Presentation;
 class PresentationEngine;
 class PrivateFolder;
 class Procedure;
+struct Outcome;
 struct SlideLines;
 class Prompts;
+class WorkerPool;
 
 // What the exports need from the rest of the program.
 struct ExportServices {
@@ -37,6 +39,9 @@ struct ExportServices {
     // The program's private folder, where slide images wait for their join; empty: the
     // exports make one of their own in the temporary folder when they first need it.
     QString scratchFolder = {};
+    // Where slides are converted and encoded while the next ones are drawn; none: the exports
+    // start their own, one thread per core (up to four), when they first need it.
+    WorkerPool* workers = nullptr;
 };
 
 // The file name's base: everything before its last ".", empty for a name without one.
@@ -94,14 +99,22 @@ class Powerpoint {
         // Its application ended or it was closed under the job: said once, nothing more of it
         // is tried or reported.
         bool lost = false;
-        QList<qint16> failed = {};  // slides that gave no image
+        QList<qint16> failed = {};  // slides that gave no image, in slide order
+
+        void fail(qint16 k);
     };
 
-    // One slide's way out: copy, the clipboard's picture into Creator, Creator's image to the
-    // JPEG file `target` gives (an output image when `output`, else a private one). Returns
-    // whether the file was written.
-    bool exportSlide(Procedure& p, Deck& deck, Presentation* presentation, qint16 k,
+    // One slide's way out: copy, the clipboard's picture into Creator, Creator's picture to the
+    // JPEG file `target` gives (an output image when `output`, else a private one). The file is
+    // encoded and written by the workers; its statement stays pending in `p` until settled, at
+    // most one slide a worker and one more at a time.
+    void exportSlide(Procedure& p, Deck& deck, Presentation* presentation, qint16 k,
                      const std::function<QString()>& target, bool output, const SlideLines& lines);
+    // The write statement's start: the file is made now (so that a folder gone or a name in the
+    // way is said at once), its picture handed to the workers; the outcome takes its name.
+    Outcome writeSlide(Procedure& p, Deck& deck, qint16 k, const QString& name, bool output,
+                       const QImage& picture);
+    WorkerPool& workers();
     // The failure being handled, which a presentation that can no longer be used turns into
     // the one report of its deck. Call inside a catch block.
     Failure presentationFailure(Deck& deck, Presentation* presentation);
@@ -129,6 +142,7 @@ class Powerpoint {
     std::map<QByteArray, QString> writtenBy_;
     bool jobEnded_ = false;
     std::unique_ptr<PrivateFolder> ownScratch_;
+    std::unique_ptr<WorkerPool> ownWorkers_;
 };
 
 // Ends the program with a message when the presentation application cannot be created.

@@ -5,8 +5,10 @@
 #include "common/prompts.h"
 #include "export/export_steps.h"
 #include "export/jpeg_writer.h"
+#include "export/output_file.h"
 #include "export/picture_box.h"
 #include "export/powerpoint.h"
+#include "export/worker_pool.h"
 #include "platform/clipboard.h"
 #include "platform/event_loop.h"
 #include "platform/file_helpers.h"
@@ -17,6 +19,8 @@
 #include <QFile>
 
 #include <algorithm>
+#include <chrono>
+#include <future>
 #include <memory>
 
 #include <unistd.h>
@@ -43,6 +47,17 @@ Powerpoint::Powerpoint(ExportServices services, std::function<QString()> outputF
       imageLayout_(imageLayout) {}
 
 Powerpoint::~Powerpoint() = default;
+
+WorkerPool& Powerpoint::workers() {
+    if (services_.workers) return *services_.workers;
+    if (!ownWorkers_) ownWorkers_ = std::make_unique<WorkerPool>();
+    return *ownWorkers_;
+}
+
+void Powerpoint::Deck::fail(qint16 k) {
+    // A write's failure is known after the copies of the slides behind it.
+    failed.insert(std::lower_bound(failed.begin(), failed.end(), k), k);
+}
 
 void Powerpoint::beginJob() {
     writtenBy_.clear();
@@ -91,6 +106,8 @@ void CheckImageNameLength(const QString& folder, const QString& base, qint32 las
 }
 
 void endExport(Procedure& p, ExportSession& s, const EndLines& lines) {
+    // The deck's slide images are settled before anything of it ends.
+    p.settle();
     p.run(lines.close, [&] { require(s.presentation).close(); });
     p.run(lines.quit, [&] { require(s.app).quit(); });
     p.run(lines.releaseApplication, [&] { s.app.reset(); });
@@ -163,10 +180,59 @@ QString Powerpoint::waitingSlide(qint16 k) {
     return folder + QStringLiteral("/slide-%1.jpg").arg(k);
 }
 
-bool Powerpoint::exportSlide(Procedure& p, Deck& deck, Presentation* presentation, qint16 k,
+Outcome Powerpoint::writeSlide(Procedure& p, Deck& deck, qint16 k, const QString& name, bool output,
+                               const QImage& picture) {
+    std::shared_ptr<OutputFile> file;
+    try {
+        file = std::make_shared<OutputFile>(name);
+    } catch (...) {
+        throw writeFailure(output);
+    }
+    auto bytes = std::make_shared<QByteArray>();
+    // Slides are opaque: their colour alone goes on, as a 24-bit bitmap would carry it. The
+    // ordered half keeps the files' data reaching the disk in slide order, so a disk that
+    // fills up fills up at the same slide as one at a time would.
+    auto done = std::make_shared<std::future<void>>(workers().post(
+        [picture, bytes] {
+            *bytes = EncodeJpeg(picture.convertToFormat(QImage::Format_RGB32), kJpegQuality);
+        },
+        [file, bytes] {
+            file->write(*bytes);
+            *bytes = QByteArray();
+            file->finish();
+        }));
+    return Outcome{
+        [done] { return done->wait_for(std::chrono::seconds(0)) == std::future_status::ready; },
+        [this, &p, &deck, k, name, output, file, done, endedBefore = jobEnded_] {
+            done->wait();
+            // After a failure that ended the job, what was still on its way ends unseen, as if
+            // it had not begun.
+            if (jobEnded_ && !endedBefore) {
+                file->cancel();
+                deck.fail(k);
+                return;
+            }
+            try {
+                done->get();
+                file->commit();
+            } catch (...) {
+                file->cancel();
+                deck.fail(k);
+                const Failure failure = writeFailure(output);
+                if (jobEnded_) p.quiet();
+                throw failure;
+            }
+            if (output) {
+                recordWritten(name, deck.path);
+                ++slideImagesWritten_;
+            }
+        }};
+}
+
+void Powerpoint::exportSlide(Procedure& p, Deck& deck, Presentation* presentation, qint16 k,
                              const std::function<QString()>& target, bool output,
                              const SlideLines& lines) {
-    bool written = false;
+    bool handedOver = false;
     // A slide that could not be copied leaves only older pictures at hand (on the clipboard or
     // in Creator); nothing is written for it rather than an image of another slide.
     if (p.run(lines.copy, [&] {
@@ -183,28 +249,25 @@ bool Powerpoint::exportSlide(Procedure& p, Deck& deck, Presentation* presentatio
             picture = ClipboardPicture(format);
             if (!picture) throw Failure(fail::ObjectNotSet);
         });
+        // Creator takes the slide as it came (and its size); the workers convert it.
         const bool loaded = p.run(lines.load, [&] {
             if (!taken) throw Failure(fail::FileNotFound);
-            // Slides are opaque: their colour alone goes on, as a 24-bit bitmap would carry it.
-            creator_.setPicture(picture->convertToFormat(QImage::Format_RGB32));
+            creator_.setPicture(*picture);
         });
         picture.reset();
-        written = loaded && p.run(lines.write, [&] {
+        handedOver = loaded && p.later(lines.write, [&] {
             const QString name = target();
-            try {
-                SavePictureAsJpg(creator_.image(), name, kJpegQuality);
-            } catch (...) {
-                throw writeFailure(output);
-            }
-            if (output) recordWritten(name, deck.path);
+            return writeSlide(p, deck, k, name, output, creator_.picture());
         });
-        if (written && output) ++slideImagesWritten_;
     }
     // Once per slide the window's events get their turn.
     p.run(lines.remove, [&] { services_.events.yield(); });
-    if (!written) deck.failed.append(k);
+    if (!handedOver) deck.fail(k);
+    // One slide a worker and one more on its way: the pictures held stay few, whatever the
+    // deck's length. Without workers yet nothing can be on its way.
+    WorkerPool* pool = services_.workers ? services_.workers : ownWorkers_.get();
+    p.settle(pool ? pool->size() : 0);
     if (deck.lost || jobEnded_) p.quiet();
-    return written;
 }
 
 void Powerpoint::SaveEachSlideAsImage(const QString& path) {

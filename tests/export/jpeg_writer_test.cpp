@@ -153,6 +153,33 @@ TEST_F(JpegWriterTest, RoundTripKeepsSizeAndPixelsForEveryPictureFormat) {
     }
 }
 
+TEST_F(JpegWriterTest, EncodingInMemoryGivesTheFilesBytesAndItsFailures) {
+    for (const QImage::Format format :
+         {QImage::Format_RGB32, QImage::Format_RGB888, QImage::Format_RGB16}) {
+        SCOPED_TRACE(format);
+        for (const int quality : {75, 100}) {
+            const QImage picture = gradient(97, 61, format);
+            const QString file = path(QStringLiteral("memory.jpg"));
+            SavePictureAsJpg(picture, file, static_cast<quint8>(quality));
+            QFile written(file);
+            ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+            EXPECT_EQ(EncodeJpeg(picture, static_cast<quint8>(quality)), written.readAll())
+                << quality;
+        }
+    }
+    for (const QImage& refused :
+         {QImage(), QImage(kJpegLargestSide + 1, 1, QImage::Format_RGB32)}) {
+        try {
+            EncodeJpeg(refused, 100);
+            ADD_FAILURE() << "no failure for " << refused.width();
+        } catch (const Failure& f) {
+            EXPECT_EQ(f.number(), 5);
+            EXPECT_EQ(f.description(),
+                      failureText(refused.isNull() ? JERR_EMPTY_IMAGE : JERR_IMAGE_TOO_BIG));
+        }
+    }
+}
+
 TEST_F(JpegWriterTest, QualityReachingTheEncoderIsExactlyTheValuePassed) {
     for (int quality : {1, 25, 50, 75, 99, 100}) {
         SCOPED_TRACE(quality);

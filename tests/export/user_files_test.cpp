@@ -2,6 +2,7 @@
 // a job could touch: only the images a save option writes replace what is there (a link by the
 // image itself, never its target); a folder of such a name is reported and left alone; nothing
 // else changes.
+#include "export/jpeg_writer.h"
 #include "export/powerpoint.h"
 #include "support/export_fixture.h"
 
@@ -17,6 +18,7 @@
 #include <functional>
 #include <map>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -240,4 +242,49 @@ TEST_F(UserFiles, AFullDiskIsOneReportAndLeavesNothingHalfWritten) {
     EXPECT_EQ(QDir(disk.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
               QStringList{"mine.bin"});
     EXPECT_EQ(contents(folder + "mine.bin"), mine);
+}
+
+TEST_F(UserFiles, ADiskThatFillsUpMidDeckKeepsTheImagesBeforeItAndNothingAfter) {
+    SmallDisk disk(QStringLiteral("256k"));
+    if (!disk.mounted()) GTEST_SKIP() << "a small file system needs root and mount";
+    folder = disk.path() + QLatin1Char('/');
+    const QSize size(960, 720);
+    // Room for the first two images exactly, in whole pages.
+    qint64 room = 0;
+    for (int k = 1; k <= 2; ++k) {
+        QImage picture(size, QImage::Format_RGB32);
+        picture.fill(FakeSlideColour(k));
+        room += (EncodeJpeg(picture, kJpegQuality).size() + 4095) / 4096 * 4096;
+    }
+    {
+        const int fd = ::open(QFile::encodeName(folder + "mine.bin").constData(),
+                              O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        ASSERT_GE(fd, 0);
+        const QByteArray block(4096, 'x');
+        qint64 filled = 0;
+        while (::write(fd, block.constData(), block.size()) == block.size()) filled += block.size();
+        ASSERT_GT(filled, room);
+        ASSERT_EQ(::ftruncate(fd, filled - room), 0);
+        ::close(fd);
+    }
+    const QByteArray mine = contents(folder + "mine.bin");
+    powerpoint.beginJob();
+    powerpoint.SaveEachSlideAsImage(deck("X.pptx", 8, size));
+    ASSERT_EQ(prompts.failureTexts().size(), 1) << prompts.texts().join('\n').toStdString();
+    // The same slide as one at a time: the images reach the disk in slide order.
+    EXPECT_TRUE(prompts.failureTexts()[0].startsWith(
+        "Cannot save the image. GDI+ Error:37 (no space left on the disk for \"X_Slide3.jpg\") "
+        "Nothing more is saved.\r\n"))
+        << prompts.failureTexts()[0].toStdString();
+    EXPECT_EQ(prompts.reportedLines(), QStringList{"132"});
+    EXPECT_TRUE(powerpoint.jobEnded());
+    EXPECT_EQ(powerpoint.slideImagesWritten(), 2);
+    EXPECT_EQ(QDir(disk.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              (QStringList{"mine.bin", "X_Slide1.jpg", "X_Slide2.jpg"}));
+    EXPECT_EQ(contents(folder + "mine.bin"), mine);
+    for (int k = 1; k <= 2; ++k) {
+        const QString name = folder + QStringLiteral("X_Slide%1.jpg").arg(k);
+        EXPECT_TRUE(isJpeg(name)) << k;
+        EXPECT_EQ(QImage(name).size(), size) << k;
+    }
 }
