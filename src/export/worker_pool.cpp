@@ -8,8 +8,9 @@ namespace slidevane {
 
 namespace {
 
-// The office draws a few slides at once at most; more workers would only hold more pictures.
-constexpr int kMostWorkersByDefault = 4;
+// One worker per core keeps up with one office per core; beyond this many cores the pictures the
+// workers hold would cost more memory than the encoding gains.
+constexpr int kMostWorkersByDefault = 32;
 
 }  // namespace
 

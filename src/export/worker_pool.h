@@ -17,7 +17,7 @@ namespace slidevane {
 // which is how the files reach the disk in slide order whatever order the encodes end in.
 class WorkerPool {
   public:
-    // `workers` threads; 0 takes one per core, up to four.
+    // `workers` threads; 0 takes one per core, up to 32.
     explicit WorkerPool(int workers = 0);
     // Tasks not started yet are dropped; those running finish their free part and skip the
     // ordered one.
