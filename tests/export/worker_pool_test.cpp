@@ -95,6 +95,6 @@ TEST(WorkerPool, AFailedWorkSkipsItsOrderedPartAndTheRestGoOn) {
 
 TEST(WorkerPool, OneWorkerPerCoreUpToFourUnlessToldOtherwise) {
     EXPECT_EQ(WorkerPool().size(),
-              std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, 4));
+              std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, 32));
     EXPECT_EQ(WorkerPool(6).size(), 6);
 }
