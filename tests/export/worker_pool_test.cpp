@@ -93,7 +93,7 @@ TEST(WorkerPool, AFailedWorkSkipsItsOrderedPartAndTheRestGoOn) {
     EXPECT_EQ(record.ran(), (QStringList{"1", "3", "4"}));
 }
 
-TEST(WorkerPool, OneWorkerPerCoreUpToFourUnlessToldOtherwise) {
+TEST(WorkerPool, OneWorkerPerCoreUpTo32UnlessToldOtherwise) {
     EXPECT_EQ(WorkerPool().size(),
               std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, 32));
     EXPECT_EQ(WorkerPool(6).size(), 6);
