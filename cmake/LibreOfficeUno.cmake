@@ -42,6 +42,7 @@ set(SLIDEVANE_OFFICE_SOURCES
     office_process.cpp office_process.h
     office_profile_hardening.cpp office_profile_hardening.h
     office_sandbox.cpp office_sandbox.h
+    office_settings.cpp office_settings.h
     office_slot.cpp office_slot.h
     office_warm_up.cpp office_warm_up.h
     office_watchdog.cpp office_watchdog.h

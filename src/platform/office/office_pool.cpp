@@ -18,7 +18,6 @@
 #include <cppuhelper/bootstrap.hxx>
 
 #include <algorithm>
-#include <cstdio>
 #include <thread>
 
 #include <cerrno>
@@ -50,11 +49,6 @@ constexpr int kFailedStartsToGiveUp = 2;
 
 // Killed offices have ended well within this; their folder goes only then.
 constexpr std::chrono::milliseconds kAbandonWait{500};
-
-void writeToStandardError(const QString& line) {
-    std::fputs(qPrintable(line + QLatin1Char('\n')), stderr);
-    std::fflush(stderr);
-}
 
 // Whether a process with this id runs (one of another user counts).
 bool processRuns(qint64 pid) {
@@ -357,7 +351,7 @@ void OfficePool::warnAboutProfile(const QString& kept, const QString& reason) {
     if (settings_.warn)
         settings_.warn(line);
     else
-        writeToStandardError(line);
+        WarnOnStandardError(line);
 }
 
 void OfficePool::shutdownOffice() {
@@ -504,20 +498,6 @@ QList<qint64> OfficePool::officeProcessIds() const {
 
 QString OfficePool::renderFile() {
     return folder_ ? folder_->path() + QStringLiteral("/slide-%1").arg(++renders_) : QString();
-}
-
-QString findOfficeProgram() {
-    QStringList candidates{QStringLiteral(SLIDEVANE_OFFICE_PROGRAM_DIR "/soffice.bin")};
-    const QString onPath = QStandardPaths::findExecutable(QStringLiteral("soffice"));
-    if (!onPath.isEmpty()) {
-        candidates.append(QFileInfo(QFileInfo(onPath).canonicalFilePath()).absolutePath() +
-                          QStringLiteral("/soffice.bin"));
-    }
-    for (const QString& candidate : candidates) {
-        const QFileInfo info(candidate);
-        if (info.isFile() && info.isExecutable()) return info.absoluteFilePath();
-    }
-    return {};
 }
 
 }  // namespace slidevane

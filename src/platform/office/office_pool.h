@@ -2,8 +2,8 @@
 
 #include "common/failure.h"
 #include "platform/office/load_ahead_queue.h"
-#include "platform/office/office_engine.h"
 #include "platform/office/office_sandbox.h"
+#include "platform/office/office_settings.h"
 #include "platform/office/office_slot.h"
 #include "platform/office/office_watchdog.h"
 #include "platform/private_folder.h"

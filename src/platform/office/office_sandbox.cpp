@@ -11,7 +11,6 @@
 #include <cerrno>
 #include <climits>
 #include <cstddef>
-#include <cstdio>
 
 #include <fcntl.h>
 #include <linux/audit.h>
@@ -57,11 +56,6 @@ QByteArray connectFilter() {
 #endif
 }
 
-void writeToStandardError(const QString& line) {
-    std::fputs(qPrintable(line + QLatin1Char('\n')), stderr);
-    std::fflush(stderr);
-}
-
 QString withoutSandbox(const QString& reason, bool installed = true) {
     return QStringLiteral(
                "Slidevane: the office runs without a sandbox: %1. %2 to keep it off "
@@ -75,7 +69,7 @@ QString withoutSandbox(const QString& reason, bool installed = true) {
 OfficeSandbox::OfficeSandbox(bool enabled, QString bubblewrap, Warning warn)
     : enabled_(enabled),
       bubblewrap_(std::move(bubblewrap)),
-      warn_(warn ? std::move(warn) : Warning(writeToStandardError)) {
+      warn_(warn ? std::move(warn) : Warning(WarnOnStandardError)) {
     if (enabled_ && bubblewrap_.isEmpty())
         bubblewrap_ = QStandardPaths::findExecutable(QStringLiteral("bwrap"));
 }
