@@ -44,6 +44,7 @@ set(SLIDEVANE_OFFICE_SOURCES
     office_sandbox.cpp office_sandbox.h
     office_settings.cpp office_settings.h
     office_slot.cpp office_slot.h
+    office_tunables.h
     office_warm_up.cpp office_warm_up.h
     office_watchdog.cpp office_watchdog.h
     running_offices.cpp running_offices.h)

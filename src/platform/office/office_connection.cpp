@@ -4,6 +4,7 @@
 #include "platform/office/office_pipes.h"
 #include "platform/office/office_profile_hardening.h"
 #include "platform/office/office_sandbox.h"
+#include "platform/office/office_tunables.h"
 #include "platform/office/running_offices.h"
 #include "platform/office_command_line.h"
 
@@ -38,8 +39,6 @@ using css::uno::UNO_QUERY_THROW;
 
 // A new profile makes the office finish its set-up and exit with this code once.
 constexpr int kRestartRequested = 81;
-constexpr int kStartAttempts = 3;
-constexpr std::chrono::milliseconds kShutdownWait{3000};
 
 // Whether a process that is not the program's child has ended (gone, or a zombie).
 bool hasEnded(qint64 pid) {
@@ -222,7 +221,7 @@ bool OfficeConnection::awaitPipe() {
                                          "seconds.")
                               .arg(options_.startTimeout.count() / 1000.0));
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        std::this_thread::sleep_for(kPipeRetryInterval);
     }
 }
 

@@ -1,5 +1,7 @@
 #include "platform/office/office_memory.h"
 
+#include "platform/office/office_tunables.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -18,9 +20,6 @@ namespace {
 
 // The kernel keeps this much of a process's name (TASK_COMM_LEN less its terminator).
 constexpr std::size_t kNameLength = 15;
-// A sandbox's processes and the office's own helpers; far more means the search went astray.
-constexpr std::size_t kMostSearched = 256;
-
 constexpr std::uint64_t kMiB = std::uint64_t(1) << 20;
 constexpr std::uint64_t kGiB = std::uint64_t(1) << 30;
 
@@ -97,7 +96,7 @@ pid_t OfficeMemory::find() const {
     if (process_ <= 1) return 0;
     std::deque<pid_t> pending{process_};
     std::set<pid_t> seen;
-    while (!pending.empty() && seen.size() < kMostSearched) {
+    while (!pending.empty() && seen.size() < kMostProcessesSearched) {
         const pid_t process = pending.front();
         pending.pop_front();
         if (!seen.insert(process).second) continue;

@@ -6,6 +6,7 @@
 #include "platform/office/office_pipes.h"
 #include "platform/office/office_prefetch.h"
 #include "platform/office/office_presentation.h"
+#include "platform/office/office_tunables.h"
 #include "platform/office/running_offices.h"
 
 #include <QCoreApplication>
@@ -30,25 +31,6 @@
 namespace slidevane {
 
 namespace {
-
-// Slides an office draws ahead of the job wait in memory up to this many bytes for one deck (a
-// presentation at 96 dpi: about two dozen slides), and this many for the whole pool; one slide
-// is drawn whatever its size.
-constexpr qint64 kAheadPictureBudget = qint64(64) << 20;
-constexpr qint64 kPoolPictureBudget = qint64(256) << 20;
-
-// An office with a deck open takes about this much memory at most for usual decks (measured:
-// 250 to 550 MiB resident); the default count leaves each its share of what is available.
-constexpr qint64 kMemoryPerOffice = qint64(600) << 20;
-// More offices than this gain nothing on any machine the program runs on, and each costs a
-// start and a profile.
-constexpr int kMostOffices = 32;
-// Starts of the first office that failed in a row after which the job stops trying for the
-// files that are left.
-constexpr int kFailedStartsToGiveUp = 2;
-
-// Killed offices have ended well within this; their folder goes only then.
-constexpr std::chrono::milliseconds kAbandonWait{500};
 
 // Whether a process with this id runs (one of another user counts).
 bool processRuns(qint64 pid) {
@@ -95,11 +77,13 @@ qint64 AvailableMemory() {
     return 0;
 }
 
-// One office per core, as far as the memory available gives each its share; at least one.
-int DefaultOfficeCount() {
+// One office per core, as far as the memory available gives each `memoryPerOffice`; at least
+// one.
+int DefaultOfficeCount(qint64 memoryPerOffice) {
     int count = std::max(1, int(std::thread::hardware_concurrency()));
     if (const qint64 available = AvailableMemory(); available > 0)
-        count = std::min<qint64>(count, std::max<qint64>(1, available / kMemoryPerOffice));
+        count = std::min<qint64>(
+            count, std::max<qint64>(1, available / std::max<qint64>(1, memoryPerOffice)));
     return std::min(count, kMostOffices);
 }
 
@@ -114,8 +98,8 @@ OfficePool::OfficePool(Clipboard& clipboard, OfficeSettings settings)
     // Offices of earlier runs that were killed left their pipes and folders behind.
     RemoveStaleOfficePipes(::getuid());
     PrivateFolder::RemoveAbandoned(QDir::tempPath(), QLatin1String(kOwnOfficeMarker));
-    const int count =
-        settings_.offices > 0 ? std::min(settings_.offices, kMostOffices) : DefaultOfficeCount();
+    const int count = settings_.offices > 0 ? std::min(settings_.offices, kMostOffices)
+                                            : DefaultOfficeCount(settings_.memoryPerOffice);
     for (int i = 0; i < count; ++i) slots_.push_back(std::make_unique<OfficeSlot>(i));
     // Without an event loop there is no idle shutdown; the office then ends with the engine.
     if (QCoreApplication::instance()) {
@@ -418,8 +402,8 @@ void OfficePool::loadAhead() {
         return !document || !document->open;
     });
     // Pictures drawn ahead wait in memory; the pool shares one budget.
-    const qint64 budget =
-        std::min(kAheadPictureBudget, kPoolPictureBudget / qint64(slots_.size() - 1));
+    const qint64 budget = std::min(settings_.aheadPictureBudget,
+                                   settings_.poolPictureBudget / qint64(slots_.size() - 1));
     while (const std::optional<QString> next = queue_.nextToLoad()) {
         // A free office that runs first, then one that is starting, then one to start.
         OfficeSlot* free = nullptr;

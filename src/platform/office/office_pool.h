@@ -130,7 +130,6 @@ class OfficePool {
 
     // The offices; the first serves the instances. Touched on the program's thread only.
     std::vector<std::unique_ptr<OfficeSlot>> slots_;
-    static constexpr int kWarmRestarts = 3;
     // Starts of the first office that failed in a row, and the last one's failure.
     int failedStarts_ = 0;
     std::optional<Failure> lastStartFailure_;

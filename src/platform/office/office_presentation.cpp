@@ -8,6 +8,7 @@
 #include "platform/office/office_interaction_handler.h"
 #include "platform/office/office_pool.h"
 #include "platform/office/office_sandbox.h"
+#include "platform/office/office_tunables.h"
 #include "platform/office/office_warm_up.h"
 
 #include <QDir>
@@ -432,7 +433,7 @@ void WarmUpDrawing(OfficeConnection& office, const QString& file) {
         if (reread.is()) closeComponent(document);
         try {
             const Reference<css::drawing::XDrawPagesSupplier> supplier(drawn, UNO_QUERY_THROW);
-            exportPage(office, supplier->getDrawPages(), 0, 96.0, file);
+            exportPage(office, supplier->getDrawPages(), 0, kWarmUpDotsPerInch, file);
         } catch (const css::uno::Exception&) {
         }
         closeComponent(drawn);
@@ -509,7 +510,8 @@ void OfficePresentation::copySlide(qint16 number) {
     } catch (const Failure&) {
         throw memoryFailure(*doc.office, number - 1);
     }
-    const double dotsPerInch = pool_->settings().dotsPerInch;
+    const OfficeSettings& settings = pool_->settings();
+    const double dotsPerInch = settings.dotsPerInch;
     QImage picture;
     if (!doc.ahead.empty()) {
         if (doc.ahead.front().index == number - 1) {
@@ -528,7 +530,7 @@ void OfficePresentation::copySlide(qint16 number) {
     doc.lastCopied = number;
     if (inOrder) {
         qint32 next = doc.ahead.empty() ? number : doc.ahead.back().index + 1;
-        for (; doc.ahead.size() < OfficeDocument::kSlidesAhead && next < doc.slideCount; ++next) {
+        for (; doc.ahead.size() < settings.slidesAhead && next < doc.slideCount; ++next) {
             doc.ahead.push_back(
                 {next, renderSlideAhead(doc, next, dotsPerInch, pool_->renderFile())});
         }

@@ -37,12 +37,11 @@ struct OfficeDocument {
     QByteArray privateCopy;
     bool open = false;
     // The next slides, in order, drawn on helper threads while the program handles the
-    // current one: with two under way the office never waits for the program to read one.
+    // current one.
     struct Ahead {
         qint32 index;
         std::future<QImage> picture;  // null when drawing failed
     };
-    static constexpr std::size_t kSlidesAhead = 2;
     std::deque<Ahead> ahead;
     qint32 lastCopied = 0;
     // A presentation loaded ahead comes with the helper thread that draws its first slides,

@@ -1,5 +1,7 @@
 #include "platform/office/office_process.h"
 
+#include "platform/office/office_tunables.h"
+
 #include <QFile>
 
 #include <cerrno>
@@ -156,14 +158,14 @@ std::optional<int> OfficeProcess::waitForExit(std::chrono::milliseconds wait) {
             return -1;
         }
         if (std::chrono::steady_clock::now() >= deadline) return std::nullopt;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        std::this_thread::sleep_for(kExitPollInterval);
     }
 }
 
 void OfficeProcess::kill() {
     if (pid_ <= 0) return;
     ::kill(pid_, SIGKILL);
-    waitForExit(std::chrono::seconds(10));
+    waitForExit(kKillWait);
 }
 
 }  // namespace slidevane

@@ -1,6 +1,7 @@
 #include "platform/office/office_sandbox.h"
 
 #include "common/paths.h"
+#include "platform/office/office_tunables.h"
 
 #include <QFileInfo>
 #include <QProcess>
@@ -24,8 +25,6 @@
 namespace slidevane {
 
 namespace {
-
-constexpr int kProbeMilliseconds = 10000;
 
 // The seccomp program (classic BPF) that makes connect(2) fail with EACCES. System calls of
 // another ABI than the program's own (32-bit or x32 on x86-64, where socketcall would reach
@@ -219,9 +218,9 @@ void OfficeSandbox::probe() {
     trial.setStandardInputFile(QProcess::nullDevice());
     trial.setStandardOutputFile(QProcess::nullDevice());
     trial.start();
-    if (!trial.waitForFinished(kProbeMilliseconds)) {
+    if (!trial.waitForFinished(int(kSandboxTrialWait.count()))) {
         trial.kill();
-        trial.waitForFinished(kProbeMilliseconds);
+        trial.waitForFinished(int(kSandboxTrialWait.count()));
         warn_(withoutSandbox(QStringLiteral("bubblewrap did not start (%1)")
                                  .arg(trial.error() == QProcess::FailedToStart
                                           ? trial.errorString()

@@ -18,7 +18,8 @@ using OfficeWarning = std::function<void(const QString& line)>;
 // Writes that line on standard error, where a program without a window says such things.
 void WarnOnStandardError(const QString& line);
 
-// How the office engine finds, runs and supervises LibreOffice.
+// How the office engine finds, runs and supervises LibreOffice: what a user or a test may want
+// to change. The engine's fixed waits and counts are in office_tunables.h.
 struct OfficeSettings {
     // The office program itself (soffice.bin); empty looks in the usual places.
     QString program;
@@ -38,6 +39,18 @@ struct OfficeSettings {
     // Offices in work at once: the first serves the job, the others load and draw its next
     // presentations ahead. 0: one per core, as far as the memory available allows.
     int offices = 0;
+    // What an office with a deck open takes at most for usual decks (measured: 250 to 550 MiB
+    // resident); the default count of offices leaves each this much of the memory available.
+    qint64 memoryPerOffice = qint64(600) << 20;
+    // Slides an office draws ahead of the job wait in memory up to this many bytes for one deck
+    // (a presentation at 96 dpi: about two dozen slides)...
+    qint64 aheadPictureBudget = qint64(64) << 20;
+    // ... and up to this many for all the offices that load ahead together; one slide is drawn
+    // whatever its size.
+    qint64 poolPictureBudget = qint64(256) << 20;
+    // Slides of an open deck drawn ahead of the one the program copies while it goes through
+    // them in order: with two under way the office never waits for the program to read one.
+    std::size_t slidesAhead = 2;
     // Slide pictures have the slide's size in inches times this many pixels.
     double dotsPerInch = 96.0;
     // The office's private profile, kept between runs so that a start skips the profile's
