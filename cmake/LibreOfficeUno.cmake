@@ -31,6 +31,7 @@ set(SLIDEVANE_OFFICE_SOURCES
     load_ahead_queue.cpp load_ahead_queue.h
     office_application.cpp office_application.h
     office_connection.cpp office_connection.h
+    office_document.cpp office_document.h
     office_engine.cpp office_engine.h
     office_interaction_handler.cpp office_interaction_handler.h
     office_memory.cpp office_memory.h
@@ -47,7 +48,11 @@ set(SLIDEVANE_OFFICE_SOURCES
     office_tunables.h
     office_warm_up.cpp office_warm_up.h
     office_watchdog.cpp office_watchdog.h
-    running_offices.cpp running_offices.h)
+    presentation_host.h
+    running_offices.cpp running_offices.h
+    slide_drawing.cpp slide_drawing.h
+    uno_names.h
+    uno_values.cpp uno_values.h)
 list(TRANSFORM SLIDEVANE_OFFICE_SOURCES PREPEND ${CMAKE_SOURCE_DIR}/src/platform/office/)
 # A shared library: the program loads it at run time (so a machine without LibreOffice gets the
 # program's own message instead of a loader error), the tests link it. It sits in the platform
@@ -64,7 +69,7 @@ target_include_directories(slidevane_office SYSTEM PRIVATE ${UNO_GENERATED_DIR}
     ${LIBREOFFICE_INCLUDE_DIR})
 target_link_directories(slidevane_office PRIVATE ${LIBREOFFICE_SDK_DIR}/lib)
 target_link_libraries(slidevane_office PRIVATE uno_cppuhelpergcc3 uno_cppu uno_salhelpergcc3 uno_sal)
-# The office draws slides as TIFF (see office_presentation.cpp); libtiff reads them.
+# The office draws slides as TIFF (see slide_drawing.cpp); libtiff reads them.
 find_package(TIFF REQUIRED)
 target_link_libraries(slidevane_office PRIVATE TIFF::TIFF)
 # The UNO libraries live in the office's program folder.

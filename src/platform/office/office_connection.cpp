@@ -6,6 +6,8 @@
 #include "platform/office/office_sandbox.h"
 #include "platform/office/office_tunables.h"
 #include "platform/office/running_offices.h"
+#include "platform/office/uno_names.h"
+#include "platform/office/uno_values.h"
 #include "platform/office_command_line.h"
 
 #include <QDir>
@@ -13,7 +15,6 @@
 #include <QFileInfo>
 #include <QProcessEnvironment>
 #include <QRandomGenerator>
-#include <QUrl>
 
 #include <com/sun/star/bridge/BridgeFactory.hpp>
 #include <com/sun/star/connection/Connector.hpp>
@@ -33,10 +34,6 @@ namespace slidevane {
 
 namespace {
 
-using css::uno::Reference;
-using css::uno::UNO_QUERY;
-using css::uno::UNO_QUERY_THROW;
-
 // A new profile makes the office finish its set-up and exit with this code once.
 constexpr int kRestartRequested = 81;
 
@@ -48,10 +45,6 @@ bool hasEnded(qint64 pid) {
     const qsizetype after = line.lastIndexOf(')');
     const char state = after >= 0 && after + 2 < line.size() ? line[after + 2] : 'X';
     return state == 'Z' || state == 'X';
-}
-
-QString fileUrl(const QString& path) {
-    return QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded);
 }
 
 // Learns when the bridge to the office is gone (the office ended or the pipe broke).
@@ -83,21 +76,12 @@ QProcessEnvironment officeEnvironment(const QString& tmp) {
 
 }  // namespace
 
-QString toQString(const ::rtl::OUString& text) {
-    return QString(reinterpret_cast<const QChar*>(text.getStr()), text.getLength());
-}
-
-::rtl::OUString toOUString(const QString& text) {
-    return ::rtl::OUString(reinterpret_cast<const sal_Unicode*>(text.utf16()),
-                           static_cast<sal_Int32>(text.size()));
-}
-
 Reference<css::uno::XComponentContext> bootstrapLocalUno(const QString& programFolder) {
     // The office API's types come on top of the runtime's own.
     ::rtl::Bootstrap::set(::rtl::OUString("URE_MORE_TYPES"),
-                          toOUString(fileUrl(programFolder + QStringLiteral("/types/offapi.rdb"))));
+                          fileUrlOf(programFolder + QStringLiteral("/types/offapi.rdb")));
     return cppu::defaultBootstrap_InitialComponentContext(
-        toOUString(fileUrl(programFolder + QStringLiteral("/unorc"))));
+        fileUrlOf(programFolder + QStringLiteral("/unorc")));
 }
 
 OfficeConnection::OfficeConnection(Reference<css::uno::XComponentContext> local,

@@ -26,8 +26,6 @@
 
 namespace slidevane {
 
-namespace css = ::com::sun::star;
-
 // The program's side of UNO: the type libraries and the services that reach an office.
 css::uno::Reference<css::uno::XComponentContext> bootstrapLocalUno(const QString& programFolder);
 
@@ -168,8 +166,5 @@ class OfficeConnection {
     std::mutex trackedMutex_;
     std::vector<pid_t> tracked_;
 };
-
-QString toQString(const ::rtl::OUString& text);
-::rtl::OUString toOUString(const QString& text);
 
 }  // namespace slidevane

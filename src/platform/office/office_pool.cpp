@@ -3,11 +3,13 @@
 #include "common/failure.h"
 #include "common/paths.h"
 #include "platform/office/office_connection.h"
+#include "platform/office/office_document.h"
 #include "platform/office/office_pipes.h"
 #include "platform/office/office_prefetch.h"
-#include "platform/office/office_presentation.h"
 #include "platform/office/office_tunables.h"
+#include "platform/office/office_warm_up.h"
 #include "platform/office/running_offices.h"
+#include "platform/office/uno_values.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -200,7 +202,7 @@ void OfficePool::startInBackground(OfficeSlot& slot) {
         // Spawned here, on the program's thread, so that it dies with the program.
         office->spawn();
         slot.startInBackground(std::move(office), [file = renderFile()](OfficeConnection& started) {
-            WarmUpDrawing(started, file + QStringLiteral(".tif"));
+            WarmUpDrawing(started, file);
         });
     } catch (const Failure&) {
         // Asked for an instance, the program learns why; a load ahead just does not happen.

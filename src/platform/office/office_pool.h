@@ -6,6 +6,7 @@
 #include "platform/office/office_settings.h"
 #include "platform/office/office_slot.h"
 #include "platform/office/office_watchdog.h"
+#include "platform/office/presentation_host.h"
 #include "platform/private_folder.h"
 
 #include <QList>
@@ -33,10 +34,10 @@ struct OfficeDocument;
 // cores further offices load the next presentations of a job ahead, in list order, and draw
 // their first slides while the program works on the current one. Lives as long as the engine
 // or its last instance.
-class OfficePool {
+class OfficePool : public PresentationHost {
   public:
     OfficePool(Clipboard& clipboard, OfficeSettings settings);
-    ~OfficePool();
+    ~OfficePool() override;
     OfficePool(const OfficePool&) = delete;
     OfficePool& operator=(const OfficePool&) = delete;
 
@@ -54,7 +55,7 @@ class OfficePool {
     void shutdownOffice();
     // The engine is gone: the office ends and every later call fails.
     void close();
-    bool closed() const { return closed_; }
+    bool closed() const override { return closed_; }
     // Kills every office now and removes the temporary folder, from any thread, also while the
     // program's thread waits for an office or closes the pool; every later start fails.
     void abandon();
@@ -68,7 +69,7 @@ class OfficePool {
     std::shared_ptr<OfficeDocument> openPresentation(std::shared_ptr<OfficeConnection>& office,
                                                      bool holdsNothing, const QString& path);
     // A presentation was closed: its office is free to load the next one ahead.
-    void presentationClosed();
+    void presentationClosed() override;
 
     // Instances come and go; the office is ended a while after the last one went.
     void sessionStarted();
@@ -80,12 +81,12 @@ class OfficePool {
     // Offices in work at once: the setting, else one per core as far as the memory available
     // gives each its share.
     int officeCount() const { return int(slots_.size()); }
-    Clipboard& clipboard() { return clipboard_; }
-    const OfficeSettings& settings() const { return settings_; }
+    Clipboard& clipboard() override { return clipboard_; }
+    const OfficeSettings& settings() const override { return settings_; }
     // Slides are drawn at this resolution from now on.
     void setResolution(double dotsPerInch);
     // A new private file name, without extension, for one drawn slide.
-    QString renderFile();
+    QString renderFile() override;
 
   private:
     // The kept profile (its name plus `suffix`) when no other copy of the program uses it and it
