@@ -49,6 +49,7 @@ set(SLIDEVANE_OFFICE_SOURCES
     office_warm_up.cpp office_warm_up.h
     office_watchdog.cpp office_watchdog.h
     presentation_host.h
+    proc_file.cpp proc_file.h
     running_offices.cpp running_offices.h
     slide_drawing.cpp slide_drawing.h
     uno_names.h

@@ -37,16 +37,6 @@ namespace {
 // A new profile makes the office finish its set-up and exit with this code once.
 constexpr int kRestartRequested = 81;
 
-// Whether a process that is not the program's child has ended (gone, or a zombie).
-bool hasEnded(qint64 pid) {
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly)) return true;
-    const QByteArray line = stat.readAll();
-    const qsizetype after = line.lastIndexOf(')');
-    const char state = after >= 0 && after + 2 < line.size() ? line[after + 2] : 'X';
-    return state == 'Z' || state == 'X';
-}
-
 // Learns when the bridge to the office is gone (the office ended or the pipe broke).
 class BridgeListener : public cppu::WeakImplHelper1<css::lang::XEventListener> {
   public:
@@ -261,7 +251,8 @@ Reference<css::uno::XInterface> OfficeConnection::createInstance(const char* ser
 bool OfficeConnection::processRunning() {
     // Sandboxed, the office ends a moment before the sandbox around it does.
     const qint64 office = officePid_;
-    return pid_ != 0 && process_.running() && (office == 0 || !hasEnded(office));
+    return pid_ != 0 && process_.running() &&
+           (office == 0 || !ProcessEnded(QStringLiteral("/proc"), office));
 }
 
 bool OfficeConnection::isAlive() {

@@ -4,6 +4,7 @@
 #include "common/paths.h"
 #include "platform/office/office_connection.h"
 #include "platform/office/office_document.h"
+#include "platform/office/office_memory.h"
 #include "platform/office/office_pipes.h"
 #include "platform/office/office_prefetch.h"
 #include "platform/office/office_tunables.h"
@@ -13,7 +14,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 
@@ -23,7 +23,6 @@
 #include <algorithm>
 #include <thread>
 
-#include <cerrno>
 #include <csignal>
 
 #include <fcntl.h>
@@ -33,11 +32,6 @@
 namespace slidevane {
 
 namespace {
-
-// Whether a process with this id runs (one of another user counts).
-bool processRuns(qint64 pid) {
-    return pid > 0 && (::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM);
-}
 
 // Why the office could not keep its profile in `folder`; empty when it can. The office must be
 // able to make it and write in it, whoever the program runs as (access() says yes to root).
@@ -68,22 +62,11 @@ void IgnoreBrokenPipes() {
     ::sigaction(SIGPIPE, &ignore, nullptr);
 }
 
-// Bytes of memory available to new processes now; 0 when it cannot be read.
-qint64 AvailableMemory() {
-    QFile file(QStringLiteral("/proc/meminfo"));
-    if (!file.open(QIODevice::ReadOnly)) return 0;
-    for (const QByteArray& line : file.readAll().split('\n')) {
-        if (!line.startsWith("MemAvailable:")) continue;
-        return line.mid(13).trimmed().split(' ').first().toLongLong() * 1024;
-    }
-    return 0;
-}
-
 // One office per core, as far as the memory available gives each `memoryPerOffice`; at least
 // one.
 int DefaultOfficeCount(qint64 memoryPerOffice) {
     int count = std::max(1, int(std::thread::hardware_concurrency()));
-    if (const qint64 available = AvailableMemory(); available > 0)
+    if (const qint64 available = qint64(OfficeMemory::available()); available > 0)
         count = std::min<qint64>(
             count, std::max<qint64>(1, available / std::max<qint64>(1, memoryPerOffice)));
     return std::min(count, kMostOffices);
@@ -308,7 +291,7 @@ QString OfficePool::chooseProfile(const QString& suffix, std::unique_ptr<QLockFi
         QString host;
         QString application;
         const bool known = candidate->getLockInfo(&holder, &host, &application);
-        if (!(known && processRuns(holder))) {
+        if (!(known && ProcessRuns(holder))) {
             warnAboutProfile(kept, candidate->error() == QLockFile::LockFailedError
                                        ? QStringLiteral("its lock cannot be taken over")
                                        : QStringLiteral("its lock cannot be made"));
