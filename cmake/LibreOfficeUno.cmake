@@ -26,6 +26,7 @@ add_custom_command(
 add_custom_target(uno_headers DEPENDS ${UNO_GENERATED_STAMP})
 
 set(SLIDEVANE_OFFICE_SOURCES
+    child_input.cpp child_input.h
     drawn_slide.cpp drawn_slide.h
     font_replacements.cpp font_replacements.h
     load_ahead_queue.cpp load_ahead_queue.h

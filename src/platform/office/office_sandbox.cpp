@@ -1,6 +1,7 @@
 #include "platform/office/office_sandbox.h"
 
 #include "common/paths.h"
+#include "platform/office/child_input.h"
 #include "platform/office/office_tunables.h"
 
 #include <QFileInfo>
@@ -13,11 +14,9 @@
 #include <climits>
 #include <cstddef>
 
-#include <fcntl.h>
 #include <linux/audit.h>
 #include <linux/filter.h>
 #include <linux/seccomp.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -196,21 +195,12 @@ void OfficeSandbox::probe() {
                        << QStringLiteral("--") << QStringLiteral("true"));
     int input = -1;
     if (!filter.isEmpty()) {
-        input = ::memfd_create("slidevane-office-probe", MFD_CLOEXEC);
-        if (input < 0 ||
-            ::write(input, filter.constData(), static_cast<size_t>(filter.size())) !=
-                filter.size() ||
-            ::lseek(input, 0, SEEK_SET) != 0) {
-            if (input >= 0) ::close(input);
+        input = ChildInputFile(filter, "slidevane-office-probe");
+        if (input < 0) {
             warn_(withoutSandbox(QStringLiteral("no descriptor for its filter")));
             return;
         }
-        trial.setChildProcessModifier([input] {
-            if (input == 3)
-                ::fcntl(3, F_SETFD, 0);
-            else
-                ::dup2(input, 3);
-        });
+        trial.setChildProcessModifier([input] { PlaceChildInput(input, 3); });
     }
     const auto closeInput = qScopeGuard([input] {
         if (input >= 0) ::close(input);
