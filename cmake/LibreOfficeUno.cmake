@@ -42,6 +42,7 @@ set(SLIDEVANE_OFFICE_SOURCES
     office_prefetch.cpp office_prefetch.h
     office_presentation.cpp office_presentation.h
     office_process.cpp office_process.h
+    office_profiles.cpp office_profiles.h
     office_profile_hardening.cpp office_profile_hardening.h
     office_sandbox.cpp office_sandbox.h
     office_settings.cpp office_settings.h

@@ -25,31 +25,11 @@
 
 #include <csignal>
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace slidevane {
 
 namespace {
-
-// Why the office could not keep its profile in `folder`; empty when it can. The office must be
-// able to make it and write in it, whoever the program runs as (access() says yes to root).
-QString profileFolderProblem(const QString& folder) {
-    const QByteArray bytes = PathBytes(folder);
-    struct stat status {};
-    if (::stat(bytes.constData(), &status) == 0) {
-        if (!S_ISDIR(status.st_mode)) return QStringLiteral("it is not a folder");
-    } else if (!QDir().mkpath(folder)) {
-        return QStringLiteral("it cannot be made");
-    }
-    const QByteArray probe = bytes + "/.slidevane-write-test";
-    const int fd = ::open(probe.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0) return QStringLiteral("it is not writable");
-    ::close(fd);
-    ::unlink(probe.constData());
-    return {};
-}
 
 // A write to an office that has just been killed (over its UNO pipe, or the sandbox's filter
 // on its way in) must fail like any call into a dead office, not end the program with SIGPIPE.
@@ -77,7 +57,8 @@ int DefaultOfficeCount(qint64 memoryPerOffice) {
 OfficePool::OfficePool(Clipboard& clipboard, OfficeSettings settings)
     : clipboard_(clipboard),
       settings_(std::move(settings)),
-      sandbox_(settings_.sandbox, settings_.bubblewrap, settings_.warn) {
+      sandbox_(settings_.sandbox, settings_.bubblewrap, settings_.warn),
+      profiles_(settings_.keptProfile, settings_.warn) {
     if (settings_.program.isEmpty()) settings_.program = findOfficeProgram();
     IgnoreBrokenPipes();
     // Offices of earlier runs that were killed left their pipes and folders behind.
@@ -86,7 +67,7 @@ OfficePool::OfficePool(Clipboard& clipboard, OfficeSettings settings)
     const int count = settings_.offices > 0 ? std::min(settings_.offices, kMostOffices)
                                             : DefaultOfficeCount(settings_.memoryPerOffice);
     for (int i = 0; i < count; ++i) slots_.push_back(std::make_unique<OfficeSlot>(i));
-    // Without an event loop there is no idle shutdown; the office then ends with the engine.
+    // Without an event loop there is no idle shutdown; the offices then end with the engine.
     if (QCoreApplication::instance()) {
         idleTimer_ = std::make_unique<QTimer>();
         idleTimer_->setSingleShot(true);
@@ -156,11 +137,11 @@ std::shared_ptr<OfficeConnection> OfficePool::startFirstOffice() {
         }
         // Nor that: this run has a fresh one of its own. Should the office not start with that
         // either, the profile was not what stopped it, and that start's failure tells why.
-        std::shared_ptr<OfficeConnection> office = start(freshProfile(first.profileSuffix()));
+        std::shared_ptr<OfficeConnection> office = start(freshProfile(first));
         const QString kept = first.profile;
-        first.profile = freshProfile(first.profileSuffix());
+        first.profile = freshProfile(first);
         first.profileLock.reset();
-        warnAboutProfile(kept, problem);
+        profiles_.giveUp(kept, problem);
         return office;
     }
 }
@@ -199,8 +180,8 @@ void OfficePool::settle(OfficeSlot& slot) {
     // A kept profile an office could not start with is not tried again in this run; the first
     // office's start on the program's thread sets its profile up anew first.
     if (slot.index() > 0 && slot.profileLock && !abandoned_ && !closed_) {
-        warnAboutProfile(profile, QStringLiteral("the office stops at start-up with it"));
-        slot.profile = freshProfile(slot.profileSuffix());
+        profiles_.giveUp(profile, QStringLiteral("the office stops at start-up with it"));
+        slot.profile = freshProfile(slot);
         slot.profileLock.reset();
     }
 }
@@ -253,7 +234,7 @@ void OfficePool::prepareStart(OfficeSlot& slot) {
         }
     }
     if (slot.profile.isEmpty())
-        slot.profile = chooseProfile(slot.profileSuffix(), slot.profileLock);
+        slot.profile = profiles_.choose(slot.profileSuffix(), folder_->path(), slot.profileLock);
 }
 
 std::shared_ptr<OfficeConnection> OfficePool::newConnection(const QString& profile) {
@@ -268,59 +249,6 @@ std::shared_ptr<OfficeConnection> OfficePool::newConnection(const QString& profi
             &sandbox_,
             {folder_->path()},
             settings_.memoryLimit});
-}
-
-QString OfficePool::chooseProfile(const QString& suffix, std::unique_ptr<QLockFile>& lock) {
-    QString kept = settings_.keptProfile;
-    if (kept.isEmpty()) {
-        const QString cache = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
-        if (!cache.isEmpty()) kept = cache + QStringLiteral("/office-profile");
-    }
-    if (kept.isEmpty()) return freshProfile(suffix);
-    kept += suffix;
-    if (!QDir().mkpath(QFileInfo(kept).absolutePath())) {
-        warnAboutProfile(kept, QStringLiteral("its folder cannot be made"));
-        return freshProfile(suffix);
-    }
-    auto candidate = std::make_unique<QLockFile>(kept + QStringLiteral(".lock"));
-    // Only a lock whose program has ended is stale, however long the other copy runs.
-    candidate->setStaleLockTime(0);
-    if (!candidate->tryLock(0)) {
-        // Another copy of the program using it is no fault of the profile's.
-        qint64 holder = 0;
-        QString host;
-        QString application;
-        const bool known = candidate->getLockInfo(&holder, &host, &application);
-        if (!(known && ProcessRuns(holder))) {
-            warnAboutProfile(kept, candidate->error() == QLockFile::LockFailedError
-                                       ? QStringLiteral("its lock cannot be taken over")
-                                       : QStringLiteral("its lock cannot be made"));
-        }
-        return freshProfile(suffix);
-    }
-    if (const QString problem = profileFolderProblem(kept); !problem.isEmpty()) {
-        warnAboutProfile(kept, problem);
-        return freshProfile(suffix);
-    }
-    lock = std::move(candidate);
-    return kept;
-}
-
-QString OfficePool::freshProfile(const QString& suffix) const {
-    return folder_->path() + QStringLiteral("/profile") + suffix;
-}
-
-void OfficePool::warnAboutProfile(const QString& kept, const QString& reason) {
-    if (profileWarned_) return;
-    profileWarned_ = true;
-    const QString line = QStringLiteral(
-                             "Slidevane: the kept office profile %1 cannot be used: %2. This run "
-                             "uses a fresh profile of its own, which starts slower.")
-                             .arg(DisplayPath(kept), reason);
-    if (settings_.warn)
-        settings_.warn(line);
-    else
-        WarnOnStandardError(line);
 }
 
 void OfficePool::shutdownOffice() {
@@ -463,6 +391,10 @@ QList<qint64> OfficePool::officeProcessIds() const {
         if (const qint64 id = slot->processId()) ids.append(id);
     }
     return ids;
+}
+
+QString OfficePool::freshProfile(const OfficeSlot& slot) const {
+    return OfficeProfiles::fresh(folder_->path(), slot.profileSuffix());
 }
 
 QString OfficePool::renderFile() {
