@@ -26,11 +26,13 @@ add_custom_command(
 add_custom_target(uno_headers DEPENDS ${UNO_GENERATED_STAMP})
 
 set(SLIDEVANE_OFFICE_SOURCES
+    child_input.cpp child_input.h
     drawn_slide.cpp drawn_slide.h
     font_replacements.cpp font_replacements.h
     load_ahead_queue.cpp load_ahead_queue.h
     office_application.cpp office_application.h
     office_connection.cpp office_connection.h
+    office_document.cpp office_document.h
     office_engine.cpp office_engine.h
     office_interaction_handler.cpp office_interaction_handler.h
     office_memory.cpp office_memory.h
@@ -40,12 +42,20 @@ set(SLIDEVANE_OFFICE_SOURCES
     office_prefetch.cpp office_prefetch.h
     office_presentation.cpp office_presentation.h
     office_process.cpp office_process.h
+    office_profiles.cpp office_profiles.h
     office_profile_hardening.cpp office_profile_hardening.h
     office_sandbox.cpp office_sandbox.h
+    office_settings.cpp office_settings.h
     office_slot.cpp office_slot.h
+    office_tunables.h
     office_warm_up.cpp office_warm_up.h
     office_watchdog.cpp office_watchdog.h
-    running_offices.cpp running_offices.h)
+    presentation_host.h
+    proc_file.cpp proc_file.h
+    running_offices.cpp running_offices.h
+    slide_drawing.cpp slide_drawing.h
+    uno_names.h
+    uno_values.cpp uno_values.h)
 list(TRANSFORM SLIDEVANE_OFFICE_SOURCES PREPEND ${CMAKE_SOURCE_DIR}/src/platform/office/)
 # A shared library: the program loads it at run time (so a machine without LibreOffice gets the
 # program's own message instead of a loader error), the tests link it. It sits in the platform
@@ -62,7 +72,7 @@ target_include_directories(slidevane_office SYSTEM PRIVATE ${UNO_GENERATED_DIR}
     ${LIBREOFFICE_INCLUDE_DIR})
 target_link_directories(slidevane_office PRIVATE ${LIBREOFFICE_SDK_DIR}/lib)
 target_link_libraries(slidevane_office PRIVATE uno_cppuhelpergcc3 uno_cppu uno_salhelpergcc3 uno_sal)
-# The office draws slides as TIFF (see office_presentation.cpp); libtiff reads them.
+# The office draws slides as TIFF (see slide_drawing.cpp); libtiff reads them.
 find_package(TIFF REQUIRED)
 target_link_libraries(slidevane_office PRIVATE TIFF::TIFF)
 # The UNO libraries live in the office's program folder.

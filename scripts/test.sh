@@ -8,6 +8,7 @@ jobs="$(nproc)"
 
 "$here/scripts/setup.sh" "$here/build"
 "$here/scripts/check-format.sh"
+"$here/scripts/check-include-cycles.sh"
 ctest --test-dir "$here/build" --output-on-failure -j "$jobs" -LE 'soak|cluster'
 # The soak test (a few hundred decks through the save job, about two minutes) runs once, in the
 # normal build; SLIDEVANE_SKIP_SOAK=1 leaves it out.

@@ -3,11 +3,12 @@
 // deck. Starts that fail are counted, so that the engine can stop trying.
 #include "common/failure.h"
 #include "platform/office/office_connection.h"
+#include "platform/office/office_document.h"
 #include "platform/office/office_engine.h"
 #include "platform/office/office_memory.h"
-#include "platform/office/office_presentation.h"
 #include "platform/office/office_sandbox.h"
 #include "platform/office/office_watchdog.h"
+#include "platform/office/slide_drawing.h"
 #include "support/deck_fixtures.h"
 #include "support/fakes.h"
 #include "support/spin_until.h"
@@ -105,7 +106,8 @@ class OfficeMemoryLimit : public ::testing::Test {
     QImage firstSlide(const std::shared_ptr<OfficeConnection>& office, const QString& path) {
         const std::shared_ptr<OfficeDocument> document = loadPresentation(office, path);
         const QImage picture =
-            renderSlide(*document, 0, 96.0, work_.filePath(QStringLiteral("slide")));
+            drawSlide(*document->office, document->pages, 0, 96.0,
+                      work_.filePath(QStringLiteral("slide")), DrawingThread::Job);
         closeDocument(*document);
         return picture;
     }

@@ -4,10 +4,12 @@
 #include "common/failure.h"
 #include "common/paths.h"
 #include "platform/office/office_connection.h"
+#include "platform/office/office_document.h"
 #include "platform/office/office_engine.h"
 #include "platform/office/office_pool.h"
 #include "platform/office/office_presentation.h"
 #include "platform/office/office_sandbox.h"
+#include "platform/office/uno_values.h"
 #include "support/deck_fixtures.h"
 #include "support/fakes.h"
 
@@ -16,7 +18,6 @@
 #include <QProcess>
 #include <QScopeGuard>
 #include <QTemporaryDir>
-#include <QUrl>
 
 #include <com/sun/star/beans/NamedValue.hpp>
 #include <com/sun/star/beans/PropertyValue.hpp>
@@ -28,7 +29,6 @@
 
 #include <cerrno>
 #include <functional>
-#include <initializer_list>
 #include <iostream>
 #include <memory>
 
@@ -93,23 +93,6 @@ class ScratchFolder {
     QByteArray path_;
 };
 
-css::beans::PropertyValue property(const char* name, const css::uno::Any& value) {
-    css::beans::PropertyValue p;
-    p.Name = ::rtl::OUString::createFromAscii(name);
-    p.Value = value;
-    return p;
-}
-
-css::uno::Sequence<css::beans::PropertyValue> properties(
-    std::initializer_list<css::beans::PropertyValue> values) {
-    return css::uno::Sequence<css::beans::PropertyValue>(values.begin(),
-                                                         static_cast<sal_Int32>(values.size()));
-}
-
-::rtl::OUString urlOf(const QString& path) {
-    return toOUString(QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded));
-}
-
 // Has `office` store the flat ODF deck `source` with `filter`, encrypted with `password`, into
 // `target` (a folder the office may write to); false when the office refused. The office takes
 // the password of a Microsoft format only as encryption data of its own kind.
@@ -121,7 +104,7 @@ bool storeProtected(OfficeConnection& office, const QString& source, const char*
                                                                        css::uno::UNO_QUERY_THROW);
         const auto load = properties({property("Hidden", css::uno::Any(true))});
         const css::uno::Reference<css::lang::XComponent> document =
-            loader->loadComponentFromURL(urlOf(source), ::rtl::OUString("_blank"), 0, load);
+            loader->loadComponentFromURL(fileUrlOf(source), ::rtl::OUString("_blank"), 0, load);
         if (!document.is()) return;
         const css::beans::NamedValue key[] = {
             {::rtl::OUString("CryptoType"), css::uno::Any(::rtl::OUString("Standard"))},
@@ -133,7 +116,7 @@ bool storeProtected(OfficeConnection& office, const QString& source, const char*
                        : property("Password", css::uno::Any(toOUString(password)))});
         try {
             css::uno::Reference<css::frame::XStorable>(document, css::uno::UNO_QUERY_THROW)
-                ->storeToURL(urlOf(target), store);
+                ->storeToURL(fileUrlOf(target), store);
             stored = true;
         } catch (const css::uno::Exception&) {
         }

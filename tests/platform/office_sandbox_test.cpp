@@ -4,6 +4,7 @@
 #include "platform/office/office_connection.h"
 #include "platform/office/office_engine.h"
 #include "platform/office/office_pool.h"
+#include "platform/office/uno_values.h"
 #include "support/counting_http_server.h"
 #include "support/deck_fixtures.h"
 #include "support/fakes.h"
@@ -22,8 +23,6 @@
 #include <com/sun/star/util/XCloseable.hpp>
 
 #include <gtest/gtest.h>
-
-#include <initializer_list>
 
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -247,23 +246,6 @@ TEST_F(SandboxShell, ConnectsToNoSocket) {
     EXPECT_EQ(outside.exitCode(), 0);
 }
 
-css::beans::PropertyValue property(const char* name, const css::uno::Any& value) {
-    css::beans::PropertyValue p;
-    p.Name = ::rtl::OUString::createFromAscii(name);
-    p.Value = value;
-    return p;
-}
-
-css::uno::Sequence<css::beans::PropertyValue> properties(
-    std::initializer_list<css::beans::PropertyValue> values) {
-    return css::uno::Sequence<css::beans::PropertyValue>(values.begin(),
-                                                         static_cast<sal_Int32>(values.size()));
-}
-
-::rtl::OUString urlOf(const QString& path) {
-    return toOUString(QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded));
-}
-
 // Through the engine's own office: what it may write, and which network it has.
 TEST(OfficeSandboxed, TheOfficeWritesOnlyToItsFoldersAndHasANetworkOfItsOwn) {
     if (!sandboxWorks()) GTEST_SKIP() << "bubblewrap cannot isolate a process here";
@@ -303,7 +285,7 @@ TEST(OfficeSandboxed, TheOfficeWritesOnlyToItsFoldersAndHasANetworkOfItsOwn) {
                 office->desktop(), css::uno::UNO_QUERY_THROW);
             const css::uno::Reference<css::lang::XComponent> document =
                 loader->loadComponentFromURL(
-                    urlOf(deck), ::rtl::OUString("_blank"), 0,
+                    fileUrlOf(deck), ::rtl::OUString("_blank"), 0,
                     properties({property("Hidden", css::uno::Any(true)),
                                 property("ReadOnly", css::uno::Any(true))}));
             ASSERT_TRUE(document.is());
@@ -315,7 +297,7 @@ TEST(OfficeSandboxed, TheOfficeWritesOnlyToItsFoldersAndHasANetworkOfItsOwn) {
                 bool stored = true;
                 try {
                     storable->storeToURL(
-                        urlOf(copy.path),
+                        fileUrlOf(copy.path),
                         properties(
                             {property("FilterName", css::uno::Any(::rtl::OUString("impress8")))}));
                 } catch (const css::uno::Exception&) {

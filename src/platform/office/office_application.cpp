@@ -2,6 +2,7 @@
 
 #include "common/failure.h"
 #include "platform/office/office_connection.h"
+#include "platform/office/office_document.h"
 #include "platform/office/office_pool.h"
 #include "platform/office/office_presentation.h"
 

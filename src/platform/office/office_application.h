@@ -13,8 +13,9 @@ class OfficePool;
 class OfficeConnection;
 struct OfficeDocument;
 
-// One instance: a session on the pool's first office. Documents it opened and left open are
-// closed when it quits or goes.
+// One instance: a session on the pool. What it opens comes from the office that loaded it ahead,
+// or else opens in the pool's first office; documents it opened and left open are closed when it
+// quits or goes.
 class OfficeApplication : public PresentationApplication {
   public:
     OfficeApplication(std::shared_ptr<OfficePool> pool, std::shared_ptr<OfficeConnection> office);

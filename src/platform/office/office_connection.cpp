@@ -4,7 +4,10 @@
 #include "platform/office/office_pipes.h"
 #include "platform/office/office_profile_hardening.h"
 #include "platform/office/office_sandbox.h"
+#include "platform/office/office_tunables.h"
 #include "platform/office/running_offices.h"
+#include "platform/office/uno_names.h"
+#include "platform/office/uno_values.h"
 #include "platform/office_command_line.h"
 
 #include <QDir>
@@ -12,7 +15,6 @@
 #include <QFileInfo>
 #include <QProcessEnvironment>
 #include <QRandomGenerator>
-#include <QUrl>
 
 #include <com/sun/star/bridge/BridgeFactory.hpp>
 #include <com/sun/star/connection/Connector.hpp>
@@ -32,28 +34,8 @@ namespace slidevane {
 
 namespace {
 
-using css::uno::Reference;
-using css::uno::UNO_QUERY;
-using css::uno::UNO_QUERY_THROW;
-
 // A new profile makes the office finish its set-up and exit with this code once.
 constexpr int kRestartRequested = 81;
-constexpr int kStartAttempts = 3;
-constexpr std::chrono::milliseconds kShutdownWait{3000};
-
-// Whether a process that is not the program's child has ended (gone, or a zombie).
-bool hasEnded(qint64 pid) {
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly)) return true;
-    const QByteArray line = stat.readAll();
-    const qsizetype after = line.lastIndexOf(')');
-    const char state = after >= 0 && after + 2 < line.size() ? line[after + 2] : 'X';
-    return state == 'Z' || state == 'X';
-}
-
-QString fileUrl(const QString& path) {
-    return QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded);
-}
 
 // Learns when the bridge to the office is gone (the office ended or the pipe broke).
 class BridgeListener : public cppu::WeakImplHelper1<css::lang::XEventListener> {
@@ -84,21 +66,12 @@ QProcessEnvironment officeEnvironment(const QString& tmp) {
 
 }  // namespace
 
-QString toQString(const ::rtl::OUString& text) {
-    return QString(reinterpret_cast<const QChar*>(text.getStr()), text.getLength());
-}
-
-::rtl::OUString toOUString(const QString& text) {
-    return ::rtl::OUString(reinterpret_cast<const sal_Unicode*>(text.utf16()),
-                           static_cast<sal_Int32>(text.size()));
-}
-
 Reference<css::uno::XComponentContext> bootstrapLocalUno(const QString& programFolder) {
     // The office API's types come on top of the runtime's own.
     ::rtl::Bootstrap::set(::rtl::OUString("URE_MORE_TYPES"),
-                          toOUString(fileUrl(programFolder + QStringLiteral("/types/offapi.rdb"))));
+                          fileUrlOf(programFolder + QStringLiteral("/types/offapi.rdb")));
     return cppu::defaultBootstrap_InitialComponentContext(
-        toOUString(fileUrl(programFolder + QStringLiteral("/unorc"))));
+        fileUrlOf(programFolder + QStringLiteral("/unorc")));
 }
 
 OfficeConnection::OfficeConnection(Reference<css::uno::XComponentContext> local,
@@ -222,7 +195,7 @@ bool OfficeConnection::awaitPipe() {
                                          "seconds.")
                               .arg(options_.startTimeout.count() / 1000.0));
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        std::this_thread::sleep_for(kPipeRetryInterval);
     }
 }
 
@@ -278,7 +251,8 @@ Reference<css::uno::XInterface> OfficeConnection::createInstance(const char* ser
 bool OfficeConnection::processRunning() {
     // Sandboxed, the office ends a moment before the sandbox around it does.
     const qint64 office = officePid_;
-    return pid_ != 0 && process_.running() && (office == 0 || !hasEnded(office));
+    return pid_ != 0 && process_.running() &&
+           (office == 0 || !ProcessEnded(QStringLiteral("/proc"), office));
 }
 
 bool OfficeConnection::isAlive() {

@@ -26,8 +26,6 @@
 
 namespace slidevane {
 
-namespace css = ::com::sun::star;
-
 // The program's side of UNO: the type libraries and the services that reach an office.
 css::uno::Reference<css::uno::XComponentContext> bootstrapLocalUno(const QString& programFolder);
 
@@ -38,7 +36,7 @@ class OfficeConnection {
   public:
     struct Options {
         QString program;  // soffice.bin
-        QString profile;  // the private profile, kept for the next office of the engine
+        QString profile;  // the private profile, kept for the office that takes its place
         QString folder;   // this office's own temporary files
         std::chrono::milliseconds startTimeout;
         std::chrono::milliseconds callTimeout;
@@ -58,8 +56,7 @@ class OfficeConnection {
     OfficeConnection(const OfficeConnection&) = delete;
     OfficeConnection& operator=(const OfficeConnection&) = delete;
 
-    // Starts the office and connects; Failure 429 when it cannot. The start record, if any,
-    // learns how it went, here and in spawn() and finishStart().
+    // Starts the office and connects; Failure 429 when it cannot.
     void start();
     // The same in two halves, so that the wait need not hold up the program: spawn() starts
     // the process, on the program's main thread (the office dies with the thread that started
@@ -168,8 +165,5 @@ class OfficeConnection {
     std::mutex trackedMutex_;
     std::vector<pid_t> tracked_;
 };
-
-QString toQString(const ::rtl::OUString& text);
-::rtl::OUString toOUString(const QString& text);
 
 }  // namespace slidevane

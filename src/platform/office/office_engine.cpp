@@ -3,6 +3,7 @@
 #include "common/failure.h"
 #include "platform/office/office_application.h"
 #include "platform/office/office_pool.h"
+#include "platform/office/office_tunables.h"
 
 #include <QCoreApplication>
 
@@ -43,7 +44,7 @@ void OfficeEngine::probe(const std::function<void(bool created)>& done) {
     // The program goes on (its window shows) while the office starts; the answer comes from
     // the event loop once the start has ended.
     probeTimer_ = std::make_unique<QTimer>();
-    probeTimer_->setInterval(20);
+    probeTimer_->setInterval(kProbeInterval);
     QObject::connect(probeTimer_.get(), &QTimer::timeout, probeTimer_.get(), [this, done] {
         if (pool_->warming()) return;
         probeTimer_->stop();

@@ -1,5 +1,7 @@
 #include "platform/office/office_interaction_handler.h"
 
+#include "platform/office/uno_names.h"
+
 #include <com/sun/star/document/FilterOptionsRequest.hpp>
 #include <com/sun/star/document/LockedDocumentRequest.hpp>
 #include <com/sun/star/document/XInteractionFilterOptions.hpp>
@@ -12,11 +14,6 @@
 namespace slidevane {
 
 namespace {
-
-namespace css = ::com::sun::star;
-
-using css::uno::Reference;
-using css::uno::UNO_QUERY;
 
 // The office's error codes carry this in their top bits when they are only warnings.
 constexpr sal_uInt32 kWarningMask = 0x80000000;

@@ -1,15 +1,15 @@
 #include "platform/office/office_memory.h"
 
+#include "platform/office/office_tunables.h"
+#include "platform/office/proc_file.h"
+
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
 #include <set>
-#include <string_view>
 
 #include <dirent.h>
-#include <fcntl.h>
 #include <unistd.h>
 
 namespace slidevane {
@@ -18,45 +18,9 @@ namespace {
 
 // The kernel keeps this much of a process's name (TASK_COMM_LEN less its terminator).
 constexpr std::size_t kNameLength = 15;
-// A sandbox's processes and the office's own helpers; far more means the search went astray.
-constexpr std::size_t kMostSearched = 256;
 
 constexpr std::uint64_t kMiB = std::uint64_t(1) << 20;
 constexpr std::uint64_t kGiB = std::uint64_t(1) << 30;
-
-// The whole of a small /proc file; empty when it cannot be read.
-std::string readSmallFile(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return {};
-    std::string text;
-    char buffer[4096];
-    for (;;) {
-        const ssize_t got = ::read(fd, buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) break;
-        text.append(buffer, static_cast<std::size_t>(got));
-    }
-    ::close(fd);
-    return text;
-}
-
-// The value after "Key:" on its line of a /proc status text, without the blanks around it.
-std::optional<std::string_view> field(std::string_view text, std::string_view key) {
-    for (std::size_t at = 0; at < text.size();) {
-        std::size_t end = text.find('\n', at);
-        if (end == std::string_view::npos) end = text.size();
-        const std::string_view line = text.substr(at, end - at);
-        if (line.size() > key.size() && line.substr(0, key.size()) == key &&
-            line[key.size()] == ':') {
-            std::string_view value = line.substr(key.size() + 1);
-            while (!value.empty() && (value.front() == ' ' || value.front() == '\t'))
-                value.remove_prefix(1);
-            return value;
-        }
-        at = end + 1;
-    }
-    return std::nullopt;
-}
 
 }  // namespace
 
@@ -78,18 +42,13 @@ std::optional<std::uint64_t> OfficeMemory::resident() {
 }
 
 std::optional<OfficeMemory::Status> OfficeMemory::status(pid_t process) const {
-    const std::string text =
-        readSmallFile(processRoot_ + '/' + std::to_string(process) + "/status");
-    if (text.empty()) return std::nullopt;
+    const ProcFile file(processRoot_ + '/' + std::to_string(process) + "/status");
+    if (file.empty()) return std::nullopt;
     Status status;
-    if (const auto name = field(text, "Name")) status.name = std::string(*name);
+    if (const auto name = file.field("Name")) status.name = std::string(*name);
     // "VmRSS:	  123456 kB"; a process that has ended but is not yet reaped has none.
-    if (const auto rss = field(text, "VmRSS")) {
-        const std::string value(*rss);
-        char* end = nullptr;
-        const unsigned long long kib = std::strtoull(value.c_str(), &end, 10);
-        if (end != value.c_str()) status.resident = std::uint64_t(kib) * 1024;
-    }
+    if (const auto kib = file.number("VmRSS"); kib && *kib >= 0)
+        status.resident = std::uint64_t(*kib) * 1024;
     return status;
 }
 
@@ -97,7 +56,7 @@ pid_t OfficeMemory::find() const {
     if (process_ <= 1) return 0;
     std::deque<pid_t> pending{process_};
     std::set<pid_t> seen;
-    while (!pending.empty() && seen.size() < kMostSearched) {
+    while (!pending.empty() && seen.size() < kMostProcessesSearched) {
         const pid_t process = pending.front();
         pending.pop_front();
         if (!seen.insert(process).second) continue;
@@ -110,7 +69,7 @@ pid_t OfficeMemory::find() const {
         if (!folder) continue;
         while (const dirent* entry = ::readdir(folder)) {
             if (entry->d_name[0] == '.') continue;
-            const std::string children = readSmallFile(tasks + '/' + entry->d_name + "/children");
+            const std::string children = ProcFile(tasks + '/' + entry->d_name + "/children").text();
             const char* at = children.c_str();
             char* end = nullptr;
             for (long child = std::strtol(at, &end, 10); end != at;
@@ -129,6 +88,11 @@ std::uint64_t OfficeMemory::defaultLimit() {
     const long pageSize = ::sysconf(_SC_PAGESIZE);
     if (pages <= 0 || pageSize <= 0) return 4 * kGiB;
     return std::min(std::uint64_t(pages) * std::uint64_t(pageSize) / 4, 4 * kGiB);
+}
+
+std::uint64_t OfficeMemory::available(const std::string& processRoot) {
+    const std::optional<long long> kib = ProcFile(processRoot + "/meminfo").number("MemAvailable");
+    return kib && *kib > 0 ? std::uint64_t(*kib) * 1024 : 0;
 }
 
 std::string OfficeMemory::describe(std::uint64_t bytes) {

@@ -27,6 +27,8 @@ class OfficeMemory {
     // most 4 GiB. Decks that need more are rare; an office that swells past it takes the rest
     // of the machine with it.
     static std::uint64_t defaultLimit();
+    // Bytes of memory available to new processes now (MemAvailable); 0 when it cannot be read.
+    static std::uint64_t available(const std::string& processRoot = "/proc");
     // A limit as people read it: "512 MiB", "4 GiB", "1.5 GiB".
     static std::string describe(std::uint64_t bytes);
 

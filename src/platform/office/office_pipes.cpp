@@ -6,9 +6,6 @@
 #include <QFile>
 #include <QRegularExpression>
 
-#include <cerrno>
-#include <csignal>
-
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -18,10 +15,6 @@ namespace {
 
 QString prefix(uid_t user) {
     return QStringLiteral("OSL_PIPE_%1_").arg(user);
-}
-
-bool processExists(qint64 pid) {
-    return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
 }
 
 }  // namespace
@@ -49,7 +42,7 @@ int RemoveStaleOfficePipes(uid_t user, const QString& folder) {
         if (!match.hasMatch()) continue;
         bool number = false;
         const qint64 program = match.captured(1).toLongLong(&number);
-        if (!number || program <= 0 || processExists(program)) continue;
+        if (!number || program <= 0 || ProcessRuns(program)) continue;
         const QString path = QDir(folder).filePath(name);
         // Only sockets and the links to them: anything else of that name is not the office's.
         struct stat status {};

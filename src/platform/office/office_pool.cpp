@@ -3,14 +3,17 @@
 #include "common/failure.h"
 #include "common/paths.h"
 #include "platform/office/office_connection.h"
+#include "platform/office/office_document.h"
+#include "platform/office/office_memory.h"
 #include "platform/office/office_pipes.h"
 #include "platform/office/office_prefetch.h"
-#include "platform/office/office_presentation.h"
+#include "platform/office/office_tunables.h"
+#include "platform/office/office_warm_up.h"
 #include "platform/office/running_offices.h"
+#include "platform/office/uno_values.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 
@@ -18,66 +21,15 @@
 #include <cppuhelper/bootstrap.hxx>
 
 #include <algorithm>
-#include <cstdio>
 #include <thread>
 
-#include <cerrno>
 #include <csignal>
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace slidevane {
 
 namespace {
-
-// Slides an office draws ahead of the job wait in memory up to this many bytes for one deck (a
-// presentation at 96 dpi: about two dozen slides), and this many for the whole pool; one slide
-// is drawn whatever its size.
-constexpr qint64 kAheadPictureBudget = qint64(64) << 20;
-constexpr qint64 kPoolPictureBudget = qint64(256) << 20;
-
-// An office with a deck open takes about this much memory at most for usual decks (measured:
-// 250 to 550 MiB resident); the default count leaves each its share of what is available.
-constexpr qint64 kMemoryPerOffice = qint64(600) << 20;
-// More offices than this gain nothing on any machine the program runs on, and each costs a
-// start and a profile.
-constexpr int kMostOffices = 32;
-// Starts of the first office that failed in a row after which the job stops trying for the
-// files that are left.
-constexpr int kFailedStartsToGiveUp = 2;
-
-// Killed offices have ended well within this; their folder goes only then.
-constexpr std::chrono::milliseconds kAbandonWait{500};
-
-void writeToStandardError(const QString& line) {
-    std::fputs(qPrintable(line + QLatin1Char('\n')), stderr);
-    std::fflush(stderr);
-}
-
-// Whether a process with this id runs (one of another user counts).
-bool processRuns(qint64 pid) {
-    return pid > 0 && (::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM);
-}
-
-// Why the office could not keep its profile in `folder`; empty when it can. The office must be
-// able to make it and write in it, whoever the program runs as (access() says yes to root).
-QString profileFolderProblem(const QString& folder) {
-    const QByteArray bytes = PathBytes(folder);
-    struct stat status {};
-    if (::stat(bytes.constData(), &status) == 0) {
-        if (!S_ISDIR(status.st_mode)) return QStringLiteral("it is not a folder");
-    } else if (!QDir().mkpath(folder)) {
-        return QStringLiteral("it cannot be made");
-    }
-    const QByteArray probe = bytes + "/.slidevane-write-test";
-    const int fd = ::open(probe.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0) return QStringLiteral("it is not writable");
-    ::close(fd);
-    ::unlink(probe.constData());
-    return {};
-}
 
 // A write to an office that has just been killed (over its UNO pipe, or the sandbox's filter
 // on its way in) must fail like any call into a dead office, not end the program with SIGPIPE.
@@ -90,22 +42,13 @@ void IgnoreBrokenPipes() {
     ::sigaction(SIGPIPE, &ignore, nullptr);
 }
 
-// Bytes of memory available to new processes now; 0 when it cannot be read.
-qint64 AvailableMemory() {
-    QFile file(QStringLiteral("/proc/meminfo"));
-    if (!file.open(QIODevice::ReadOnly)) return 0;
-    for (const QByteArray& line : file.readAll().split('\n')) {
-        if (!line.startsWith("MemAvailable:")) continue;
-        return line.mid(13).trimmed().split(' ').first().toLongLong() * 1024;
-    }
-    return 0;
-}
-
-// One office per core, as far as the memory available gives each its share; at least one.
-int DefaultOfficeCount() {
+// One office per core, as far as the memory available gives each `memoryPerOffice`; at least
+// one.
+int DefaultOfficeCount(qint64 memoryPerOffice) {
     int count = std::max(1, int(std::thread::hardware_concurrency()));
-    if (const qint64 available = AvailableMemory(); available > 0)
-        count = std::min<qint64>(count, std::max<qint64>(1, available / kMemoryPerOffice));
+    if (const qint64 available = qint64(OfficeMemory::available()); available > 0)
+        count = std::min<qint64>(
+            count, std::max<qint64>(1, available / std::max<qint64>(1, memoryPerOffice)));
     return std::min(count, kMostOffices);
 }
 
@@ -114,16 +57,17 @@ int DefaultOfficeCount() {
 OfficePool::OfficePool(Clipboard& clipboard, OfficeSettings settings)
     : clipboard_(clipboard),
       settings_(std::move(settings)),
-      sandbox_(settings_.sandbox, settings_.bubblewrap, settings_.warn) {
+      sandbox_(settings_.sandbox, settings_.bubblewrap, settings_.warn),
+      profiles_(settings_.keptProfile, settings_.warn) {
     if (settings_.program.isEmpty()) settings_.program = findOfficeProgram();
     IgnoreBrokenPipes();
     // Offices of earlier runs that were killed left their pipes and folders behind.
     RemoveStaleOfficePipes(::getuid());
     PrivateFolder::RemoveAbandoned(QDir::tempPath(), QLatin1String(kOwnOfficeMarker));
-    const int count =
-        settings_.offices > 0 ? std::min(settings_.offices, kMostOffices) : DefaultOfficeCount();
+    const int count = settings_.offices > 0 ? std::min(settings_.offices, kMostOffices)
+                                            : DefaultOfficeCount(settings_.memoryPerOffice);
     for (int i = 0; i < count; ++i) slots_.push_back(std::make_unique<OfficeSlot>(i));
-    // Without an event loop there is no idle shutdown; the office then ends with the engine.
+    // Without an event loop there is no idle shutdown; the offices then end with the engine.
     if (QCoreApplication::instance()) {
         idleTimer_ = std::make_unique<QTimer>();
         idleTimer_->setSingleShot(true);
@@ -193,11 +137,11 @@ std::shared_ptr<OfficeConnection> OfficePool::startFirstOffice() {
         }
         // Nor that: this run has a fresh one of its own. Should the office not start with that
         // either, the profile was not what stopped it, and that start's failure tells why.
-        std::shared_ptr<OfficeConnection> office = start(freshProfile(first.profileSuffix()));
+        std::shared_ptr<OfficeConnection> office = start(freshProfile(first));
         const QString kept = first.profile;
-        first.profile = freshProfile(first.profileSuffix());
+        first.profile = freshProfile(first);
         first.profileLock.reset();
-        warnAboutProfile(kept, problem);
+        profiles_.giveUp(kept, problem);
         return office;
     }
 }
@@ -222,7 +166,7 @@ void OfficePool::startInBackground(OfficeSlot& slot) {
         // Spawned here, on the program's thread, so that it dies with the program.
         office->spawn();
         slot.startInBackground(std::move(office), [file = renderFile()](OfficeConnection& started) {
-            WarmUpDrawing(started, file + QStringLiteral(".tif"));
+            WarmUpDrawing(started, file);
         });
     } catch (const Failure&) {
         // Asked for an instance, the program learns why; a load ahead just does not happen.
@@ -236,8 +180,8 @@ void OfficePool::settle(OfficeSlot& slot) {
     // A kept profile an office could not start with is not tried again in this run; the first
     // office's start on the program's thread sets its profile up anew first.
     if (slot.index() > 0 && slot.profileLock && !abandoned_ && !closed_) {
-        warnAboutProfile(profile, QStringLiteral("the office stops at start-up with it"));
-        slot.profile = freshProfile(slot.profileSuffix());
+        profiles_.giveUp(profile, QStringLiteral("the office stops at start-up with it"));
+        slot.profile = freshProfile(slot);
         slot.profileLock.reset();
     }
 }
@@ -290,7 +234,7 @@ void OfficePool::prepareStart(OfficeSlot& slot) {
         }
     }
     if (slot.profile.isEmpty())
-        slot.profile = chooseProfile(slot.profileSuffix(), slot.profileLock);
+        slot.profile = profiles_.choose(slot.profileSuffix(), folder_->path(), slot.profileLock);
 }
 
 std::shared_ptr<OfficeConnection> OfficePool::newConnection(const QString& profile) {
@@ -305,59 +249,6 @@ std::shared_ptr<OfficeConnection> OfficePool::newConnection(const QString& profi
             &sandbox_,
             {folder_->path()},
             settings_.memoryLimit});
-}
-
-QString OfficePool::chooseProfile(const QString& suffix, std::unique_ptr<QLockFile>& lock) {
-    QString kept = settings_.keptProfile;
-    if (kept.isEmpty()) {
-        const QString cache = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
-        if (!cache.isEmpty()) kept = cache + QStringLiteral("/office-profile");
-    }
-    if (kept.isEmpty()) return freshProfile(suffix);
-    kept += suffix;
-    if (!QDir().mkpath(QFileInfo(kept).absolutePath())) {
-        warnAboutProfile(kept, QStringLiteral("its folder cannot be made"));
-        return freshProfile(suffix);
-    }
-    auto candidate = std::make_unique<QLockFile>(kept + QStringLiteral(".lock"));
-    // Only a lock whose program has ended is stale, however long the other copy runs.
-    candidate->setStaleLockTime(0);
-    if (!candidate->tryLock(0)) {
-        // Another copy of the program using it is no fault of the profile's.
-        qint64 holder = 0;
-        QString host;
-        QString application;
-        const bool known = candidate->getLockInfo(&holder, &host, &application);
-        if (!(known && processRuns(holder))) {
-            warnAboutProfile(kept, candidate->error() == QLockFile::LockFailedError
-                                       ? QStringLiteral("its lock cannot be taken over")
-                                       : QStringLiteral("its lock cannot be made"));
-        }
-        return freshProfile(suffix);
-    }
-    if (const QString problem = profileFolderProblem(kept); !problem.isEmpty()) {
-        warnAboutProfile(kept, problem);
-        return freshProfile(suffix);
-    }
-    lock = std::move(candidate);
-    return kept;
-}
-
-QString OfficePool::freshProfile(const QString& suffix) const {
-    return folder_->path() + QStringLiteral("/profile") + suffix;
-}
-
-void OfficePool::warnAboutProfile(const QString& kept, const QString& reason) {
-    if (profileWarned_) return;
-    profileWarned_ = true;
-    const QString line = QStringLiteral(
-                             "Slidevane: the kept office profile %1 cannot be used: %2. This run "
-                             "uses a fresh profile of its own, which starts slower.")
-                             .arg(DisplayPath(kept), reason);
-    if (settings_.warn)
-        settings_.warn(line);
-    else
-        writeToStandardError(line);
 }
 
 void OfficePool::shutdownOffice() {
@@ -424,8 +315,8 @@ void OfficePool::loadAhead() {
         return !document || !document->open;
     });
     // Pictures drawn ahead wait in memory; the pool shares one budget.
-    const qint64 budget =
-        std::min(kAheadPictureBudget, kPoolPictureBudget / qint64(slots_.size() - 1));
+    const qint64 budget = std::min(settings_.aheadPictureBudget,
+                                   settings_.poolPictureBudget / qint64(slots_.size() - 1));
     while (const std::optional<QString> next = queue_.nextToLoad()) {
         // A free office that runs first, then one that is starting, then one to start.
         OfficeSlot* free = nullptr;
@@ -502,22 +393,12 @@ QList<qint64> OfficePool::officeProcessIds() const {
     return ids;
 }
 
-QString OfficePool::renderFile() {
-    return folder_ ? folder_->path() + QStringLiteral("/slide-%1").arg(++renders_) : QString();
+QString OfficePool::freshProfile(const OfficeSlot& slot) const {
+    return OfficeProfiles::fresh(folder_->path(), slot.profileSuffix());
 }
 
-QString findOfficeProgram() {
-    QStringList candidates{QStringLiteral(SLIDEVANE_OFFICE_PROGRAM_DIR "/soffice.bin")};
-    const QString onPath = QStandardPaths::findExecutable(QStringLiteral("soffice"));
-    if (!onPath.isEmpty()) {
-        candidates.append(QFileInfo(QFileInfo(onPath).canonicalFilePath()).absolutePath() +
-                          QStringLiteral("/soffice.bin"));
-    }
-    for (const QString& candidate : candidates) {
-        const QFileInfo info(candidate);
-        if (info.isFile() && info.isExecutable()) return info.absoluteFilePath();
-    }
-    return {};
+QString OfficePool::renderFile() {
+    return folder_ ? folder_->path() + QStringLiteral("/slide-%1").arg(++renders_) : QString();
 }
 
 }  // namespace slidevane

@@ -2,14 +2,15 @@
 
 #include "common/failure.h"
 #include "platform/office/load_ahead_queue.h"
-#include "platform/office/office_engine.h"
+#include "platform/office/office_profiles.h"
 #include "platform/office/office_sandbox.h"
+#include "platform/office/office_settings.h"
 #include "platform/office/office_slot.h"
 #include "platform/office/office_watchdog.h"
+#include "platform/office/presentation_host.h"
 #include "platform/private_folder.h"
 
 #include <QList>
-#include <QLockFile>
 #include <QString>
 #include <QStringList>
 #include <QTimer>
@@ -33,28 +34,29 @@ struct OfficeDocument;
 // cores further offices load the next presentations of a job ahead, in list order, and draw
 // their first slides while the program works on the current one. Lives as long as the engine
 // or its last instance.
-class OfficePool {
+class OfficePool : public PresentationHost {
   public:
     OfficePool(Clipboard& clipboard, OfficeSettings settings);
-    ~OfficePool();
+    ~OfficePool() override;
     OfficePool(const OfficePool&) = delete;
     OfficePool& operator=(const OfficePool&) = delete;
 
     // The running first office, started when none runs or the last one died; Failure 429 when
-    // the office cannot be started. After two starts in a row that failed, until the next job,
-    // the last failure comes at once: a job does not wait for an office that will not start
-    // once per file.
+    // the office cannot be started. After kFailedStartsToGiveUp starts in a row that failed,
+    // until the next job, the last failure comes at once: a job does not wait for an office
+    // that will not start once per file.
     std::shared_ptr<OfficeConnection> connection();
-    // Starts the office in the background and keeps it running, instances or not, until the
-    // engine ends. A start that fails shows when an instance is next asked for.
+    // Starts the first office, and the second, in the background and keeps them running,
+    // instances or not, until the engine ends. A start that fails shows when an instance is next
+    // asked for.
     void warmUp();
     // A start in the background is under way and not finished yet. Asked on the program's
     // thread, it also starts the office again when it asked for that (a new profile).
     bool warming();
     void shutdownOffice();
-    // The engine is gone: the office ends and every later call fails.
+    // The engine is gone: the offices end and every later call fails.
     void close();
-    bool closed() const { return closed_; }
+    bool closed() const override { return closed_; }
     // Kills every office now and removes the temporary folder, from any thread, also while the
     // program's thread waits for an office or closes the pool; every later start fails.
     void abandon();
@@ -68,9 +70,9 @@ class OfficePool {
     std::shared_ptr<OfficeDocument> openPresentation(std::shared_ptr<OfficeConnection>& office,
                                                      bool holdsNothing, const QString& path);
     // A presentation was closed: its office is free to load the next one ahead.
-    void presentationClosed();
+    void presentationClosed() override;
 
-    // Instances come and go; the office is ended a while after the last one went.
+    // Instances come and go; the offices are ended a while after the last one went.
     void sessionStarted();
     void sessionEnded();
 
@@ -80,22 +82,16 @@ class OfficePool {
     // Offices in work at once: the setting, else one per core as far as the memory available
     // gives each its share.
     int officeCount() const { return int(slots_.size()); }
-    Clipboard& clipboard() { return clipboard_; }
-    const OfficeSettings& settings() const { return settings_; }
+    Clipboard& clipboard() override { return clipboard_; }
+    const OfficeSettings& settings() const override { return settings_; }
     // Slides are drawn at this resolution from now on.
     void setResolution(double dotsPerInch);
     // A new private file name, without extension, for one drawn slide.
-    QString renderFile();
+    QString renderFile() override;
 
   private:
-    // The kept profile (its name plus `suffix`) when no other copy of the program uses it and it
-    // can be used, else a temporary one.
-    QString chooseProfile(const QString& suffix, std::unique_ptr<QLockFile>& lock);
-    // A profile of this run's own, in the temporary folder.
-    QString freshProfile(const QString& suffix) const;
-    // Says once, on standard error or through the settings' warning, why the kept profile
-    // gives way to a fresh one.
-    void warnAboutProfile(const QString& kept, const QString& reason);
+    // A profile of this run's own for the slot's offices, in the temporary folder.
+    QString freshProfile(const OfficeSlot& slot) const;
     // What every start needs: the program, the temporary folder, UNO and the slot's profile.
     void prepareStart(OfficeSlot& slot);
     std::shared_ptr<OfficeConnection> newConnection(const QString& profile);
@@ -116,10 +112,10 @@ class OfficePool {
     Clipboard& clipboard_;
     OfficeSettings settings_;
     OfficeSandbox sandbox_;
+    OfficeProfiles profiles_;
     OfficeWatchdog watchdog_;
     css::uno::Reference<css::uno::XComponentContext> local_;
     std::optional<PrivateFolder> folder_;
-    bool profileWarned_ = false;
     int officesStarted_ = 0;
     quint64 renders_ = 0;
 
@@ -130,7 +126,6 @@ class OfficePool {
 
     // The offices; the first serves the instances. Touched on the program's thread only.
     std::vector<std::unique_ptr<OfficeSlot>> slots_;
-    static constexpr int kWarmRestarts = 3;
     // Starts of the first office that failed in a row, and the last one's failure.
     int failedStarts_ = 0;
     std::optional<Failure> lastStartFailure_;

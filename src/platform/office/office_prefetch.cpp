@@ -2,7 +2,8 @@
 
 #include "common/paths.h"
 #include "platform/office/office_connection.h"
-#include "platform/office/office_presentation.h"
+#include "platform/office/office_document.h"
+#include "platform/office/slide_drawing.h"
 
 #include <vector>
 
@@ -73,10 +74,11 @@ OfficePrefetch::OfficePrefetch(std::shared_ptr<OfficeConnection> office,
 
         for (std::size_t i = 0; i < slides.size(); ++i) {
             // A presentation closed early, or let go, needs no more pictures.
-            pictures[i].set_value(
-                *stop ? QImage()
-                      : drawSlideInBackground(*office, pages, slides[i], request.dotsPerInch,
-                                              request.renderBase + QStringLiteral("-%1").arg(i)));
+            pictures[i].set_value(*stop
+                                      ? QImage()
+                                      : drawSlide(*office, pages, slides[i], request.dotsPerInch,
+                                                  request.renderBase + QStringLiteral("-%1").arg(i),
+                                                  DrawingThread::Helper));
         }
     });
 }

@@ -1,5 +1,8 @@
 #include "platform/office/office_process.h"
 
+#include "platform/office/child_input.h"
+#include "platform/office/office_tunables.h"
+
 #include <QFile>
 
 #include <cerrno>
@@ -10,7 +13,6 @@
 #include <fcntl.h>
 #include <linux/close_range.h>
 #include <signal.h>
-#include <sys/mman.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -31,18 +33,6 @@ struct CStrings {
     std::vector<char*> pointers;
 };
 
-// A descriptor to read `bytes` from, from the start; -1 when none can be made.
-int readableBytes(const QByteArray& bytes) {
-    const int fd = ::memfd_create("slidevane-office-input", MFD_CLOEXEC);
-    if (fd < 0) return -1;
-    if (::write(fd, bytes.constData(), static_cast<size_t>(bytes.size())) != bytes.size() ||
-        ::lseek(fd, 0, SEEK_SET) != 0) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
-}
-
 }  // namespace
 
 OfficeProcess::~OfficeProcess() {
@@ -59,7 +49,8 @@ bool OfficeProcess::start(const QString& program, const QStringList& arguments,
         if (error) *error = QStringLiteral("/dev/null cannot be opened.");
         return false;
     }
-    const int input = descriptor3.isEmpty() ? -1 : readableBytes(descriptor3);
+    const int input =
+        descriptor3.isEmpty() ? -1 : ChildInputFile(descriptor3, "slidevane-office-input");
     if (!descriptor3.isEmpty() && input < 0) {
         ::close(devNull);
         if (error) *error = QStringLiteral("no descriptor for its input.");
@@ -89,11 +80,7 @@ bool OfficeProcess::start(const QString& program, const QStringList& arguments,
         unsigned int kept = 3;
         if (input >= 0) {
             if (report == 3) report = ::fcntl(3, F_DUPFD_CLOEXEC, 4);
-            // dup2 onto itself would keep the close-on-exec flag.
-            if (input == 3)
-                ::fcntl(3, F_SETFD, 0);
-            else
-                ::dup2(input, 3);
+            PlaceChildInput(input, 3);
             kept = 4;
         }
         // Nothing else of the program's is the office's business.
@@ -156,14 +143,14 @@ std::optional<int> OfficeProcess::waitForExit(std::chrono::milliseconds wait) {
             return -1;
         }
         if (std::chrono::steady_clock::now() >= deadline) return std::nullopt;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        std::this_thread::sleep_for(kExitPollInterval);
     }
 }
 
 void OfficeProcess::kill() {
     if (pid_ <= 0) return;
     ::kill(pid_, SIGKILL);
-    waitForExit(std::chrono::seconds(10));
+    waitForExit(kKillWait);
 }
 
 }  // namespace slidevane

@@ -1,5 +1,7 @@
 #include "platform/office/office_profile_hardening.h"
 
+#include "platform/office/uno_names.h"
+
 #include <com/sun/star/beans/NamedValue.hpp>
 #include <com/sun/star/beans/XPropertySet.hpp>
 #include <com/sun/star/configuration/theDefaultProvider.hpp>
@@ -12,12 +14,6 @@
 namespace slidevane {
 
 namespace {
-
-namespace css = ::com::sun::star;
-using css::uno::Any;
-using css::uno::Reference;
-using css::uno::Sequence;
-using css::uno::UNO_QUERY_THROW;
 
 struct Setting {
     const char* name;

@@ -1,6 +1,8 @@
 #include "platform/office/office_sandbox.h"
 
 #include "common/paths.h"
+#include "platform/office/child_input.h"
+#include "platform/office/office_tunables.h"
 
 #include <QFileInfo>
 #include <QProcess>
@@ -11,13 +13,10 @@
 #include <cerrno>
 #include <climits>
 #include <cstddef>
-#include <cstdio>
 
-#include <fcntl.h>
 #include <linux/audit.h>
 #include <linux/filter.h>
 #include <linux/seccomp.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -25,8 +24,6 @@
 namespace slidevane {
 
 namespace {
-
-constexpr int kProbeMilliseconds = 10000;
 
 // The seccomp program (classic BPF) that makes connect(2) fail with EACCES. System calls of
 // another ABI than the program's own (32-bit or x32 on x86-64, where socketcall would reach
@@ -57,11 +54,6 @@ QByteArray connectFilter() {
 #endif
 }
 
-void writeToStandardError(const QString& line) {
-    std::fputs(qPrintable(line + QLatin1Char('\n')), stderr);
-    std::fflush(stderr);
-}
-
 QString withoutSandbox(const QString& reason, bool installed = true) {
     return QStringLiteral(
                "Slidevane: the office runs without a sandbox: %1. %2 to keep it off "
@@ -75,7 +67,7 @@ QString withoutSandbox(const QString& reason, bool installed = true) {
 OfficeSandbox::OfficeSandbox(bool enabled, QString bubblewrap, Warning warn)
     : enabled_(enabled),
       bubblewrap_(std::move(bubblewrap)),
-      warn_(warn ? std::move(warn) : Warning(writeToStandardError)) {
+      warn_(warn ? std::move(warn) : Warning(WarnOnStandardError)) {
     if (enabled_ && bubblewrap_.isEmpty())
         bubblewrap_ = QStandardPaths::findExecutable(QStringLiteral("bwrap"));
 }
@@ -203,21 +195,12 @@ void OfficeSandbox::probe() {
                        << QStringLiteral("--") << QStringLiteral("true"));
     int input = -1;
     if (!filter.isEmpty()) {
-        input = ::memfd_create("slidevane-office-probe", MFD_CLOEXEC);
-        if (input < 0 ||
-            ::write(input, filter.constData(), static_cast<size_t>(filter.size())) !=
-                filter.size() ||
-            ::lseek(input, 0, SEEK_SET) != 0) {
-            if (input >= 0) ::close(input);
+        input = ChildInputFile(filter, "slidevane-office-probe");
+        if (input < 0) {
             warn_(withoutSandbox(QStringLiteral("no descriptor for its filter")));
             return;
         }
-        trial.setChildProcessModifier([input] {
-            if (input == 3)
-                ::fcntl(3, F_SETFD, 0);
-            else
-                ::dup2(input, 3);
-        });
+        trial.setChildProcessModifier([input] { PlaceChildInput(input, 3); });
     }
     const auto closeInput = qScopeGuard([input] {
         if (input >= 0) ::close(input);
@@ -225,9 +208,9 @@ void OfficeSandbox::probe() {
     trial.setStandardInputFile(QProcess::nullDevice());
     trial.setStandardOutputFile(QProcess::nullDevice());
     trial.start();
-    if (!trial.waitForFinished(kProbeMilliseconds)) {
+    if (!trial.waitForFinished(int(kSandboxTrialWait.count()))) {
         trial.kill();
-        trial.waitForFinished(kProbeMilliseconds);
+        trial.waitForFinished(int(kSandboxTrialWait.count()));
         warn_(withoutSandbox(QStringLiteral("bubblewrap did not start (%1)")
                                  .arg(trial.error() == QProcess::FailedToStart
                                           ? trial.errorString()

@@ -1,10 +1,11 @@
 #pragma once
 
+#include "platform/office/office_settings.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
 
-#include <functional>
 #include <optional>
 #include <vector>
 
@@ -21,7 +22,7 @@ namespace slidevane {
 // cannot, the office runs as it is and one line on standard error says so.
 class OfficeSandbox {
   public:
-    using Warning = std::function<void(const QString& line)>;
+    using Warning = OfficeWarning;
 
     // `enabled` false: offices run unsandboxed, and nothing is said. `bubblewrap`: the bwrap
     // program; empty looks for "bwrap" on the search path. `warn` takes the one line (default:

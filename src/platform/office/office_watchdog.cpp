@@ -1,6 +1,7 @@
 #include "platform/office/office_watchdog.h"
 
 #include "platform/office/office_memory.h"
+#include "platform/office/office_tunables.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -20,7 +20,8 @@ class OfficeMemory;
 // limit meanwhile. The caller arms it around a blocking call; when the deadline passes first, or
 // the office holds more than the limit, the watchdog's own thread kills the process, which makes
 // the blocked call come back with an error. Calls into different offices may be watched at the
-// same time. The memory of the offices being watched is read a few times a second.
+// same time. The memory of the offices being watched is read a few times a second
+// (kMemoryInterval).
 // It also knows every process of the engine's offices, so that all of them can be killed at
 // once, from any thread, when the program is ended from outside and cannot wait for a call.
 class OfficeWatchdog {
@@ -40,10 +41,6 @@ class OfficeWatchdog {
         // own name, else the first process of this name below it (the office in its sandbox).
         std::string process;
     };
-
-    // How often the memory of watched offices is read: an office that grows a few hundred
-    // megabytes a second passes its limit by a fraction of that at most.
-    static constexpr std::chrono::milliseconds kMemoryInterval{150};
 
     // Watches one call while it lives.
     class Guard {

@@ -1,5 +1,7 @@
 #include "platform/office/running_offices.h"
 
+#include "platform/office/proc_file.h"
+
 #include <QDir>
 #include <QFile>
 #include <QHash>
@@ -7,42 +9,30 @@
 
 #include <utility>
 
+#include <cerrno>
+#include <csignal>
+
 namespace slidevane {
 
 namespace {
 
 struct ProcessStatus {
+    bool read = false;
     QByteArray name;
-    bool zombie = false;
+    bool ended = false;  // a zombie, or dead
     qint64 parent = -1;
 };
 
 ProcessStatus readStatus(const QString& path) {
     ProcessStatus status;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return status;
-    for (const QByteArray& line : file.readAll().split('\n')) {
-        const qsizetype colon = line.indexOf(':');
-        if (colon < 0) continue;
-        const QByteArray key = line.left(colon);
-        const QList<QByteArray> fields = line.mid(colon + 1).simplified().split(' ');
-        if (fields.isEmpty()) continue;
-        bool ok = false;
-        if (key == "Name") {
-            status.name = line.mid(colon + 1).trimmed();
-        } else if (key == "State") {
-            status.zombie = fields.first() == "Z" || fields.first() == "X";
-        } else if (key == "PPid") {
-            const qint64 value = fields.first().toLongLong(&ok);
-            if (ok) status.parent = value;
-        }
-    }
+    const ProcFile file(QFile::encodeName(path).toStdString());
+    if (file.empty()) return status;
+    status.read = true;
+    if (const auto name = file.field("Name")) status.name = QByteArray(name->data(), name->size());
+    if (const auto state = file.word("State")) status.ended = *state == "Z" || *state == "X";
+    if (const auto parent = file.number("PPid")) status.parent = *parent;
     return status;
 }
-
-}  // namespace
-
-namespace {
 
 // The processes of a /proc-style `processRoot` that run below `ancestor`, nearest first, and
 // which of them are offices.
@@ -57,7 +47,7 @@ QList<std::pair<qint64, bool>> descendants(const QString& processRoot, qint64 an
         const qint64 pid = entry.toLongLong(&numeric);
         if (!numeric) continue;
         const ProcessStatus status = readStatus(root.filePath(entry + QStringLiteral("/status")));
-        if (status.parent < 0 || status.zombie) continue;
+        if (status.parent < 0 || status.ended) continue;
         children.insert(status.parent, pid);
         isOffice.insert(pid, status.name == "soffice.bin");
     }
@@ -86,6 +76,16 @@ QList<qint64> findProcessesBelow(const QString& processRoot, qint64 ancestor) {
     QList<qint64> found;
     for (const auto& process : descendants(processRoot, ancestor)) found.append(process.first);
     return found;
+}
+
+bool ProcessRuns(qint64 pid) {
+    return pid > 0 && (::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM);
+}
+
+bool ProcessEnded(const QString& processRoot, qint64 pid) {
+    const ProcessStatus status =
+        readStatus(QDir(processRoot).filePath(QStringLiteral("%1/status").arg(pid)));
+    return !status.read || status.ended;
 }
 
 }  // namespace slidevane

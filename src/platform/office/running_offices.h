@@ -19,4 +19,11 @@ qint64 findOfficeBelow(const QString& processRoot, qint64 ancestor);
 // Every process below `ancestor` (a sandbox's own processes and the office), read the same way.
 QList<qint64> findProcessesBelow(const QString& processRoot, qint64 ancestor);
 
+// Whether a process with this id runs (one of another user's counts).
+bool ProcessRuns(qint64 pid);
+
+// Whether the process `pid`, which need not be the program's child, has ended: gone, or a zombie
+// nobody has reaped yet.
+bool ProcessEnded(const QString& processRoot, qint64 pid);
+
 }  // namespace slidevane

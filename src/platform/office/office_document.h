@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <QString>
+
+#include <com/sun/star/drawing/XDrawPages.hpp>
+#include <com/sun/star/lang/XComponent.hpp>
+
+#include <atomic>
+#include <deque>
+#include <future>
+#include <memory>
+
+namespace slidevane {
+
+class OfficeConnection;
+
+// A presentation loaded in the office (read-only, hidden, never stored).
+struct OfficeDocument {
+    OfficeDocument() = default;
+    // Removes the private copy, should the document go without being closed.
+    ~OfficeDocument();
+    OfficeDocument(const OfficeDocument&) = delete;
+    OfficeDocument& operator=(const OfficeDocument&) = delete;
+
+    std::shared_ptr<OfficeConnection> office;
+    css::uno::Reference<css::lang::XComponent> component;
+    css::uno::Reference<css::drawing::XDrawPages> pages;
+    qint32 slideCount = 0;
+    QString fileName;  // the user's file, as messages show it
+    // What the office opened instead of a file it cannot reach as it is: a read-only copy in
+    // the office's own folder, removed when the document closes. Empty: the file itself.
+    QByteArray privateCopy;
+    bool open = false;
+    // The next slides, in order, drawn on helper threads while the program handles the
+    // current one.
+    struct Ahead {
+        qint32 index;
+        std::future<QImage> picture;  // null when drawing failed
+    };
+    std::deque<Ahead> ahead;
+    qint32 lastCopied = 0;
+    // A presentation loaded ahead comes with the helper thread that draws its first slides,
+    // and the switch that stops it.
+    std::shared_ptr<std::atomic<bool>> stopDrawing;
+    std::future<void> drawing;
+
+    // Waits for the slides drawn ahead and drops them.
+    void dropAhead();
+};
+
+// Loads the file at `path` (any bytes, see PathFromBytes); Failure with a description when it is
+// missing, empty, unreadable, protected by a password or no presentation. A file the office
+// cannot reach as it is (hidden by its sandbox, or a name that is not text) is loaded from a
+// private copy.
+std::shared_ptr<OfficeDocument> loadPresentation(const std::shared_ptr<OfficeConnection>& office,
+                                                 const QString& path);
+
+// Closes without saving, and removes the private copy. A document whose office has gone counts
+// as closed.
+void closeDocument(OfficeDocument& document);
+
+// Closes `component` without saving; one that vetoes closing is disposed of. Inside a call into
+// its office; throws UNO exceptions.
+void closeComponent(const css::uno::Reference<css::lang::XComponent>& component);
+
+}  // namespace slidevane

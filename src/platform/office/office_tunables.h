@@ -1,0 +1,62 @@
+#pragma once
+
+// The office engine's fixed waits, intervals and counts, each with why it has its value. What a
+// user or a test may want to change is in OfficeSettings instead.
+
+#include <chrono>
+#include <cstddef>
+
+namespace slidevane {
+
+// More offices than this gain nothing on any machine the program runs on, and each costs a
+// start and a profile.
+inline constexpr int kMostOffices = 32;
+
+// Starts of the first office that failed in a row after which a job stops trying for the files
+// that are left: an office that will not start is not waited for once per file.
+inline constexpr int kFailedStartsToGiveUp = 2;
+
+// A new profile has the office finish its set-up and ask to be started again, once; more starts
+// than these in a row mean something else keeps it from coming up. On the program's thread...
+inline constexpr int kStartAttempts = 3;
+// ... and for a start in the background, counting the starts made again after the first.
+inline constexpr int kWarmRestarts = 3;
+
+// How often a starting office's pipe is tried: a start takes seconds, a try next to nothing.
+inline constexpr std::chrono::milliseconds kPipeRetryInterval{50};
+
+// An office asked to end is gone well within this (and a call to end it may take no longer);
+// one that is not is killed.
+inline constexpr std::chrono::milliseconds kShutdownWait{3000};
+
+// Killed offices have ended well within this; the temporary folder they wrote in goes only then.
+// Short, since the program itself is being ended from outside meanwhile.
+inline constexpr std::chrono::milliseconds kAbandonWait{500};
+
+// A killed process is reaped within this, however busy the machine.
+inline constexpr std::chrono::milliseconds kKillWait{10000};
+
+// How often a process whose end is awaited is looked at: its end is seen soon enough, and the
+// looks cost nothing worth counting.
+inline constexpr std::chrono::milliseconds kExitPollInterval{5};
+
+// How often the memory of watched offices is read: an office that grows a few hundred megabytes
+// a second passes its limit by a fraction of that at most.
+inline constexpr std::chrono::milliseconds kMemoryInterval{150};
+
+// A sandbox's processes and the office's own helpers number a handful; a search for the office
+// below them that meets far more has gone astray.
+inline constexpr std::size_t kMostProcessesSearched = 256;
+
+// How often the window's event loop looks whether the office starting in the background is
+// ready: the answer comes without a visible delay, and a look costs nothing worth counting.
+inline constexpr std::chrono::milliseconds kProbeInterval{20};
+
+// Bubblewrap's trial run ends within milliseconds where it works; one that has not ended after
+// this will not.
+inline constexpr std::chrono::milliseconds kSandboxTrialWait{10000};
+
+// The warm-up draws its slide at the usual resolution, the one most jobs use.
+inline constexpr double kWarmUpDotsPerInch = 96.0;
+
+}  // namespace slidevane

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+
+namespace slidevane {
+
+class Clipboard;
+struct OfficeSettings;
+
+// What a presentation open in an office needs of the engine that opened it. The engine's pool
+// of offices is one; a presentation sees no more of it than this.
+class PresentationHost {
+  public:
+    virtual ~PresentationHost() = default;
+
+    // The engine has ended: its presentations count as closed.
+    virtual bool closed() const = 0;
+    // The resolution slides are drawn at, and how many are drawn ahead.
+    virtual const OfficeSettings& settings() const = 0;
+    // A new private file name, without extension, for one drawn slide.
+    virtual QString renderFile() = 0;
+    // Where a copied slide goes.
+    virtual Clipboard& clipboard() = 0;
+    // A presentation was closed: its office is free for other work.
+    virtual void presentationClosed() = 0;
+};
+
+}  // namespace slidevane

@@ -1,0 +1,130 @@
+#include "platform/office/slide_drawing.h"
+
+#include "platform/office/drawn_slide.h"
+#include "platform/office/office_connection.h"
+#include "platform/office/uno_names.h"
+#include "platform/office/uno_values.h"
+
+#include <QFile>
+
+#include <com/sun/star/beans/XPropertySet.hpp>
+#include <com/sun/star/document/XExporter.hpp>
+#include <com/sun/star/document/XFilter.hpp>
+#include <com/sun/star/drawing/XDrawPage.hpp>
+
+#include <algorithm>
+#include <cmath>
+
+namespace slidevane {
+
+namespace {
+
+// The office honours the pixel size, and draws the page with its master objects and fields,
+// only for some formats; BMP is not one of them. Of those, TIFF costs it the least time: about
+// half of what PNG costs at any compression.
+constexpr char kDrawingMediaType[] = "image/tiff";
+constexpr char kDrawingExtension[] = "tif";
+
+// 1/100 mm to pixels.
+int toPixels(sal_Int32 hundredthsOfMillimetre, double dotsPerInch) {
+    return static_cast<int>(std::lround(hundredthsOfMillimetre * dotsPerInch / 2540.0));
+}
+
+QSize pagePixelSize(const Reference<css::drawing::XDrawPage>& page, double dotsPerInch) {
+    const Reference<css::beans::XPropertySet> size(page, UNO_QUERY_THROW);
+    sal_Int32 pageWidth = 0;
+    sal_Int32 pageHeight = 0;
+    size->getPropertyValue(::rtl::OUString("Width")) >>= pageWidth;
+    size->getPropertyValue(::rtl::OUString("Height")) >>= pageHeight;
+    return {std::max(1, toPixels(pageWidth, dotsPerInch)),
+            std::max(1, toPixels(pageHeight, dotsPerInch))};
+}
+
+Failure cannotDraw(qint32 index, const QString& reason) {
+    return Failure(fail::AutomationError,
+                   QStringLiteral("Cannot draw slide %1: %2").arg(index + 1).arg(reason));
+}
+
+}  // namespace
+
+QString drawingFile(const QString& renderFile) {
+    return renderFile + QLatin1Char('.') + QLatin1String(kDrawingExtension);
+}
+
+QSize slidePixelSize(const Reference<css::drawing::XDrawPages>& pages, qint32 index,
+                     double dotsPerInch) {
+    return pagePixelSize(
+        Reference<css::drawing::XDrawPage>(pages->getByIndex(index), UNO_QUERY_THROW), dotsPerInch);
+}
+
+QSize exportSlide(OfficeConnection& office, const Reference<css::drawing::XDrawPages>& pages,
+                  qint32 index, double dotsPerInch, const QString& renderFile) {
+    const Reference<css::drawing::XDrawPage> page(pages->getByIndex(index), UNO_QUERY_THROW);
+    const QSize pixels = pagePixelSize(page, dotsPerInch);
+
+    // The graphic export draws the page as the slide show does: no prompts of empty
+    // placeholders, no notes.
+    const Reference<css::document::XExporter> exporter(
+        office.createInstance("com.sun.star.drawing.GraphicExportFilter"), UNO_QUERY_THROW);
+    exporter->setSourceDocument(Reference<css::lang::XComponent>(page, UNO_QUERY_THROW));
+    const Sequence<css::beans::PropertyValue> filterData = properties({
+        property("PixelWidth", Any(sal_Int32(pixels.width()))),
+        property("PixelHeight", Any(sal_Int32(pixels.height()))),
+    });
+    const Sequence<css::beans::PropertyValue> descriptor = properties({
+        property("MediaType", Any(::rtl::OUString::createFromAscii(kDrawingMediaType))),
+        property("URL", Any(fileUrlOf(drawingFile(renderFile)))),
+        property("FilterData", Any(filterData)),
+    });
+    const Reference<css::document::XFilter> filter(exporter, UNO_QUERY_THROW);
+    if (!filter->filter(descriptor))
+        throw css::uno::RuntimeException(::rtl::OUString("The graphic export failed."), nullptr);
+    return pixels;
+}
+
+QImage drawSlide(OfficeConnection& office, const Reference<css::drawing::XDrawPages>& pages,
+                 qint32 index, double dotsPerInch, const QString& renderFile,
+                 DrawingThread thread) {
+    const QString file = drawingFile(renderFile);
+    QFile::remove(file);
+    QSize size;
+    const auto draw = [&] { size = exportSlide(office, pages, index, dotsPerInch, renderFile); };
+    if (thread == DrawingThread::Helper) {
+        if (!office.callInBackground(draw)) {
+            QFile::remove(file);
+            return QImage();
+        }
+        return ReadDrawnSlide(file, size, nullptr);
+    }
+    try {
+        office.call(draw);
+    } catch (const css::uno::Exception& e) {
+        QFile::remove(file);
+        throw cannotDraw(index, toQString(e.Message));
+    } catch (const Failure&) {
+        QFile::remove(file);
+        throw drawingFailure(office, index);
+    }
+    QString error;
+    QImage picture = ReadDrawnSlide(file, size, &error);
+    if (picture.isNull()) throw cannotDraw(index, error);
+    return picture;
+}
+
+std::future<QImage> drawSlideAhead(std::shared_ptr<OfficeConnection> office,
+                                   Reference<css::drawing::XDrawPages> pages, qint32 index,
+                                   double dotsPerInch, QString renderFile) {
+    return std::async(std::launch::async, [office = std::move(office), pages = std::move(pages),
+                                           index, dotsPerInch, renderFile = std::move(renderFile)] {
+        return drawSlide(*office, pages, index, dotsPerInch, renderFile, DrawingThread::Helper);
+    });
+}
+
+Failure drawingFailure(const OfficeConnection& office, qint32 index) {
+    const QString reason = office.memoryReason();
+    if (reason.isEmpty()) return currentFailure();
+    return Failure(fail::OutOfMemory,
+                   QStringLiteral("Cannot draw slide %1: %2").arg(index + 1).arg(reason));
+}
+
+}  // namespace slidevane

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "common/failure.h"
+
+#include <QImage>
+#include <QSize>
+#include <QString>
+
+#include <com/sun/star/drawing/XDrawPages.hpp>
+
+#include <future>
+#include <memory>
+
+namespace slidevane {
+
+class OfficeConnection;
+
+// Which thread waits for a drawing. The job's thread learns why one failed and ends an office
+// that stopped answering; a helper thread drawing ahead only learns that it failed, and leaves
+// the office to the job's thread, where the same slide is drawn again and fails with its reason.
+enum class DrawingThread { Job, Helper };
+
+// Slide `index` (from 0) of `pages`, drawn by `office` as in a slide show, `dotsPerInch` pixels
+// per inch, and read back as an opaque picture. The office draws into `renderFile` plus the
+// drawing's extension, a private file that goes again. On the job's thread a failure is thrown,
+// naming the slide; on a helper thread it is a null picture.
+QImage drawSlide(OfficeConnection& office,
+                 const css::uno::Reference<css::drawing::XDrawPages>& pages, qint32 index,
+                 double dotsPerInch, const QString& renderFile, DrawingThread thread);
+
+// The same, started on a helper thread of its own.
+std::future<QImage> drawSlideAhead(std::shared_ptr<OfficeConnection> office,
+                                   css::uno::Reference<css::drawing::XDrawPages> pages,
+                                   qint32 index, double dotsPerInch, QString renderFile);
+
+// Only has `office` draw slide `index` into `renderFile` plus the drawing's extension, for a
+// caller already inside a call into it that removes the drawing itself (drawingFile); answers
+// the picture's pixel size. Throws UNO exceptions.
+QSize exportSlide(OfficeConnection& office,
+                  const css::uno::Reference<css::drawing::XDrawPages>& pages, qint32 index,
+                  double dotsPerInch, const QString& renderFile);
+// The file the office draws into for `renderFile`.
+QString drawingFile(const QString& renderFile);
+
+// The size in pixels of slide `index` drawn at `dotsPerInch`. Throws UNO exceptions.
+QSize slidePixelSize(const css::uno::Reference<css::drawing::XDrawPages>& pages, qint32 index,
+                     double dotsPerInch);
+
+// The failure being handled, or, for an office ended for the memory slide `index` made it take,
+// one that names the slide.
+Failure drawingFailure(const OfficeConnection& office, qint32 index);
+
+}  // namespace slidevane
