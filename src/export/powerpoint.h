@@ -44,9 +44,6 @@ struct ExportServices {
     WorkerPool* workers = nullptr;
 };
 
-// The file name's base: everything before its last ".", empty for a name without one.
-QString BaseNameOf(const QString& path);
-
 // Slide image names: folder + base + "_Slide" + number + extension.
 QString SlideFileName(const QString& folder, const QString& base, int number,
                       const QString& extension);
