@@ -109,17 +109,13 @@ struct Shown {
 bool CombineImages(Prompts& prompts, FileSystem& fs, EventLoop& events, PictureBox& canvas,
                    const QString& outFile, qint16 topToBottom, const QStringList& names) {
     Procedure p(prompts, tags::Powerpoint_CombineImages);
-    // 100-106
     qint32 largestHeight = 0, largestWidth = 0, totalWidth = 0, totalHeight = 0;
     qint32 w = 0, h = 0;
-    p.run(108, [&] { canvas.setScaleMode(PictureBox::ScaleMode::Pixels); });
-    p.run(110, [&] { canvas.setAutoRedraw(true); });
-    p.run(112, [&] { canvas.clear(); });
 
     // The slides are laid out on the canvas first, without being painted: the canvas only
-    // keeps the size, and a cleared canvas allocates no surface. The joined image is then
-    // written row by row from the slide files, so its memory does not grow with the number of
-    // slides (a 300 dpi stack of 25 slides would be a 200-megapixel canvas).
+    // keeps the size. The joined image is then written row by row from the slide files, so its
+    // memory does not grow with the number of slides (a 300 dpi stack of 25 slides would be a
+    // 200-megapixel canvas).
     const bool leftToRight = topToBottom == 0;
     std::vector<Piece> pieces;
     Shown shown;
@@ -180,8 +176,6 @@ bool CombineImages(Prompts& prompts, FileSystem& fs, EventLoop& events, PictureB
     if (written) {
         for (const QString& name : names) p.run(146, [&] { DeleteFileQuietly(fs, events, name); });
     }
-    p.run(152, [&] { canvas.setAutoRedraw(false); });
-    p.run(154, [&] { canvas.clear(); });
     return written;
 }
 

@@ -352,8 +352,6 @@ TEST_F(CombineImagesTest, EmptyListWritesNothingAndReportsNothing) {
 
 TEST_F(CombineImagesTest, CanvasIsLeftClearedWithoutPersistentDrawing) {
     combine(kLeftToRight, writeSlides({{40, 30, 0}, {20, 30, 96}}));
-    EXPECT_FALSE(canvas.autoRedraw());
-    EXPECT_EQ(canvas.scaleMode(), PictureBox::ScaleMode::Pixels);
     EXPECT_EQ(canvas.size(), QSize(60, 30));  // the last size stays
     EXPECT_EQ(strayPixels(canvas.image(), {0, 0, 60, 30}, background), 0);
 }
