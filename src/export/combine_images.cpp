@@ -107,7 +107,7 @@ struct Shown {
 }  // namespace
 
 bool CombineImages(Prompts& prompts, FileSystem& fs, EventLoop& events, PictureBox& canvas,
-                   const QString& outFile, qint16 topToBottom, const QStringList& names) {
+                   const QString& outFile, bool topToBottom, const QStringList& names) {
     Procedure p(prompts, tags::Powerpoint_CombineImages);
     qint32 largestHeight = 0, largestWidth = 0, totalWidth = 0, totalHeight = 0;
     qint32 w = 0, h = 0;
@@ -116,7 +116,7 @@ bool CombineImages(Prompts& prompts, FileSystem& fs, EventLoop& events, PictureB
     // keeps the size. The joined image is then written row by row from the slide files, so its
     // memory does not grow with the number of slides (a 300 dpi stack of 25 slides would be a
     // 200-megapixel canvas).
-    const bool leftToRight = topToBottom == 0;
+    const bool leftToRight = !topToBottom;
     std::vector<Piece> pieces;
     Shown shown;
     QStringList unread;
@@ -179,8 +179,7 @@ bool CombineImages(Prompts& prompts, FileSystem& fs, EventLoop& events, PictureB
     return written;
 }
 
-bool Powerpoint::CombineImages(const QString& outFile, qint16 topToBottom,
-                               const QStringList& names) {
+bool Powerpoint::CombineImages(const QString& outFile, bool topToBottom, const QStringList& names) {
     const bool written = slidevane::CombineImages(services_.prompts, services_.fs, services_.events,
                                                   canvas_, outFile, topToBottom, names);
     if (written) ++joinedImagesWritten_;

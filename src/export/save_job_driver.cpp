@@ -18,11 +18,6 @@
 
 namespace slidevane {
 
-namespace {
-constexpr qint16 kTrue = -1;
-constexpr qint16 kFalse = 0;
-}  // namespace
-
 SaveJobDriver::SaveJobDriver(ExportServices services, SaveJobWindow& window, PictureBox& creator,
                              PictureBox& canvas, qint16& imageLayout, QString programFolder,
                              QWidget* dialogParent)
@@ -39,8 +34,8 @@ void SaveJobDriver::PushButton2_Click() {
     Procedure p(services_.prompts, tags::Form1_PushButton2_Click);
     Prompts& prompts = services_.prompts;
 
-    if (p.test(100, [&] { return window_.IsSaving() != kFalse; })) return;
-    p.run(102, [&] { window_.IsSaving() = kTrue; });
+    if (p.test(100, [&] { return window_.IsSaving(); })) return;
+    p.run(102, [&] { window_.IsSaving() = true; });
     if (p.test(104, [&] { return window_.fileCount() > 0; })) {
         if (p.test(106, [&] {
                 return FolderExists(services_.fs, window_.outputFolderText()) == true;
@@ -149,7 +144,7 @@ void SaveJobDriver::PushButton2_Click() {
     } else {
         p.run(176, [&] { prompts.message(QStringLiteral("No files added.")); });
     }
-    p.run(178, [&] { window_.IsSaving() = kFalse; });
+    p.run(178, [&] { window_.IsSaving() = false; });
 }
 
 void SaveJobDriver::askToStop() {
