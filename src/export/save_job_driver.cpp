@@ -18,6 +18,29 @@
 
 namespace slidevane {
 
+namespace {
+
+// Which option each file is saved with is asked anew for every file, one option after the
+// other in selector order: a test, then the save statement of the option it finds.
+struct OptionLines {
+    SaveOption option;
+    int test;
+    int save;
+};
+constexpr OptionLines kOptionLines[] = {{SaveOption::EachSlide, 138, 140},
+                                        {SaveOption::AllSlidesAsOne, 142, 144},
+                                        {SaveOption::FirstSlide, 146, 148},
+                                        {SaveOption::SecondSlide, 150, 152},
+                                        {SaveOption::XSlide, 154, 156}};
+
+// The slide number typed for "x slide" (Failure 6 when it does not fit); the other options
+// need none.
+qint16 chosenSlide(SaveOption option, const QString& answer) {
+    return option == SaveOption::XSlide ? ToInt16(answer) : qint16(0);
+}
+
+}  // namespace
+
 SaveJobDriver::SaveJobDriver(ExportServices services, SaveJobWindow& window, PictureBox& creator,
                              PictureBox& canvas, qint16& imageLayout, QString programFolder,
                              QWidget* dialogParent)
@@ -48,10 +71,7 @@ void SaveJobDriver::PushButton2_Click() {
 
                 QString answer;
                 bool cancelled = false;
-                if (p.test(114, [&] {
-                        return window_.saveOptionText().contains(QStringLiteral("x slide"),
-                                                                 Qt::CaseInsensitive);
-                    })) {
+                if (p.test(114, [&] { return chosenOption() == SaveOption::XSlide; })) {
                     // Asked until the answer is numeric; Cancel ends the job before it starts.
                     for (;;) {
                         p.run(116, [&] {
@@ -67,9 +87,8 @@ void SaveJobDriver::PushButton2_Click() {
                             });
                         if (p.test(122, [&] { return IsNumeric(answer); })) break;
                     }
-                } else if (p.test(124, [&] {
-                               return window_.saveOptionText() == option::AllSlidesAsOne;
-                           })) {
+                } else if (p.test(124,
+                                  [&] { return chosenOption() == SaveOption::AllSlidesAsOne; })) {
                     p.run(126, [&] {
                         Form2 dialog(imageLayout_, prompts, services_.fs, programFolder_,
                                      dialogParent_);
@@ -107,23 +126,15 @@ void SaveJobDriver::PushButton2_Click() {
 
                             // Read anew for every file: a change during the job applies from the
                             // next file on.
-                            const auto selected = [&] { return window_.saveOptionText(); };
-                            if (p.test(138, [&] { return selected() == option::EachSlide; })) {
-                                p.run(140, [&] { powerpoint_.SaveEachSlideAsImage(path); });
-                            } else if (p.test(142, [&] {
-                                           return selected() == option::AllSlidesAsOne;
-                                       })) {
-                                p.run(144, [&] { powerpoint_.SaveAllSlidesAsOneImage(path); });
-                            } else if (p.test(146,
-                                              [&] { return selected() == option::FirstSlide; })) {
-                                p.run(148, [&] { powerpoint_.SaveXSlideAsImage(path, 1); });
-                            } else if (p.test(150,
-                                              [&] { return selected() == option::SecondSlide; })) {
-                                p.run(152, [&] { powerpoint_.SaveXSlideAsImage(path, 2); });
-                            } else if (p.test(154, [&] { return selected() == option::XSlide; })) {
-                                p.run(156, [&] {
-                                    powerpoint_.SaveXSlideAsImage(path, ToInt16(answer));
-                                });
+                            for (const OptionLines& lines : kOptionLines) {
+                                const SaveOption option = lines.option;
+                                if (p.test(lines.test, [&] { return chosenOption() == option; })) {
+                                    p.run(lines.save, [&] {
+                                        SaveFile(powerpoint_, option, path,
+                                                 chosenSlide(option, answer));
+                                    });
+                                    break;
+                                }
                             }
                         }
                     }
@@ -154,22 +165,19 @@ void SaveJobDriver::askToStop() {
         stopAsked_ = true;
 }
 
+std::optional<SaveOption> SaveJobDriver::chosenOption() const {
+    return SaveOptionFromText(window_.saveOptionText());
+}
+
 void SaveJobDriver::expectFiles(const QString& answer) {
     // Only a hint, so that the engine can load the next presentation while the job works on
     // the current one; a failure here is not the job's and shows nowhere.
     try {
-        const QString selected = window_.saveOptionText();
-        qint16 slide = 0;
-        if (selected == option::FirstSlide) {
-            slide = 1;
-        } else if (selected == option::SecondSlide) {
-            slide = 2;
-        } else if (selected == option::XSlide) {
-            slide = ToInt16(answer);
-            if (slide < 1) return;
-        } else if (selected != option::EachSlide && selected != option::AllSlidesAsOne) {
-            return;
-        }
+        const std::optional<SaveOption> option = chosenOption();
+        if (!option) return;
+        const qint16 slide = CopiedSlide(*option, chosenSlide(*option, answer));
+        // A slide number below 1 names no slide of any file.
+        if (*option == SaveOption::XSlide && slide < 1) return;
         QStringList paths;
         const int count = window_.fileCount();
         for (int i = 1; i <= count; ++i) paths.append(window_.fileAt(i));

@@ -1,8 +1,11 @@
 #pragma once
 
 #include "export/powerpoint.h"
+#include "export/save_options.h"
 
 #include <QString>
+
+#include <optional>
 
 class QWidget;
 
@@ -31,6 +34,8 @@ class SaveJobDriver {
     void askToStop();
 
   private:
+    // The option chosen on the window now; none when no option is chosen.
+    std::optional<SaveOption> chosenOption() const;
     // Tells the engine which presentations the job opens, in order, and which slides it copies.
     void expectFiles(const QString& answer);
 
