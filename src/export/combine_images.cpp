@@ -29,7 +29,8 @@ qint32 checkedAdd(qint32 a, qint32 b) {
     return sum;
 }
 
-// A picture's side in pixels, by way of the HIMETRIC size the platform reports for pictures.
+// A side in pixels after the round trip through HIMETRIC at 96 dpi that the layout measures
+// with; it gives every side back unchanged (see the Units tests).
 qint32 sideInPixels(int side) {
     return HimetricToPixels(PixelsToHimetric(side));
 }

@@ -176,8 +176,8 @@ TEST_F(CombineImagesTest, LayoutTable) {
     }
 }
 
-// The join as the canvas did it originally: the surface grows at every slide, and an
-// unloadable slide repeats the picture before it. The result must be the same, byte for byte.
+// The join painted on a canvas that grows at every slide, an unloadable slide repeating the
+// picture before it. The streamed join must give the same file, byte for byte.
 QImage growingJoin(const QStringList& names, bool topToBottom, QColor background) {
     QImage canvas, picture;
     int largestWidth = 0, largestHeight = 0, totalWidth = 0, totalHeight = 0, w = 0, h = 0;
