@@ -60,7 +60,7 @@ int joinChild(const QString& outFile, const QString& direction, const QStringLis
     LocalFileSystem fs;
     QtEventLoop events;
     PictureBox canvas;
-    CombineImages(prompts, fs, events, canvas, outFile, direction == "ttb" ? -1 : 0, names);
+    CombineImages(prompts, fs, events, canvas, outFile, direction == "ttb", names);
     return prompts.reports == 0 ? 0 : 1;
 }
 

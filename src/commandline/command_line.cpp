@@ -9,8 +9,6 @@ namespace {
 // More would only compete for the same cores and memory.
 constexpr int kMostOfficesAsked = 32;
 
-using Save = CommandLineJobRequest::Save;
-
 CommandLine usageError(const QString& problem) {
     CommandLine line;
     line.action = CommandLine::Action::UsageError;
@@ -76,7 +74,7 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
             if (i + 1 >= arguments.size()) return std::nullopt;
             return arguments.at(++i);
         };
-        const auto choose = [&](Save save) -> bool {
+        const auto choose = [&](SaveOption save) -> bool {
             if (!saveOption.isEmpty() && saveOption != name) return false;
             saveOption = name;
             job.save = save;
@@ -101,11 +99,11 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
             return line;
         }
         if (name == QLatin1String("--each")) {
-            if (!choose(Save::EachSlide)) return oneSaveOption();
+            if (!choose(SaveOption::EachSlide)) return oneSaveOption();
         } else if (name == QLatin1String("--first")) {
-            if (!choose(Save::FirstSlide)) return oneSaveOption();
+            if (!choose(SaveOption::FirstSlide)) return oneSaveOption();
         } else if (name == QLatin1String("--second")) {
-            if (!choose(Save::SecondSlide)) return oneSaveOption();
+            if (!choose(SaveOption::SecondSlide)) return oneSaveOption();
         } else if (name == QLatin1String("--keep-folders")) {
             job.keepFolders = true;
         } else if (name == QLatin1String("--verbose") || name == QLatin1String("-v")) {
@@ -125,7 +123,7 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
                     return usageError(QStringLiteral("--slide needs a slide number from 1 to "
                                                      "32767, not \"%1\".")
                                           .arg(*given));
-                if (!choose(Save::OneSlide)) return oneSaveOption();
+                if (!choose(SaveOption::XSlide)) return oneSaveOption();
                 job.slide = *number;
             } else if (name == QLatin1String("--joined")) {
                 if (*given != QLatin1String("top-to-bottom") &&
@@ -133,7 +131,7 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
                     return usageError(QStringLiteral("--joined needs top-to-bottom or "
                                                      "left-to-right, not \"%1\".")
                                           .arg(*given));
-                if (!choose(Save::AllSlidesJoined)) return oneSaveOption();
+                if (!choose(SaveOption::AllSlidesAsOne)) return oneSaveOption();
                 job.imageLayout = *given == QLatin1String("top-to-bottom") ? 1 : 2;
             } else if (name == QLatin1String("--resolution")) {
                 job.resolution = ParseResolution(*given);

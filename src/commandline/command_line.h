@@ -1,5 +1,6 @@
 #pragma once
 
+#include "export/save_options.h"
 #include "platform/settings_keys.h"
 
 #include <QString>
@@ -22,16 +23,14 @@ struct Shard {
 // One job asked for on the command line:
 //   slidevane [options] FILE_OR_FOLDER... --output DIR
 struct CommandLineJobRequest {
-    enum class Save { EachSlide, FirstSlide, SecondSlide, OneSlide, AllSlidesJoined };
-
     QStringList inputs;  // files and folders, in the order given
     // Files that name more inputs, one a line ("-": standard input); theirs follow `inputs`, list
     // by list.
     QStringList fileLists;
     QString outputFolder;  // as given
-    Save save = Save::EachSlide;
-    qint16 slide = 0;               // for OneSlide
-    qint16 imageLayout = 1;         // for AllSlidesJoined: 1 top to bottom, 2 left to right
+    SaveOption save = SaveOption::EachSlide;
+    qint16 slide = 0;               // for XSlide (--slide N)
+    qint16 imageLayout = 1;         // for AllSlidesAsOne: 1 top to bottom, 2 left to right
     std::optional<int> resolution;  // none: 96 dpi
     // Files of folders: "*." + extension, as "Add All Files In Folder" takes them.
     QString extension = settings_key::kDefaultExtension;

@@ -27,8 +27,6 @@ namespace slidevane {
 
 namespace {
 
-using Save = CommandLineJobRequest::Save;
-
 // An argument's path made absolute and clean; its bytes are kept as they are.
 QString absolutePath(const QString& path) {
     if (path.startsWith(QLatin1Char('/'))) return QDir::cleanPath(path);
@@ -171,35 +169,9 @@ QString noFilesAdded(const CommandLineJobRequest& request) {
 
 // Why a file without a failure report still gave no image.
 QString nothingWritten(const CommandLineJobRequest& request) {
-    switch (request.save) {
-        case Save::EachSlide:
-        case Save::AllSlidesJoined:
-            return QStringLiteral("no image was written: the presentation has no slides.");
-        case Save::FirstSlide:
-            return QStringLiteral("no image was written: the presentation has no slide 1.");
-        case Save::SecondSlide:
-            return QStringLiteral("no image was written: the presentation has no slide 2.");
-        case Save::OneSlide:
-            break;
-    }
-    return QStringLiteral("no image was written: the presentation has no slide %1.")
-        .arg(request.slide);
-}
-
-// The slide the job copies from every file (0: all of them), as the engine's hint takes it.
-qint16 expectedSlide(const CommandLineJobRequest& request) {
-    switch (request.save) {
-        case Save::FirstSlide:
-            return 1;
-        case Save::SecondSlide:
-            return 2;
-        case Save::OneSlide:
-            return request.slide;
-        case Save::EachSlide:
-        case Save::AllSlidesJoined:
-            break;
-    }
-    return 0;
+    const qint16 slide = CopiedSlide(request.save, request.slide);
+    if (slide == 0) return QStringLiteral("no image was written: the presentation has no slides.");
+    return QStringLiteral("no image was written: the presentation has no slide %1.").arg(slide);
 }
 
 // The summary line: files, images written, files failed.
@@ -267,7 +239,7 @@ int RunCommandLineJob(const CommandLineServices& s, const CommandLineJobRequest&
     // written.
     QStringList paths;
     for (const ListedFile& file : files) paths << file.path;
-    s.services.engine.expect(paths, expectedSlide(request));
+    s.services.engine.expect(paths, CopiedSlide(request.save, request.slide));
 
     PictureBox creator;
     creator.setAutoSize(true);
@@ -291,7 +263,7 @@ int RunCommandLineJob(const CommandLineServices& s, const CommandLineJobRequest&
                     .arg(DisplayPath(name), QString::number(i + 1), QString::number(files.size())));
         s.prompts.setCurrentFile(name);
         const int reportsBefore = s.prompts.reports();
-        const bool joined = request.save == Save::AllSlidesJoined;
+        const bool joined = request.save == SaveOption::AllSlidesAsOne;
         const int writtenBefore =
             joined ? powerpoint.joinedImagesWritten() : powerpoint.slideImagesWritten();
         bool placed = true;
@@ -304,23 +276,7 @@ int RunCommandLineJob(const CommandLineServices& s, const CommandLineJobRequest&
             }
         }
         if (placed) {
-            switch (request.save) {
-                case Save::EachSlide:
-                    powerpoint.SaveEachSlideAsImage(path);
-                    break;
-                case Save::AllSlidesJoined:
-                    powerpoint.SaveAllSlidesAsOneImage(path);
-                    break;
-                case Save::FirstSlide:
-                    powerpoint.SaveXSlideAsImage(path, 1);
-                    break;
-                case Save::SecondSlide:
-                    powerpoint.SaveXSlideAsImage(path, 2);
-                    break;
-                case Save::OneSlide:
-                    powerpoint.SaveXSlideAsImage(path, request.slide);
-                    break;
-            }
+            SaveFile(powerpoint, request.save, path, request.slide);
             s.services.events.yield();
         }
         bool fileFailed = !placed;

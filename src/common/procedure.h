@@ -110,7 +110,6 @@ class Procedure {
     void quiet() { quiet_ = true; }
 
     const QString& tag() const { return tag_; }
-    int lastLine() const { return lastLine_; }
 
   private:
     struct Pending {

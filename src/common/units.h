@@ -16,8 +16,8 @@ qint64 PixelsToTwips(int pixels);
 // A window geometry given in twips, in whole pixels.
 QRect TwipsRect(int left, int top, int width, int height);
 
-// A picture's size as the platform reports it, in HIMETRIC (hundredths of a millimetre), and
-// back to pixels with halves rounded to the even neighbour. Both at kScreenDpi.
+// Pixels to HIMETRIC (hundredths of a millimetre) and back, each rounded to the nearest whole
+// unit with halves to the even neighbour; both at kScreenDpi.
 qint32 PixelsToHimetric(int pixels);
 int HimetricToPixels(qint32 himetric);
 

@@ -29,7 +29,8 @@ qint32 checkedAdd(qint32 a, qint32 b) {
     return sum;
 }
 
-// A picture's side in pixels, by way of the HIMETRIC size the platform reports for pictures.
+// A side in pixels after the round trip through HIMETRIC at 96 dpi that the layout measures
+// with; it gives every side back unchanged (see the Units tests).
 qint32 sideInPixels(int side) {
     return HimetricToPixels(PixelsToHimetric(side));
 }
@@ -107,20 +108,16 @@ struct Shown {
 }  // namespace
 
 bool CombineImages(Prompts& prompts, FileSystem& fs, EventLoop& events, PictureBox& canvas,
-                   const QString& outFile, qint16 topToBottom, const QStringList& names) {
+                   const QString& outFile, bool topToBottom, const QStringList& names) {
     Procedure p(prompts, tags::Powerpoint_CombineImages);
-    // 100-106
     qint32 largestHeight = 0, largestWidth = 0, totalWidth = 0, totalHeight = 0;
     qint32 w = 0, h = 0;
-    p.run(108, [&] { canvas.setScaleMode(PictureBox::ScaleMode::Pixels); });
-    p.run(110, [&] { canvas.setAutoRedraw(true); });
-    p.run(112, [&] { canvas.clear(); });
 
     // The slides are laid out on the canvas first, without being painted: the canvas only
-    // keeps the size, and a cleared canvas allocates no surface. The joined image is then
-    // written row by row from the slide files, so its memory does not grow with the number of
-    // slides (a 300 dpi stack of 25 slides would be a 200-megapixel canvas).
-    const bool leftToRight = topToBottom == 0;
+    // keeps the size. The joined image is then written row by row from the slide files, so its
+    // memory does not grow with the number of slides (a 300 dpi stack of 25 slides would be a
+    // 200-megapixel canvas).
+    const bool leftToRight = !topToBottom;
     std::vector<Piece> pieces;
     Shown shown;
     QStringList unread;
@@ -180,13 +177,10 @@ bool CombineImages(Prompts& prompts, FileSystem& fs, EventLoop& events, PictureB
     if (written) {
         for (const QString& name : names) p.run(146, [&] { DeleteFileQuietly(fs, events, name); });
     }
-    p.run(152, [&] { canvas.setAutoRedraw(false); });
-    p.run(154, [&] { canvas.clear(); });
     return written;
 }
 
-bool Powerpoint::CombineImages(const QString& outFile, qint16 topToBottom,
-                               const QStringList& names) {
+bool Powerpoint::CombineImages(const QString& outFile, bool topToBottom, const QStringList& names) {
     const bool written = slidevane::CombineImages(services_.prompts, services_.fs, services_.events,
                                                   canvas_, outFile, topToBottom, names);
     if (written) ++joinedImagesWritten_;

@@ -10,13 +10,15 @@ class FileSystem;
 class PictureBox;
 class Prompts;
 
-// Joins slide image files into one JPEG on the off-screen canvas: side by side when
-// topToBottom is 0, stacked otherwise (true is -1), with a 50-twip strip of background below
-// a stack. The slide files are deleted once the joined image is written, and kept when it is
-// not. Failures are reported with the tag "in Pelmora2021/08/31.Powerpoint.CombineImages " and
-// the step's line: an unloadable slide is reported at line 116 (the layout goes on with the
-// picture before it), and then no joined image is written (line 150), since it would show a
-// slide twice; a failed final write is reported at line 150. An empty list writes nothing.
+// Joins slide image files into one JPEG on the off-screen canvas: stacked when topToBottom,
+// side by side otherwise, with a 50-twip strip of background below a stack. The slide files
+// are deleted once the joined image is written; when it is not, they are left where they are
+// for the caller (the exports keep them in the program's private folder until the join, and
+// move them to the output folder as slide images when it fails). Failures are reported with
+// the tag "in Pelmora2021/08/31.Powerpoint.CombineImages " and the step's line: an unloadable
+// slide is reported at line 116 (the layout goes on with the picture before it), and then no
+// joined image is written (line 150), since it would show a slide twice; a failed final write
+// is reported at line 150. An empty list writes nothing.
 //
 // The canvas keeps the join's layout and size but is never painted: the joined image is
 // written row by row straight from the slide files (a stack one slide at a time, a row of
@@ -25,7 +27,7 @@ class Prompts;
 // 150 in words before anything is written, and keeps the slide images.
 // Answers whether the joined image was written.
 bool CombineImages(Prompts& prompts, FileSystem& fs, EventLoop& events, PictureBox& canvas,
-                   const QString& outFile, qint16 topToBottom, const QStringList& names);
+                   const QString& outFile, bool topToBottom, const QStringList& names);
 
 // Height in twips of the background strip below a top-to-bottom join.
 inline constexpr qint64 kStackStripTwips = 50;

@@ -20,7 +20,8 @@ struct ExportSession {
     std::unique_ptr<Presentation> presentation;
 };
 
-// Lines 100 to 122 of every export: base name, new instance, made visible, presentation opened.
+// How every export opens its file, in statements 100 to 122: the base name, an instance of its
+// own made visible, and the presentation opened.
 void beginExport(Procedure& p, PresentationEngine& engine, const QString& path, ExportSession& s);
 
 // Failure 52 when the longest image name of a file, base + "_Slide" + `lastSlide` + ".jpg" (and

@@ -2,18 +2,16 @@
 
 #include "common/failure.h"
 
+#include "export/jpeg_errors.h"
 #include "export/output_file.h"
 
 #include <QBuffer>
 
-#include <csetjmp>
-#include <cstdio>  // jpeglib.h needs FILE and size_t
 #include <cstring>
 #include <functional>
 #include <vector>
 
 #include <jerror.h>
-#include <jpeglib.h>
 
 namespace slidevane {
 
@@ -34,19 +32,6 @@ constexpr int kFullColourQuality = 90;
     throw Failure(fail::InvalidProcedureCall,
                   QStringLiteral("Cannot save the image. GDI+ Error:") + QString::number(number));
 }
-
-// libjpeg leaves a failed call through error_exit; it jumps back to encode() instead of
-// exiting the process.
-struct ErrorManager {
-    jpeg_error_mgr pub;
-    std::jmp_buf jump;
-};
-
-void onError(j_common_ptr cinfo) {
-    std::longjmp(reinterpret_cast<ErrorManager*>(cinfo->err)->jump, 1);
-}
-
-void onMessage(j_common_ptr) {}  // warnings are not the user's business
 
 // Streams the compressed data to the device in fixed-size pieces, so that a joined image of
 // hundreds of megapixels never exists as one JPEG buffer in memory.
@@ -87,7 +72,7 @@ J_COLOR_SPACE directColourSpace(QImage::Format format) {
         // 0xffRRGGBB words; alpha is ignored, as a conversion to RGB888 does.
         case QImage::Format_RGB32:
         case QImage::Format_ARGB32:
-            return Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? JCS_EXT_BGRX : JCS_EXT_XRGB;
+            return kJpegRgb32;
         case QImage::Format_RGBX8888:
         case QImage::Format_RGBA8888:
             return JCS_EXT_RGBX;
@@ -122,11 +107,9 @@ struct RowInput {
 // source is called between libjpeg calls, never inside one.
 int encode(const RowInput& input, QIODevice& device, int quality) {
     jpeg_compress_struct cinfo{};
-    ErrorManager errors;
+    JpegErrors errors;
     Destination dest;
-    cinfo.err = jpeg_std_error(&errors.pub);
-    errors.pub.error_exit = onError;
-    errors.pub.output_message = onMessage;
+    cinfo.err = errors.install();
     if (setjmp(errors.jump)) {
         const int code = errors.pub.msg_code;
         jpeg_destroy_compress(&cinfo);
@@ -236,8 +219,7 @@ QByteArray EncodeJpeg(const QImage& picture, quint8 quality) {
 void SaveRowsAsJpg(QSize size, const JpegRowSource& rows, const QString& fileName, quint8 quality) {
     if (size.isEmpty()) raise(jpeg_error::EmptyPicture);
     std::vector<uchar> row(static_cast<size_t>(size.width()) * 4);
-    const J_COLOR_SPACE rgb32 = Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? JCS_EXT_BGRX : JCS_EXT_XRGB;
-    write({size, rgb32, 4,
+    write({size, kJpegRgb32, 4,
            [&](int y) {
                rows(y, row.data());
                return static_cast<const uchar*>(row.data());

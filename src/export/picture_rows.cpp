@@ -2,35 +2,17 @@
 
 #include "common/failure.h"
 #include "common/paths.h"
+#include "export/jpeg_errors.h"
 
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
 
-#include <csetjmp>
-#include <cstdio>  // jpeglib.h needs FILE and size_t
 #include <cstring>
-
-#include <jpeglib.h>
 
 namespace slidevane {
 
 namespace {
-
-// libjpeg leaves a failed call through error_exit; it jumps back to the caller instead of
-// exiting the process.
-struct ErrorManager {
-    jpeg_error_mgr pub;
-    std::jmp_buf jump;
-};
-
-void onError(j_common_ptr cinfo) {
-    std::longjmp(reinterpret_cast<ErrorManager*>(cinfo->err)->jump, 1);
-}
-
-void onMessage(j_common_ptr) {}  // warnings (a file cut short, say) are read past, as Qt does
-
-constexpr J_COLOR_SPACE kRgb32 = Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? JCS_EXT_BGRX : JCS_EXT_XRGB;
 
 // The image reader's limit on one picture's memory, which decides what counts as loadable.
 bool beyondReaderLimit(QSize size) {
@@ -51,7 +33,7 @@ struct PictureRows::Decoder {
     // A JPEG being decoded.
     std::FILE* file = nullptr;
     jpeg_decompress_struct cinfo{};
-    ErrorManager errors{};
+    JpegErrors errors{};
     bool created = false;
     // Any other picture, read whole.
     QImage whole;
@@ -66,9 +48,7 @@ struct PictureRows::Decoder {
 
     // Header and start of decompression; false when libjpeg refuses the file.
     bool startJpeg() {
-        cinfo.err = jpeg_std_error(&errors.pub);
-        errors.pub.error_exit = onError;
-        errors.pub.output_message = onMessage;
+        cinfo.err = errors.install();
         if (setjmp(errors.jump)) return false;
         jpeg_create_decompress(&cinfo);
         created = true;
@@ -77,7 +57,7 @@ struct PictureRows::Decoder {
         if (cinfo.jpeg_color_space != JCS_YCbCr && cinfo.jpeg_color_space != JCS_RGB &&
             cinfo.jpeg_color_space != JCS_GRAYSCALE)
             return false;
-        cinfo.out_color_space = kRgb32;
+        cinfo.out_color_space = kJpegRgb32;
         jpeg_start_decompress(&cinfo);
         return true;
     }

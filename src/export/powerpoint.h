@@ -44,9 +44,6 @@ struct ExportServices {
     WorkerPool* workers = nullptr;
 };
 
-// The file name's base: everything before its last ".", empty for a name without one.
-QString BaseNameOf(const QString& path);
-
 // Slide image names: folder + base + "_Slide" + number + extension.
 QString SlideFileName(const QString& folder, const QString& base, int number,
                       const QString& extension);
@@ -75,7 +72,7 @@ class Powerpoint {
     void SaveXSlideAsImage(const QString& path, qint16 slideNumber);
     void SaveAllSlidesAsOneImage(const QString& path);
     // Returns whether the joined image was written.
-    bool CombineImages(const QString& outFile, qint16 topToBottom, const QStringList& names);
+    bool CombineImages(const QString& outFile, bool topToBottom, const QStringList& names);
 
     // The picture on the clipboard, tried up to 1000 times without a pause; none when every
     // attempt failed.

@@ -128,7 +128,7 @@ void Powerpoint::SaveAllSlidesAsOneImage(const QString& path) {
         return;
     }
     bool written = false;
-    p.run(line, [&] { written = CombineImages(joined(), topToBottom ? -1 : 0, names); });
+    p.run(line, [&] { written = CombineImages(joined(), topToBottom, names); });
     if (written) {
         recordWritten(joined(), path);
     } else {

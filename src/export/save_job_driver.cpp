@@ -19,8 +19,26 @@
 namespace slidevane {
 
 namespace {
-constexpr qint16 kTrue = -1;
-constexpr qint16 kFalse = 0;
+
+// Which option each file is saved with is asked anew for every file, one option after the
+// other in selector order: a test, then the save statement of the option it finds.
+struct OptionLines {
+    SaveOption option;
+    int test;
+    int save;
+};
+constexpr OptionLines kOptionLines[] = {{SaveOption::EachSlide, 138, 140},
+                                        {SaveOption::AllSlidesAsOne, 142, 144},
+                                        {SaveOption::FirstSlide, 146, 148},
+                                        {SaveOption::SecondSlide, 150, 152},
+                                        {SaveOption::XSlide, 154, 156}};
+
+// The slide number typed for "x slide" (Failure 6 when it does not fit); the other options
+// need none.
+qint16 chosenSlide(SaveOption option, const QString& answer) {
+    return option == SaveOption::XSlide ? ToInt16(answer) : qint16(0);
+}
+
 }  // namespace
 
 SaveJobDriver::SaveJobDriver(ExportServices services, SaveJobWindow& window, PictureBox& creator,
@@ -39,107 +57,13 @@ void SaveJobDriver::PushButton2_Click() {
     Procedure p(services_.prompts, tags::Form1_PushButton2_Click);
     Prompts& prompts = services_.prompts;
 
-    if (p.test(100, [&] { return window_.IsSaving() != kFalse; })) return;
-    p.run(102, [&] { window_.IsSaving() = kTrue; });
+    if (p.test(100, [&] { return window_.IsSaving(); })) return;
+    p.run(102, [&] { window_.IsSaving() = true; });
     if (p.test(104, [&] { return window_.fileCount() > 0; })) {
         if (p.test(106, [&] {
                 return FolderExists(services_.fs, window_.outputFolderText()) == true;
             })) {
-            if (p.test(108, [&] { return !powerpoint_.PowerPointOpenWarning(); })) {
-                p.run(110, [&] { window_.setMousePointer(pointer::Busy); });
-                p.run(112, [&] { imageLayout_ = 1; });
-                // One resolution for the whole job, as chosen when it starts.
-                p.run(112, [&] { services_.engine.setResolution(window_.resolution()); });
-
-                QString answer;
-                bool cancelled = false;
-                if (p.test(114, [&] {
-                        return window_.saveOptionText().contains(QStringLiteral("x slide"),
-                                                                 Qt::CaseInsensitive);
-                    })) {
-                    // Asked until the answer is numeric; Cancel ends the job before it starts.
-                    for (;;) {
-                        p.run(116, [&] {
-                            const std::optional<QString> typed = prompts.input(
-                                QStringLiteral("Enter X: "), QStringLiteral("Input X"), QString());
-                            cancelled = !typed;
-                            answer = typed.value_or(QString());
-                        });
-                        if (cancelled) break;
-                        if (p.test(118, [&] { return !IsNumeric(answer); }))
-                            p.run(120, [&] {
-                                prompts.message(QStringLiteral("Must be a numeric entry."));
-                            });
-                        if (p.test(122, [&] { return IsNumeric(answer); })) break;
-                    }
-                } else if (p.test(124, [&] {
-                               return window_.saveOptionText() == option::AllSlidesAsOne;
-                           })) {
-                    p.run(126, [&] {
-                        Form2 dialog(imageLayout_, prompts, services_.fs, programFolder_,
-                                     dialogParent_);
-                        prompts.showModal(dialog);
-                    });
-                }
-
-                if (cancelled) {
-                    // Nothing was asked of the engine yet: nothing is saved and nothing said.
-                    p.run(160, [&] { window_.setMousePointer(pointer::Default); });
-                } else {
-                    expectFiles(answer);
-                    powerpoint_.beginJob();
-                    if (const auto n = p.value<int>(128, [&] { return window_.fileCount(); })) {
-                        // An output folder gone in the middle is reported once; the files after it
-                        // would only fail the same way.
-                        // A stop asked for while a file is saved takes effect after that file.
-                        running_ = true;
-                        stopAsked_ = false;
-                        for (int i = 1; i <= *n && !powerpoint_.jobEnded() && !stopAsked_; ++i) {
-                            QString path;
-                            p.run(130, [&] { path = window_.fileAt(i); });
-                            p.run(132, [&] {
-                                const int count = window_.fileCount();
-                                if (count == 0) throw Failure(fail::InvalidProcedureCall);
-                                const double percent = static_cast<double>(i) / count * 100.0;
-                                if (percent > 100.0) throw Failure(fail::InvalidPropertyValue);
-                                window_.progressBar().setValue(static_cast<int>(percent));
-                            });
-                            p.run(134, [&] {
-                                window_.progressBar().setText(QStringLiteral("Processing: ") +
-                                                              FileNameFromPath(path));
-                            });
-                            p.run(136, [&] { services_.events.yield(); });
-
-                            // Read anew for every file: a change during the job applies from the
-                            // next file on.
-                            const auto selected = [&] { return window_.saveOptionText(); };
-                            if (p.test(138, [&] { return selected() == option::EachSlide; })) {
-                                p.run(140, [&] { powerpoint_.SaveEachSlideAsImage(path); });
-                            } else if (p.test(142, [&] {
-                                           return selected() == option::AllSlidesAsOne;
-                                       })) {
-                                p.run(144, [&] { powerpoint_.SaveAllSlidesAsOneImage(path); });
-                            } else if (p.test(146,
-                                              [&] { return selected() == option::FirstSlide; })) {
-                                p.run(148, [&] { powerpoint_.SaveXSlideAsImage(path, 1); });
-                            } else if (p.test(150,
-                                              [&] { return selected() == option::SecondSlide; })) {
-                                p.run(152, [&] { powerpoint_.SaveXSlideAsImage(path, 2); });
-                            } else if (p.test(154, [&] { return selected() == option::XSlide; })) {
-                                p.run(156, [&] {
-                                    powerpoint_.SaveXSlideAsImage(path, ToInt16(answer));
-                                });
-                            }
-                        }
-                    }
-                    running_ = false;
-                    p.run(160, [&] { window_.setMousePointer(pointer::Default); });
-                    p.run(162, [&] { window_.progressBar().setValue(0); });
-                    p.run(164,
-                          [&] { window_.progressBar().setText(QStringLiteral("Progress Bar")); });
-                    p.run(172, [&] { prompts.message(QStringLiteral("Done.")); });
-                }
-            }
+            if (p.test(108, [&] { return !powerpoint_.PowerPointOpenWarning(); })) runJob(p);
         } else {
             p.run(174, [&] {
                 prompts.message(
@@ -149,7 +73,102 @@ void SaveJobDriver::PushButton2_Click() {
     } else {
         p.run(176, [&] { prompts.message(QStringLiteral("No files added.")); });
     }
-    p.run(178, [&] { window_.IsSaving() = kFalse; });
+    p.run(178, [&] { window_.IsSaving() = false; });
+}
+
+void SaveJobDriver::runJob(Procedure& p) {
+    p.run(110, [&] { window_.setMousePointer(pointer::Busy); });
+    p.run(112, [&] { imageLayout_ = 1; });
+    // One resolution for the whole job, as chosen when it starts.
+    p.run(112, [&] { services_.engine.setResolution(window_.resolution()); });
+
+    const std::optional<QString> answer = askOptionDetails(p);
+    if (!answer) {
+        // Nothing was asked of the engine yet: nothing is saved and nothing said.
+        p.run(160, [&] { window_.setMousePointer(pointer::Default); });
+        return;
+    }
+    expectFiles(*answer);
+    powerpoint_.beginJob();
+    saveFiles(p, *answer);
+    p.run(160, [&] { window_.setMousePointer(pointer::Default); });
+    p.run(162, [&] { window_.progressBar().setValue(0); });
+    p.run(164, [&] { window_.progressBar().setText(QStringLiteral("Progress Bar")); });
+    p.run(172, [&] { services_.prompts.message(QStringLiteral("Done.")); });
+}
+
+std::optional<QString> SaveJobDriver::askOptionDetails(Procedure& p) {
+    if (p.test(114, [&] { return chosenOption() == SaveOption::XSlide; })) return askSlideNumber(p);
+    if (p.test(124, [&] { return chosenOption() == SaveOption::AllSlidesAsOne; })) chooseLayout(p);
+    return QString();
+}
+
+std::optional<QString> SaveJobDriver::askSlideNumber(Procedure& p) {
+    Prompts& prompts = services_.prompts;
+    QString answer;
+    for (;;) {
+        bool cancelled = false;
+        p.run(116, [&] {
+            const std::optional<QString> typed =
+                prompts.input(QStringLiteral("Enter X: "), QStringLiteral("Input X"), QString());
+            cancelled = !typed;
+            answer = typed.value_or(QString());
+        });
+        if (cancelled) return std::nullopt;
+        if (p.test(118, [&] { return !IsNumeric(answer); }))
+            p.run(120, [&] { prompts.message(QStringLiteral("Must be a numeric entry.")); });
+        if (p.test(122, [&] { return IsNumeric(answer); })) return answer;
+    }
+}
+
+void SaveJobDriver::chooseLayout(Procedure& p) {
+    p.run(126, [&] {
+        Form2 dialog(imageLayout_, services_.prompts, services_.fs, programFolder_, dialogParent_);
+        services_.prompts.showModal(dialog);
+    });
+}
+
+void SaveJobDriver::saveFiles(Procedure& p, const QString& answer) {
+    if (const auto n = p.value<int>(128, [&] { return window_.fileCount(); })) {
+        // An output folder gone in the middle is reported once; the files after it would only
+        // fail the same way. A stop asked for while a file is saved takes effect after that
+        // file.
+        running_ = true;
+        stopAsked_ = false;
+        for (int i = 1; i <= *n && !powerpoint_.jobEnded() && !stopAsked_; ++i) {
+            QString path;
+            p.run(130, [&] { path = window_.fileAt(i); });
+            showProgress(p, i, path);
+            saveFile(p, path, answer);
+        }
+    }
+    running_ = false;
+}
+
+void SaveJobDriver::showProgress(Procedure& p, int position, const QString& path) {
+    p.run(132, [&] {
+        const int count = window_.fileCount();
+        if (count == 0) throw Failure(fail::InvalidProcedureCall);
+        const double percent = static_cast<double>(position) / count * 100.0;
+        if (percent > 100.0) throw Failure(fail::InvalidPropertyValue);
+        window_.progressBar().setValue(static_cast<int>(percent));
+    });
+    p.run(134, [&] {
+        window_.progressBar().setText(QStringLiteral("Processing: ") + FileNameFromPath(path));
+    });
+    p.run(136, [&] { services_.events.yield(); });
+}
+
+void SaveJobDriver::saveFile(Procedure& p, const QString& path, const QString& answer) {
+    // Read anew for every file: a change during the job applies from the next file on.
+    for (const OptionLines& lines : kOptionLines) {
+        const SaveOption option = lines.option;
+        if (p.test(lines.test, [&] { return chosenOption() == option; })) {
+            p.run(lines.save,
+                  [&] { SaveFile(powerpoint_, option, path, chosenSlide(option, answer)); });
+            return;
+        }
+    }
 }
 
 void SaveJobDriver::askToStop() {
@@ -159,22 +178,19 @@ void SaveJobDriver::askToStop() {
         stopAsked_ = true;
 }
 
+std::optional<SaveOption> SaveJobDriver::chosenOption() const {
+    return SaveOptionFromText(window_.saveOptionText());
+}
+
 void SaveJobDriver::expectFiles(const QString& answer) {
     // Only a hint, so that the engine can load the next presentation while the job works on
     // the current one; a failure here is not the job's and shows nowhere.
     try {
-        const QString selected = window_.saveOptionText();
-        qint16 slide = 0;
-        if (selected == option::FirstSlide) {
-            slide = 1;
-        } else if (selected == option::SecondSlide) {
-            slide = 2;
-        } else if (selected == option::XSlide) {
-            slide = ToInt16(answer);
-            if (slide < 1) return;
-        } else if (selected != option::EachSlide && selected != option::AllSlidesAsOne) {
-            return;
-        }
+        const std::optional<SaveOption> option = chosenOption();
+        if (!option) return;
+        const qint16 slide = CopiedSlide(*option, chosenSlide(*option, answer));
+        // A slide number below 1 names no slide of any file.
+        if (*option == SaveOption::XSlide && slide < 1) return;
         QStringList paths;
         const int count = window_.fileCount();
         for (int i = 1; i <= count; ++i) paths.append(window_.fileAt(i));

@@ -22,8 +22,8 @@ class SaveJobWindow : public MousePointer {
     // The resolution the job's images are made at, in dots per inch.
     virtual int resolution() const = 0;
     virtual ProgressBar& progressBar() = 0;
-    // True (-1) while a save job runs.
-    virtual qint16& IsSaving() = 0;
+    // True while a save job runs.
+    virtual bool& IsSaving() = 0;
 };
 
 }  // namespace slidevane

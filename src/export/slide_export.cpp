@@ -27,12 +27,6 @@
 
 namespace slidevane {
 
-QString BaseNameOf(const QString& path) {
-    const QString fileName = FileNameFromPath(path);
-    const qsizetype dot = fileName.lastIndexOf(QLatin1Char('.'));
-    return dot < 0 ? QString() : fileName.left(dot);
-}
-
 QString SlideFileName(const QString& folder, const QString& base, int number,
                       const QString& extension) {
     return folder + base + QStringLiteral("_Slide") + QString::number(number) + extension;

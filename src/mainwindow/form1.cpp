@@ -62,7 +62,7 @@ Form1::Form1(AppServices services, qint16& imageLayout, QWidget* parent)
     fileList_ = std::make_unique<FileListPart>(
         FileListPartServices{services_.prompts, services_.fs, services_.events, services_.settings,
                              services_.dialogs, services_.programFolder,
-                             [this] { return isSaving_ != 0; }},
+                             [this] { return isSaving_; }},
         *this, this);
     // The list sets itself up; the window only places it.
     ListView1 = fileList_->ListView1;

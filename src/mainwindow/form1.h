@@ -55,7 +55,7 @@ class Form1 : public QWidget, public SaveJobWindow {
     QString saveOptionText() const override;
     int resolution() const override;
     ProgressBar& progressBar() override;
-    qint16& IsSaving() override { return isSaving_; }
+    bool& IsSaving() override { return isSaving_; }
 
     FileListPart& fileList() { return *fileList_; }
     SaveJobDriver& saveJob() { return *saveJob_; }
@@ -96,7 +96,7 @@ class Form1 : public QWidget, public SaveJobWindow {
     AppServices services_;
     std::unique_ptr<FileListPart> fileList_;
     std::unique_ptr<SaveJobDriver> saveJob_;
-    qint16 isSaving_ = 0;
+    bool isSaving_ = false;
     int mousePointer_ = pointer::Default;
     std::optional<QCursor> customPointer_;
 };

@@ -28,7 +28,6 @@ using namespace slidevane::testing;
 namespace {
 
 using Action = CommandLine::Action;
-using Save = CommandLineJobRequest::Save;
 
 QStringList words(const char* text) {
     return QString::fromUtf8(text).split(QLatin1Char(' '), Qt::SkipEmptyParts);
@@ -40,7 +39,7 @@ TEST(CommandLineArguments, WhatTheyAskFor) {
     const struct {
         const char* arguments;
         Action action;
-        Save save;
+        SaveOption save;
         qint16 slide;
         qint16 layout;
         int resolution;  // 0: none given
@@ -48,23 +47,47 @@ TEST(CommandLineArguments, WhatTheyAskFor) {
         QStringList inputs;
         const char* output;
     } cases[] = {
-        {"a.pptx --output out", Action::Run, Save::EachSlide, 0, 1, 0, "ppt*", {"a.pptx"}, "out"},
+        {"a.pptx --output out",
+         Action::Run,
+         SaveOption::EachSlide,
+         0,
+         1,
+         0,
+         "ppt*",
+         {"a.pptx"},
+         "out"},
         {"--output out a.pptx b.ppt dir",
          Action::Run,
-         Save::EachSlide,
+         SaveOption::EachSlide,
          0,
          1,
          0,
          "ppt*",
          {"a.pptx", "b.ppt", "dir"},
          "out"},
-        {"--each a --output=out", Action::Run, Save::EachSlide, 0, 1, 0, "ppt*", {"a"}, "out"},
-        {"a --first --output o", Action::Run, Save::FirstSlide, 0, 1, 0, "ppt*", {"a"}, "o"},
-        {"a --second --output o", Action::Run, Save::SecondSlide, 0, 1, 0, "ppt*", {"a"}, "o"},
-        {"a --slide 7 --output o", Action::Run, Save::OneSlide, 7, 1, 0, "ppt*", {"a"}, "o"},
+        {"--each a --output=out",
+         Action::Run,
+         SaveOption::EachSlide,
+         0,
+         1,
+         0,
+         "ppt*",
+         {"a"},
+         "out"},
+        {"a --first --output o", Action::Run, SaveOption::FirstSlide, 0, 1, 0, "ppt*", {"a"}, "o"},
+        {"a --second --output o",
+         Action::Run,
+         SaveOption::SecondSlide,
+         0,
+         1,
+         0,
+         "ppt*",
+         {"a"},
+         "o"},
+        {"a --slide 7 --output o", Action::Run, SaveOption::XSlide, 7, 1, 0, "ppt*", {"a"}, "o"},
         {"a --slide=32767 --output o",
          Action::Run,
-         Save::OneSlide,
+         SaveOption::XSlide,
          32767,
          1,
          0,
@@ -73,7 +96,7 @@ TEST(CommandLineArguments, WhatTheyAskFor) {
          "o"},
         {"a --joined top-to-bottom --output o",
          Action::Run,
-         Save::AllSlidesJoined,
+         SaveOption::AllSlidesAsOne,
          0,
          1,
          0,
@@ -82,7 +105,7 @@ TEST(CommandLineArguments, WhatTheyAskFor) {
          "o"},
         {"a --joined left-to-right --output o",
          Action::Run,
-         Save::AllSlidesJoined,
+         SaveOption::AllSlidesAsOne,
          0,
          2,
          0,
@@ -91,17 +114,25 @@ TEST(CommandLineArguments, WhatTheyAskFor) {
          "o"},
         {"a --resolution 300 --output o",
          Action::Run,
-         Save::EachSlide,
+         SaveOption::EachSlide,
          0,
          1,
          300,
          "ppt*",
          {"a"},
          "o"},
-        {"a --extension odp --output o", Action::Run, Save::EachSlide, 0, 1, 0, "odp", {"a"}, "o"},
+        {"a --extension odp --output o",
+         Action::Run,
+         SaveOption::EachSlide,
+         0,
+         1,
+         0,
+         "odp",
+         {"a"},
+         "o"},
         {"--output o -- --first -x.pptx",
          Action::Run,
-         Save::EachSlide,
+         SaveOption::EachSlide,
          0,
          1,
          0,
@@ -110,15 +141,15 @@ TEST(CommandLineArguments, WhatTheyAskFor) {
          "o"},
         {"--first --first a --output o",
          Action::Run,
-         Save::FirstSlide,
+         SaveOption::FirstSlide,
          0,
          1,
          0,
          "ppt*",
          {"a"},
          "o"},
-        {"a --output o --help", Action::Help, Save::EachSlide, 0, 1, 0, "ppt*", {"a"}, ""},
-        {"--version", Action::Version, Save::EachSlide, 0, 1, 0, "ppt*", {}, ""},
+        {"a --output o --help", Action::Help, SaveOption::EachSlide, 0, 1, 0, "ppt*", {"a"}, ""},
+        {"--version", Action::Version, SaveOption::EachSlide, 0, 1, 0, "ppt*", {}, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.arguments);
@@ -126,10 +157,10 @@ TEST(CommandLineArguments, WhatTheyAskFor) {
         ASSERT_EQ(line.action, c.action) << line.problem.toStdString();
         if (c.action != Action::Run) continue;
         EXPECT_EQ(line.job.save, c.save);
-        if (c.save == Save::OneSlide) {
+        if (c.save == SaveOption::XSlide) {
             EXPECT_EQ(line.job.slide, c.slide);
         }
-        if (c.save == Save::AllSlidesJoined) {
+        if (c.save == SaveOption::AllSlidesAsOne) {
             EXPECT_EQ(line.job.imageLayout, c.layout);
         }
         EXPECT_EQ(line.job.resolution.value_or(0), c.resolution);

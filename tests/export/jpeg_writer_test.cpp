@@ -1,5 +1,6 @@
 #include "export/jpeg_writer.h"
 #include "common/failure.h"
+#include "export/jpeg_errors.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,12 +10,9 @@
 
 #include <gtest/gtest.h>
 
-#include <csetjmp>
-#include <cstdio>
 #include <cstdlib>
 
 #include <jerror.h>
-#include <jpeglib.h>
 
 namespace slidevane {
 namespace {
@@ -56,15 +54,6 @@ Failure expectFailure(const QImage& picture, const QString& fileName) {
     return Failure(0, QString());
 }
 
-struct JpegErrors {
-    jpeg_error_mgr pub;
-    std::jmp_buf jump;
-};
-
-void onError(j_common_ptr cinfo) {
-    std::longjmp(reinterpret_cast<JpegErrors*>(cinfo->err)->jump, 1);
-}
-
 using Tables = std::vector<std::vector<UINT16>>;
 
 // Reads a JPEG file's header and hands it to `read`; false when the file cannot be read.
@@ -75,8 +64,7 @@ bool readHeader(const QString& fileName, F&& read) {
     const QByteArray data = file.readAll();
     jpeg_decompress_struct cinfo{};
     JpegErrors errors;
-    cinfo.err = jpeg_std_error(&errors.pub);
-    errors.pub.error_exit = onError;
+    cinfo.err = errors.install();
     if (setjmp(errors.jump)) {
         jpeg_destroy_decompress(&cinfo);
         return false;

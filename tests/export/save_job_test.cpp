@@ -102,7 +102,7 @@ TEST_F(SaveJob, PlainMessagesAreOkBoxesWithoutIconOrTitle) {
             EXPECT_EQ(m.icon, Prompts::Icon::None);
             EXPECT_TRUE(m.title.isEmpty());
         }
-        EXPECT_EQ(form->IsSaving(), 0);
+        EXPECT_FALSE(form->IsSaving());
         if (c.expected.first() != kDone) {  // refused jobs leave everything as it was
             EXPECT_EQ(imageLayout, 7);
             EXPECT_EQ(form->ProgressBar1->value(), 42);
@@ -144,7 +144,7 @@ TEST_F(SaveJob, ASecondClickDuringAJobDoesNothing) {
     form->saveJob().PushButton2_Click();
     EXPECT_EQ(prompts.texts(), QStringList{kDone});
     EXPECT_EQ(engine.log.count("create"), 2);
-    EXPECT_EQ(form->IsSaving(), 0);
+    EXPECT_FALSE(form->IsSaving());
 }
 
 namespace {
@@ -208,7 +208,7 @@ TEST_F(SaveJob, StoppingAsksAndYesEndsTheJobAfterTheFileBeingSaved) {
         ASSERT_FALSE(prompts.messages.empty());
         EXPECT_EQ(prompts.messages[0].buttons, Prompts::Buttons::YesNo);
         EXPECT_TRUE(prompts.failureTexts().isEmpty());
-        EXPECT_EQ(form->IsSaving(), 0);
+        EXPECT_FALSE(form->IsSaving());
         EXPECT_EQ(form->mousePointer(), 0);
         EXPECT_EQ(form->ProgressBar1->text(), QStringLiteral("Progress Bar"));
     }
@@ -247,7 +247,7 @@ TEST_F(SaveJob, CancelOnTheSlideNumberEndsTheJobBeforeItStarts) {
         EXPECT_TRUE(written().isEmpty());
         EXPECT_TRUE(engine.expected.isEmpty());
         EXPECT_EQ(engine.log.count("create"), 0);
-        EXPECT_EQ(form->IsSaving(), 0);
+        EXPECT_FALSE(form->IsSaving());
         EXPECT_EQ(form->mousePointer(), 0);
     }
 }
@@ -396,7 +396,7 @@ TEST_F(SaveJob, ARunningInstanceIsAskedAbout) {
             EXPECT_EQ(prompts.messages[0].buttons, Prompts::Buttons::YesNo);
             EXPECT_EQ(prompts.messages[0].icon, Prompts::Icon::None);
         }
-        EXPECT_EQ(form->IsSaving(), 0);
+        EXPECT_FALSE(form->IsSaving());
     }
 }
 

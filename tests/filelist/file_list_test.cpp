@@ -265,12 +265,12 @@ TEST_F(FileList, NothingIsRemovedOrMovedWhileASaveJobRunsWhateverThePointerShows
         fill({"A", "B", "C"});
         list().selectAt(2);
         // A folder import that ended during the job put the pointer back to the default.
-        form->IsSaving() = -1;
+        form->IsSaving() = true;
         form->setMousePointer(pointer::Default);
         a.act(part());
         EXPECT_EQ(entries(), (QStringList{"A", "B", "C"}));
         // Once the job has ended, the same action changes the list.
-        form->IsSaving() = 0;
+        form->IsSaving() = false;
         list().selectAt(2);
         a.act(part());
         EXPECT_NE(entries(), (QStringList{"A", "B", "C"}));
