@@ -54,34 +54,32 @@ void watch(QWidget* control, PointerRule* rule) {
 
 }  // namespace
 
-void ApplySkin(Form1& form) {
-    const QString skinFile = form.services().programFolder + kSkinFile;
-    if (!skinFilePresent(form.services().fs, skinFile)) return;
+void Form1::applySkin() {
+    const QString skinFile = services().programFolder + kSkinFile;
+    if (!skinFilePresent(services().fs, skinFile)) return;
     // The window and then its frames; these colours stay even when the skin is refused.
-    ApplyFaceColour(form);
-    SkinFramework& skin = *form.SkinFramework1;
+    ApplyFaceColour(*this);
+    SkinFramework& skin = *SkinFramework1;
     skin.LoadSkin(skinFile, QString());
     skin.setApplyOptions(skin.ApplyOptions() | kApplyOptionsBit);
     skin.setApplyColors(true);
     skin.setApplyMetrics(true);
-    skin.ApplyWindow(static_cast<qint32>(form.winId()));
+    skin.ApplyWindow(static_cast<qint32>(winId()));
 }
 
-void InstallPointerRules(Form1& form) {
-    auto* hand = new PointerRule(form, pointer::Custom);
-    for (QPushButton* button :
-         {form.PushButton1, form.PushButton2, form.PushButton3, form.PushButton4, form.PushButton5,
-          form.PushButton6, form.PushButton7, form.PushButton8})
+void Form1::installPointerRules() {
+    auto* hand = new PointerRule(*this, pointer::Custom);
+    for (QPushButton* button : {PushButton1, PushButton2, PushButton3, PushButton4, PushButton5,
+                                PushButton6, PushButton7, PushButton8})
         watch(button, hand);
-    auto* arrow = new PointerRule(form, pointer::Default);
-    watch(form.Frame1, arrow);
-    watch(form.Frame2, arrow);
-    form.setMouseTracking(true);
-    form.installEventFilter(arrow);
+    auto* arrow = new PointerRule(*this, pointer::Default);
+    watch(Frame1, arrow);
+    watch(Frame2, arrow);
+    setMouseTracking(true);
+    installEventFilter(arrow);
     // These have no rule: the pointer keeps its last state over them.
-    for (QWidget* control :
-         {static_cast<QWidget*>(form.ListView1), static_cast<QWidget*>(form.Combo1),
-          static_cast<QWidget*>(form.Text3), static_cast<QWidget*>(form.ProgressBar1)})
+    for (QWidget* control : {static_cast<QWidget*>(ListView1), static_cast<QWidget*>(Combo1),
+                             static_cast<QWidget*>(Text3), static_cast<QWidget*>(ProgressBar1)})
         control->setAttribute(Qt::WA_NoMousePropagation);
 }
 

@@ -5,7 +5,6 @@
 #include "export/image_resolution.h"
 #include "export/picture_box.h"
 #include "export/save_job_driver.h"
-#include "mainwindow/appearance.h"
 #include "mainwindow/push_button.h"
 #include "mainwindow/resolution_choice.h"
 #include "platform/progress_bar.h"
@@ -126,7 +125,7 @@ Form1::Form1(AppServices services, qint16& imageLayout, QWidget* parent)
     connect(Text3, &QLineEdit::textChanged, this, [this] { Text3_Change(); });
     connect(PushButton4, &QPushButton::clicked, this, [this] { PushButton4_Click(); });
     connect(PushButton8, &QPushButton::clicked, this, [this] { PushButton8_Click(); });
-    InstallPointerRules(*this);
+    installPointerRules();
 }
 
 Form1::~Form1() = default;

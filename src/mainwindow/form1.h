@@ -93,6 +93,14 @@ class Form1 : public QWidget, public SaveJobWindow {
     void keyPressEvent(QKeyEvent* event) override;
 
   private:
+    // The window's look, in appearance.cpp. With the skin file present: the window and its
+    // frames take the system face colour, then the skin component is set up; without it nothing
+    // changes.
+    void applySkin();
+    // The mouse-move pointer rules: the eight buttons show the custom pointer, the background and
+    // the frames the default one; nothing changes while the busy pointer shows.
+    void installPointerRules();
+
     AppServices services_;
     std::unique_ptr<FileListPart> fileList_;
     std::unique_ptr<SaveJobDriver> saveJob_;

@@ -8,7 +8,6 @@
 #include "common/units.h"
 #include "export/powerpoint.h"
 #include "export/save_options.h"
-#include "mainwindow/appearance.h"
 #include "mainwindow/form1.h"
 #include "mainwindow/sample_files.h"
 #include "platform/file_helpers.h"
@@ -48,7 +47,7 @@ void SetApplicationTitle() {
 
 void Form1::Form_Load() {
     Procedure p(services_.prompts, tags::Form1_Form_Load);
-    p.run(102, [&] { ApplySkin(*this); });
+    p.run(102, [&] { applySkin(); });
     if (p.test(104,
                [&] { return PathExists(services_.fs, HandPointerPath(services_.programFolder)); }))
         p.run(106,
