@@ -108,12 +108,19 @@ OutputFile::OutputFile(const QString& fileName)
     if (targetBytes_.isEmpty() || targetBytes_.endsWith('/')) raiseErrno(EISDIR, fileName);
     const std::optional<mode_t> kept = checkTarget(targetBytes_, fileName);
     const qsizetype slash = targetBytes_.lastIndexOf('/');
-    const QByteArray folder = slash < 0 ? QByteArray() : targetBytes_.left(slash + 1);
-    int fd = -1;
+    folderBytes_ = slash < 0 ? QByteArray() : targetBytes_.left(slash + 1);
+    // A file without a name in the target's folder: should the program end before the image
+    // is complete, nothing is left in the user's folder. A folder whose file system cannot make
+    // one gets a hidden file of the program's own instead.
+    int fd = ::open(folderBytes_.isEmpty() ? "." : folderBytes_.constData(),
+                    O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    if (fd >= 0) {
+        unnamed_ = true;
+    } else if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
+        raiseErrno(errno, fileName);
+    }
     for (int attempt = 0; fd < 0 && attempt < kNameAttempts; ++attempt) {
-        // Short, so that it fits wherever the target's name fits.
-        partBytes_ = folder + ".slidevane-" +
-                     QByteArray::number(QRandomGenerator::global()->generate(), 36) + ".part";
+        partBytes_ = newPartName();
         // O_EXCL: an entry of that name, whatever it is, is never opened.
         fd = ::open(partBytes_.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW,
                     0666);
@@ -129,6 +136,12 @@ OutputFile::OutputFile(const QString& fileName)
     }
     if (kept) ::fchmod(fd, *kept);
     fd_ = fd;
+}
+
+QByteArray OutputFile::newPartName() const {
+    // Short, so that it fits wherever the target's name fits.
+    return folderBytes_ + ".slidevane-" +
+           QByteArray::number(QRandomGenerator::global()->generate(), 36) + ".part";
 }
 
 OutputFile::~OutputFile() {
@@ -157,7 +170,7 @@ void OutputFile::fail() {
 }
 
 void OutputFile::finish() {
-    if (partBytes_.isEmpty() || fd_ < 0) raiseErrno(EIO, target_);
+    if (finished_ || fd_ < 0 || (!unnamed_ && partBytes_.isEmpty())) raiseErrno(EIO, target_);
     // Written out before it takes the name, so that a crash cannot leave an empty image in
     // place of the one it replaced.
     if (::fdatasync(fd_) != 0 && errno != EINVAL) {
@@ -166,6 +179,9 @@ void OutputFile::finish() {
         raiseErrno(error, target_);
     }
     device_.reset();
+    finished_ = true;
+    // An unnamed file is held open until it gets its name.
+    if (unnamed_) return;
     const int closed = ::close(fd_);
     const int closeError = errno;
     fd_ = -1;
@@ -176,14 +192,39 @@ void OutputFile::finish() {
 }
 
 void OutputFile::commit() {
-    if (partBytes_.isEmpty()) raiseErrno(EIO, target_);
-    if (fd_ >= 0) finish();
+    if (unnamed_ ? fd_ < 0 : partBytes_.isEmpty()) raiseErrno(EIO, target_);
+    if (!finished_) finish();
     // What is at the target now: a folder put there meanwhile must not be replaced either.
     try {
         checkTarget(targetBytes_, target_);
     } catch (...) {
         cancel();
         throw;
+    }
+    if (unnamed_) {
+        // The complete file gets a hidden name of its own for a moment, then the target's: a
+        // link cannot replace what has the target's name, a rename can.
+        const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd_);
+        int linked = -1;
+        for (int attempt = 0; linked != 0 && attempt < kNameAttempts; ++attempt) {
+            partBytes_ = newPartName();
+            linked = ::linkat(AT_FDCWD, self.constData(), AT_FDCWD, partBytes_.constData(),
+                              AT_SYMLINK_FOLLOW);
+            if (linked != 0 && errno != EEXIST) break;
+        }
+        const int error = errno;
+        if (linked != 0) {
+            partBytes_.clear();
+            cancel();
+            raiseErrno(error, target_);
+        }
+        const int closed = ::close(fd_);
+        const int closeError = errno;
+        fd_ = -1;
+        if (closed != 0 && closeError != EINTR) {
+            cancel();
+            raiseErrno(closeError, target_);
+        }
     }
     if (::rename(partBytes_.constData(), targetBytes_.constData()) != 0) {
         const int error = errno;

@@ -9,8 +9,9 @@
 namespace slidevane {
 
 // One image file of the output folder, written so that nothing else of the user's is touched:
-// the bytes go to a new hidden file of the program's own beside the target (created, never
-// opened if it exists), which takes the target's name in one step once it is complete. A link
+// the bytes go to a new file of the program's own in the target's folder, without a name while it
+// is written (where the file system has no such files: a hidden one, created, never opened if
+// it exists), which takes the target's name in one step once it is complete. A link
 // of the target's name is replaced by the image, never followed; a folder or any other entry
 // that is not a regular file is left alone and reported. A file that is replaced keeps its
 // permissions.
@@ -49,9 +50,17 @@ class OutputFile {
   private:
     class Device;
 
+    // A new hidden name beside the target.
+    QByteArray newPartName() const;
+
     QString target_;
     QByteArray targetBytes_;
-    QByteArray partBytes_;  // empty once committed or cancelled
+    QByteArray folderBytes_;  // the target's folder with its final "/", empty for the working one
+    // The file has no name until it is committed (a file system without unnamed files: it has
+    // the hidden name `partBytes_` from the start).
+    bool unnamed_ = false;
+    bool finished_ = false;
+    QByteArray partBytes_;  // empty while unnamed, and once committed or cancelled
     int fd_ = -1;
     std::unique_ptr<Device> device_;
 };

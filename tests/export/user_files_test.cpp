@@ -3,6 +3,7 @@
 // image itself, never its target); a folder of such a name is reported and left alone; nothing
 // else changes.
 #include "export/jpeg_writer.h"
+#include "export/output_file.h"
 #include "export/powerpoint.h"
 #include "support/export_fixture.h"
 
@@ -287,4 +288,25 @@ TEST_F(UserFiles, ADiskThatFillsUpMidDeckKeepsTheImagesBeforeItAndNothingAfter) 
         EXPECT_TRUE(isJpeg(name)) << k;
         EXPECT_EQ(QImage(name).size(), size) << k;
     }
+}
+
+// A program ended while images are still being written (a signal, a crash) leaves nothing of
+// them in the user's folder: an image has no name until it is complete.
+TEST(OutputFileTest, AnImageBeingWrittenHasNoNameInTheFolder) {
+    QTemporaryDir folder;
+    const QString target = folder.filePath(QStringLiteral("talk_Slide1.jpg"));
+    {
+        OutputFile file(target);
+        file.write(QByteArray(4096, 'x'));
+        file.finish();
+        EXPECT_EQ(
+            QDir(folder.path())
+                .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+            QStringList());
+        file.commit();
+    }
+    EXPECT_EQ(QDir(folder.path())
+                  .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("talk_Slide1.jpg")});
+    EXPECT_EQ(QFileInfo(target).size(), 4096);
 }
