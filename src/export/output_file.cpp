@@ -205,6 +205,14 @@ void OutputFile::commit() {
         // The complete file gets a hidden name of its own for a moment, then the target's: a
         // link cannot replace what has the target's name, a rename can.
         const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd_);
+        // Where nothing has the target's name yet, the file takes it at once, and no hidden
+        // name ever shows in the folder.
+        if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, targetBytes_.constData(),
+                     AT_SYMLINK_FOLLOW) == 0) {
+            ::close(fd_);
+            fd_ = -1;
+            return;
+        }
         int linked = -1;
         for (int attempt = 0; linked != 0 && attempt < kNameAttempts; ++attempt) {
             partBytes_ = newPartName();
