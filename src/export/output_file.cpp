@@ -182,6 +182,10 @@ void OutputFile::finish() {
     finished_ = true;
     // An unnamed file is held open until it gets its name.
     if (unnamed_) return;
+    closeFile();
+}
+
+void OutputFile::closeFile() {
     const int closed = ::close(fd_);
     const int closeError = errno;
     fd_ = -1;
@@ -226,13 +230,7 @@ void OutputFile::commit() {
             cancel();
             raiseErrno(error, target_);
         }
-        const int closed = ::close(fd_);
-        const int closeError = errno;
-        fd_ = -1;
-        if (closed != 0 && closeError != EINTR) {
-            cancel();
-            raiseErrno(closeError, target_);
-        }
+        closeFile();
     }
     if (::rename(partBytes_.constData(), targetBytes_.constData()) != 0) {
         const int error = errno;

@@ -52,6 +52,8 @@ class OutputFile {
 
     // A new hidden name beside the target.
     QByteArray newPartName() const;
+    // Closes the written file; a failure cancels it.
+    void closeFile();
 
     QString target_;
     QByteArray targetBytes_;
