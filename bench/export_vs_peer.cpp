@@ -189,7 +189,7 @@ Run runCommandLine(const QList<Deck>& decks, const QString& output, double dots)
 
 // One office run converting `decks` to PDF into `folder`; its exit code.
 int convertToPdf(const QString& profile, const QStringList& decks, const QString& folder) {
-    const QString program = slidevane::findOfficeProgram();
+    const QString program = slidevane::FindOfficeProgram();
     const QString soffice = QFileInfo(program).absolutePath() + QStringLiteral("/soffice");
     QStringList arguments{QStringLiteral("-env:UserInstallation=") +
                               QUrl::fromLocalFile(profile).toString(QUrl::FullyEncoded),

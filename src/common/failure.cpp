@@ -54,7 +54,7 @@ QString Failure::standardDescription(int number) {
     }
 }
 
-Failure currentFailure() {
+Failure CurrentFailure() {
     try {
         throw;
     } catch (const Failure& f) {

@@ -48,12 +48,12 @@ class Failure : public std::exception {
 };
 
 // Turns whatever was thrown into a Failure; call only inside a catch block.
-Failure currentFailure();
+Failure CurrentFailure();
 
 // Runs a statement whose failure is ignored (the skip-silently style). Returns whether it
 // succeeded.
 template <class F>
-bool skipSilently(F&& statement) noexcept {
+bool SkipSilently(F&& statement) noexcept {
     try {
         statement();
         return true;

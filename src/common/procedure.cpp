@@ -4,18 +4,18 @@
 
 namespace slidevane {
 
-QString failureReportText(const QString& description, const QString& tag, int line) {
+QString FailureReportText(const QString& description, const QString& tag, int line) {
     return description + QStringLiteral("\r\n") + tag + QStringLiteral("at line ") +
            QString::number(line) + QStringLiteral("\r\r") +
            QStringLiteral("Please email screenshot of this message to ") + kSupportAddress;
 }
 
 void Prompts::failureReport(const QString& description, const QString& tag, int line) {
-    message(failureReportText(description, tag, line), Buttons::Ok, Icon::Warning,
+    message(FailureReportText(description, tag, line), Buttons::Ok, Icon::Warning,
             QStringLiteral("Application Error"));
 }
 
-void showFailureReport(Prompts& prompts, const Failure& failure, const QString& tag, int line) {
+void ShowFailureReport(Prompts& prompts, const Failure& failure, const QString& tag, int line) {
     prompts.failureReport(failure.description(), tag, line);
 }
 
@@ -42,7 +42,7 @@ void Procedure::settle(qsizetype leave) {
         try {
             if (next.outcome.settle) next.outcome.settle();
         } catch (...) {
-            if (!quietBefore) show(currentFailure(), next.line);
+            if (!quietBefore) show(CurrentFailure(), next.line);
         }
     }
 }
@@ -57,7 +57,7 @@ void Procedure::report(const Failure& failure) {
 
 void Procedure::show(const Failure& failure, int line) {
     // A failure inside the report itself must not escape the handler.
-    skipSilently([&] { showFailureReport(prompts_, failure, tag_, line); });
+    SkipSilently([&] { ShowFailureReport(prompts_, failure, tag_, line); });
 }
 
 }  // namespace slidevane

@@ -16,10 +16,10 @@ class Prompts;
 inline const QString kSupportAddress = QStringLiteral("support@slidevane.example.com");
 
 // The text of a failure report.
-QString failureReportText(const QString& description, const QString& tag, int line);
+QString FailureReportText(const QString& description, const QString& tag, int line);
 
 // Shows a failure report: OK only, the warning icon, the title "Application Error".
-void showFailureReport(Prompts& prompts, const Failure& failure, const QString& tag, int line);
+void ShowFailureReport(Prompts& prompts, const Failure& failure, const QString& tag, int line);
 
 // What a statement whose outcome comes later leaves behind (see Procedure::later).
 struct Outcome {
@@ -52,7 +52,7 @@ class Procedure {
             statement();
             return true;
         } catch (...) {
-            report(currentFailure());
+            report(CurrentFailure());
             return false;
         }
     }
@@ -65,7 +65,7 @@ class Procedure {
         try {
             return static_cast<bool>(condition());
         } catch (...) {
-            report(currentFailure());
+            report(CurrentFailure());
             return true;
         }
     }
@@ -77,7 +77,7 @@ class Procedure {
         try {
             return std::optional<T>(expression());
         } catch (...) {
-            report(currentFailure());
+            report(CurrentFailure());
             return std::nullopt;
         }
     }
@@ -94,7 +94,7 @@ class Procedure {
             pending_.push_back({line, start()});
             return true;
         } catch (...) {
-            report(currentFailure());
+            report(CurrentFailure());
             return false;
         }
     }

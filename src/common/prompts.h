@@ -27,7 +27,7 @@ class Prompts {
     // Shows one of the program's own dialogs modally and returns when it has closed.
     virtual void showModal(QDialog& dialog) = 0;
     // A failure report of the procedure with location tag `tag` at `line`: by default the
-    // "Application Error" box with the report's text (failureReportText).
+    // "Application Error" box with the report's text (FailureReportText).
     virtual void failureReport(const QString& description, const QString& tag, int line);
 };
 

@@ -22,14 +22,14 @@ void CheckPowerPointInstalled(PresentationEngine& engine, Prompts& prompts,
     // background.
     engine.probe([&prompts, quit](bool created) {
         if (created) return;
-        skipSilently([&] { prompts.message(kNotInstalled); });
+        SkipSilently([&] { prompts.message(kNotInstalled); });
         quit();
     });
 }
 
 bool Powerpoint::IsPowerPointRunning() {
     bool running = false;
-    skipSilently([&] {
+    SkipSilently([&] {
         const std::unique_ptr<PresentationApplication> attached = services_.engine.attachRunning();
         running = attached && attached->name() == kGenuineName;
     });

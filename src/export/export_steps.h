@@ -22,7 +22,7 @@ struct ExportSession {
 
 // How every export opens its file, in statements 100 to 122: the base name, an instance of its
 // own made visible, and the presentation opened.
-void beginExport(Procedure& p, PresentationEngine& engine, const QString& path, ExportSession& s);
+void BeginExport(Procedure& p, PresentationEngine& engine, const QString& path, ExportSession& s);
 
 // Failure 52 when the longest image name of a file, base + "_Slide" + `lastSlide` + ".jpg" (and
 // its ".bmp" twin), is longer than the file system of `folder` allows in one name. Checked once
@@ -39,7 +39,7 @@ struct EndLines {
 };
 
 // Close, quit and release.
-void endExport(Procedure& p, ExportSession& s, const EndLines& lines);
+void EndExport(Procedure& p, ExportSession& s, const EndLines& lines);
 
 // The line numbers of one slide's way out.
 struct SlideLines {
@@ -52,7 +52,7 @@ struct SlideLines {
 
 // The object, or Failure 91 when it is not set.
 template <class T>
-T& require(const std::unique_ptr<T>& object) {
+T& Require(const std::unique_ptr<T>& object) {
     if (!object) throw Failure(fail::ObjectNotSet);
     return *object;
 }

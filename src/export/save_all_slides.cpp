@@ -64,7 +64,7 @@ void Powerpoint::keepSlideImages(Procedure& p, int line, const Deck& deck,
 void Powerpoint::SaveAllSlidesAsOneImage(const QString& path) {
     Procedure p(services_.prompts, tags::Powerpoint_SaveAllSlidesAsOneImage);
     ExportSession s;
-    beginExport(p, services_.engine, path, s);
+    BeginExport(p, services_.engine, path, s);
     Deck deck{path, s.base, true};
     // The output folder is read when the name is built, as for every other file.
     const auto joined = [&] { return outputFolder_() + s.base + QStringLiteral(".jpg"); };
@@ -78,19 +78,19 @@ void Powerpoint::SaveAllSlidesAsOneImage(const QString& path) {
     const bool namesFit = !s.presentation || p.run(124, [&] {
         qint32 slides = 0;
         // A count that fails is reported by the steps below.
-        skipSilently([&] { slides = s.presentation->slideCount(); });
+        SkipSilently([&] { slides = s.presentation->slideCount(); });
         CheckImageNameLength(outputFolder_(), s.base, slides, FileNameFromPath(path));
         checkCollisions(path, {joined()});
     });
     if (!namesFit) {
-        endExport(p, s, end);
+        EndExport(p, s, end);
         return;
     }
-    const auto count = p.value<qint32>(124, [&] { return require(s.presentation).slideCount(); });
+    const auto count = p.value<qint32>(124, [&] { return Require(s.presentation).slideCount(); });
     if (count) p.run(124, [&] { names.resize(*count); });
     // A failed count runs no pass: there is no slide to export.
     if (const auto slides =
-            p.value<qint32>(126, [&] { return require(s.presentation).slideCount(); })) {
+            p.value<qint32>(126, [&] { return Require(s.presentation).slideCount(); })) {
         for (qint32 n = 1; n <= *slides && !deck.lost && !jobEnded_; ++n) {
             // The slide counter is 16-bit.
             if (n > 32767 && !p.run(126, [] { throw Failure(fail::Overflow); })) break;
@@ -103,7 +103,7 @@ void Powerpoint::SaveAllSlidesAsOneImage(const QString& path) {
             });
         }
     }
-    endExport(p, s, end);
+    EndExport(p, s, end);
 
     // A presentation without slides has nothing to join; it is passed over without a report;
     // nor is there anything to join when its count failed (reported above).

@@ -61,12 +61,12 @@ void Powerpoint::beginJob() {
 std::optional<QImage> Powerpoint::ClipboardPicture(qint32& format) {
     std::optional<QImage> picture;
     for (int attempt = 0; attempt < kClipboardAttempts; ++attempt) {
-        if (skipSilently([&] { picture = services_.clipboard.image(format); })) break;
+        if (SkipSilently([&] { picture = services_.clipboard.image(format); })) break;
     }
     return picture;
 }
 
-void beginExport(Procedure& p, PresentationEngine& engine, const QString& path, ExportSession& s) {
+void BeginExport(Procedure& p, PresentationEngine& engine, const QString& path, ExportSession& s) {
     QStringList pieces, parts;
     QString fileName;
     p.run(100, [&] { pieces = path.split(QLatin1Char('/')); });
@@ -77,8 +77,8 @@ void beginExport(Procedure& p, PresentationEngine& engine, const QString& path, 
         p.run(110, [&] { s.base += parts.at(i) + QLatin1Char('.'); });
     if (p.test(114, [&] { return !s.base.isEmpty(); })) p.run(116, [&] { s.base.chop(1); });
     p.run(118, [&] { s.app = engine.createInstance(); });
-    p.run(120, [&] { require(s.app).setVisible(true); });
-    p.run(122, [&] { s.presentation = require(s.app).open(path, false, false, true); });
+    p.run(120, [&] { Require(s.app).setVisible(true); });
+    p.run(122, [&] { s.presentation = Require(s.app).open(path, false, false, true); });
 }
 
 void CheckImageNameLength(const QString& folder, const QString& base, qint32 lastSlide,
@@ -99,17 +99,17 @@ void CheckImageNameLength(const QString& folder, const QString& base, qint32 las
     }
 }
 
-void endExport(Procedure& p, ExportSession& s, const EndLines& lines) {
+void EndExport(Procedure& p, ExportSession& s, const EndLines& lines) {
     // The deck's slide images are settled before anything of it ends.
     p.settle();
-    p.run(lines.close, [&] { require(s.presentation).close(); });
-    p.run(lines.quit, [&] { require(s.app).quit(); });
+    p.run(lines.close, [&] { Require(s.presentation).close(); });
+    p.run(lines.quit, [&] { Require(s.app).quit(); });
     p.run(lines.releaseApplication, [&] { s.app.reset(); });
     p.run(lines.releasePresentation, [&] { s.presentation.reset(); });
 }
 
 Failure Powerpoint::presentationFailure(Deck& deck, Presentation* presentation) {
-    const Failure failure = currentFailure();
+    const Failure failure = CurrentFailure();
     if (!presentation || presentation->isOpen()) return failure;
     deck.lost = true;
     const QString name = DisplayPath(FileNameFromPath(deck.path));
@@ -123,7 +123,7 @@ Failure Powerpoint::presentationFailure(Deck& deck, Presentation* presentation) 
 }
 
 Failure Powerpoint::writeFailure(bool output) {
-    const Failure failure = currentFailure();
+    const Failure failure = CurrentFailure();
     // A full disk fails every image after this one the same way.
     if (failure.number() == fail::DiskFull) {
         jobEnded_ = true;
@@ -267,12 +267,12 @@ void Powerpoint::exportSlide(Procedure& p, Deck& deck, Presentation* presentatio
 void Powerpoint::SaveEachSlideAsImage(const QString& path) {
     Procedure p(services_.prompts, tags::Powerpoint_SaveEachSlideAsImage);
     ExportSession s;
-    beginExport(p, services_.engine, path, s);
+    BeginExport(p, services_.engine, path, s);
     Deck deck{path, s.base};
     // A failed count runs no pass: there is no slide to export; nor do names too long to write,
     // nor images that would replace those of another presentation of this job.
     if (const auto count = p.value<qint32>(124, [&] {
-            const qint32 slides = require(s.presentation).slideCount();
+            const qint32 slides = Require(s.presentation).slideCount();
             CheckImageNameLength(outputFolder_(), s.base, slides, FileNameFromPath(path));
             QStringList names;
             for (qint32 k = 1; k <= slides; ++k)
@@ -290,21 +290,21 @@ void Powerpoint::SaveEachSlideAsImage(const QString& path) {
                 true, {.copy = 126, .save = 128, .load = 130, .write = 132, .remove = 136});
         }
     }
-    endExport(p, s,
+    EndExport(p, s,
               {.close = 140, .quit = 142, .releaseApplication = 144, .releasePresentation = 146});
 }
 
 void Powerpoint::SaveXSlideAsImage(const QString& path, qint16 slideNumber) {
     Procedure p(services_.prompts, tags::Powerpoint_SaveXSlideAsImage);
     ExportSession s;
-    beginExport(p, services_.engine, path, s);
+    BeginExport(p, services_.engine, path, s);
     Deck deck{path, s.base};
     const auto name = [&] {
         return SlideFileName(outputFolder_(), s.base, slideNumber, QStringLiteral(".jpg"));
     };
     // A slide beyond the count writes and says nothing, so it is asked first; names too long to
     // write get their one report before any step would fail on them.
-    if (p.test(124, [&] { return require(s.presentation).slideCount() >= slideNumber; }) &&
+    if (p.test(124, [&] { return Require(s.presentation).slideCount() >= slideNumber; }) &&
         (!s.presentation || p.run(124,
                                   [&] {
                                       CheckImageNameLength(outputFolder_(), s.base, slideNumber,
@@ -313,7 +313,7 @@ void Powerpoint::SaveXSlideAsImage(const QString& path, qint16 slideNumber) {
         p.run(124, [&] { checkCollisions(path, {name()}); }))
         exportSlide(p, deck, s.presentation.get(), slideNumber, name, true,
                     {.copy = 126, .save = 128, .load = 130, .write = 132, .remove = 136});
-    endExport(p, s,
+    EndExport(p, s,
               {.close = 138, .quit = 140, .releaseApplication = 142, .releasePresentation = 144});
 }
 

@@ -46,7 +46,7 @@ bool mayWalk(const std::optional<FolderObject>& folder) {
 bool isWantedFile(FileSystem& fs, const QString& name, const QString& path) {
     if (!name.startsWith(QLatin1Char('.'))) return true;
     int attributes = 0;
-    if (!skipSilently([&] { attributes = fs.attributes(path); })) return false;
+    if (!SkipSilently([&] { attributes = fs.attributes(path); })) return false;
     return (attributes & attr::Archive) != 0 && attributes != kHiddenArchive;
 }
 
@@ -76,7 +76,7 @@ std::optional<int> folderAttributes(FileSystem& fs, Walk& walk, const QString& f
     const auto known = walk.attributes.constFind(folder);
     if (known != walk.attributes.cend()) return *known;
     std::optional<int> word;
-    skipSilently([&] { word = fs.attributes(WithoutTrailingSeparators(folder)); });
+    SkipSilently([&] { word = fs.attributes(WithoutTrailingSeparators(folder)); });
     walk.attributes.insert(folder, word);
     return word;
 }
@@ -98,7 +98,7 @@ FolderObject getFolder(FileSystem& fs, Walk& walk, const QString& folder) {
 // whatever is wrong with it.
 bool firstVisit(FileSystem& fs, Walk& walk, const QString& folder, const QString& name) {
     std::optional<FolderIdentity> identity;
-    skipSilently([&] { identity = fs.folderIdentity(folder); });
+    SkipSilently([&] { identity = fs.folderIdentity(folder); });
     if (!identity) return true;
     if (!walk.walked.insert(*identity).second) return false;
     if (!name.startsWith(QLatin1Char('.'))) walk.attributes.insert(folder, int{attr::Directory});
@@ -176,7 +176,7 @@ void getSubDirectories(const FolderServices& services, QStringList& folderList, 
                     step(132, [&] { newFolders << folder + name + kSeparator; });
             }
         } catch (...) {
-            const Failure failure = currentFailure();
+            const Failure failure = CurrentFailure();
             if (failure.number() == fail::PermissionDenied ||
                 failure.number() == fail::PathNotFound) {
                 // Its files are not searched either.

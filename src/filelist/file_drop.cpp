@@ -34,10 +34,10 @@ void FileListPart::addDropped(const QStringList& paths) {
             ImportFolderTree(
                 FolderServices{services_.fs, services_.events, services_.prompts}, path,
                 QStringLiteral("*.*"),
-                [](int, const std::function<void()>& statement) { return skipSilently(statement); },
+                [](int, const std::function<void()>& statement) { return SkipSilently(statement); },
                 [&](const QString& file) { ListView1->append(file); });
         } else {
-            skipSilently([&] { ListView1->append(path); });
+            SkipSilently([&] { ListView1->append(path); });
         }
     }
 }

@@ -75,7 +75,7 @@ void FileListPart::PushButton1_Click() {
         request.title = QStringLiteral("Add File(s) - Hold Ctrl to select multiple files");
     });
     p.run(106, [&] { request.filter = kPresentationFilter; });
-    skipSilently([&] {
+    SkipSilently([&] {
         request.initialFolder =
             services_.settings.ReadSetting(settings_key::kLastFileFolder, QString());
     });
@@ -84,17 +84,17 @@ void FileListPart::PushButton1_Click() {
     try {
         chosen = services_.dialogs.openFiles(request);
     } catch (...) {
-        const Failure failure = currentFailure();
+        const Failure failure = CurrentFailure();
         if (failure.number() == fail::FileDialogBufferTooSmall) {
-            skipSilently([&] { services_.prompts.message(kTooManyFiles); });
+            SkipSilently([&] { services_.prompts.message(kTooManyFiles); });
             return;
         }
-        showFailureReport(services_.prompts, failure, p.tag(), 108);
+        ShowFailureReport(services_.prompts, failure, p.tag(), 108);
     }
     if (p.test(110, [&] { return chosen.isEmpty(); })) return;
     QStringList parts;
     p.run(112, [&] { parts = chosen.split(QChar(0)); });
-    skipSilently([&] {
+    SkipSilently([&] {
         services_.settings.WriteSetting(
             settings_key::kLastFileFolder,
             parts.size() == 1 ? QFileInfo(parts.value(0)).absolutePath() : parts.value(0));
@@ -162,7 +162,7 @@ namespace {
 
 // Removal has no report of its own; a failure just leaves the list as it is.
 void removeSelected(bool busy, FileListView& list) {
-    skipSilently([&] {
+    SkipSilently([&] {
         if (busy) return;
         if (list.count() == 0) return;
         if (const int position = list.selectedPosition()) list.removeAt(position);

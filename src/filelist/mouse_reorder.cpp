@@ -18,12 +18,12 @@ constexpr int kScrollDownRow = 364;
 
 void FileListPart::ListView1_ItemClick(const FileListView::Entry& /*item*/) {
     // The mouse handlers have no report of their own; a failure just ends the handler.
-    skipSilently([&] {
+    SkipSilently([&] {
         ListView1->setMousePointer(pointer::Custom);
         // Without the pointer file the drag goes on with the default pointer.
         const QString file = DragPointerPath(services_.programFolder);
         std::optional<QCursor> icon;
-        if (PathExists(services_.fs, file)) skipSilently([&] { icon = LoadPointerFile(file); });
+        if (PathExists(services_.fs, file)) SkipSilently([&] { icon = LoadPointerFile(file); });
         ListView1->setMouseIcon(icon);
         ListView1->setOleDropMode(FileListView::DropNone);
         DraggedItem = ListView1->selectedEntry();
@@ -35,7 +35,7 @@ void FileListPart::ListView1_MouseDown(int /*button*/, int /*shift*/, int /*x*/,
 }
 
 void FileListPart::ListView1_MouseMove(int /*button*/, int /*shift*/, int x, int y) {
-    skipSilently([&] {
+    SkipSilently([&] {
         if (window_.mousePointer() != pointer::Busy) window_.setMousePointer(pointer::Default);
         // Entries stay where they are while a save job reads them.
         if (!IsMouseDown || saving()) return;
@@ -63,7 +63,7 @@ void FileListPart::ListView1_MouseMove(int /*button*/, int /*shift*/, int x, int
 
 void FileListPart::ListView1_MouseUp(int /*button*/, int /*shift*/, int /*x*/, int /*y*/) {
     IsMouseDown = false;
-    skipSilently([&] {
+    SkipSilently([&] {
         ListView1->setMousePointer(pointer::Arrow);
         // Dropping was switched off for the drag; without this a single click would end it for
         // the rest of the session.

@@ -24,7 +24,7 @@ constexpr qint32 kApplyOptionsBit = 1;
 // is neither a folder nor hidden nor a system entry.
 bool skinFilePresent(FileSystem& fs, const QString& path) {
     int bits = 0;
-    if (!skipSilently([&] { bits = fs.attributes(path); })) return false;
+    if (!SkipSilently([&] { bits = fs.attributes(path); })) return false;
     return (bits & (attr::Directory | attr::Hidden | attr::System)) == 0;
 }
 
@@ -36,7 +36,7 @@ class PointerRule : public QObject {
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::MouseMove && form_.mousePointer() != pointer::Busy)
-            skipSilently([&] { form_.setMousePointer(code_); });
+            SkipSilently([&] { form_.setMousePointer(code_); });
         return QObject::eventFilter(watched, event);
     }
 

@@ -15,7 +15,7 @@ using settings_key::kFolder;
 
 void Form1::Text3_Change() {
     // No report of its own; a refused write must not end the program.
-    skipSilently([&] { services_.settings.WriteSetting(kFolder, Text3->text()); });
+    SkipSilently([&] { services_.settings.WriteSetting(kFolder, Text3->text()); });
 }
 
 void Form1::PushButton4_Click() {

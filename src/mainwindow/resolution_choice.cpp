@@ -34,7 +34,7 @@ ResolutionChoice::ResolutionChoice(Settings& settings, Prompts& prompts, QWidget
 
 std::unique_ptr<QMenu> ResolutionChoice::menu() {
     int current = kScreenResolution;
-    skipSilently([&] { current = ReadResolution(settings_); });
+    SkipSilently([&] { current = ReadResolution(settings_); });
     auto menu = std::make_unique<QMenu>();
     menu->setTitle(QStringLiteral("Image Resolution"));
     bool offered = false;
@@ -58,14 +58,14 @@ std::unique_ptr<QMenu> ResolutionChoice::menu() {
 
 void ResolutionChoice::choose(int dotsPerInch) {
     // No report of its own, as for the save option: a refused write must not end the program.
-    skipSilently(
+    SkipSilently(
         [&] { settings_.WriteSetting(settings_key::kResolution, QString::number(dotsPerInch)); });
     updateToolTips();
 }
 
 void ResolutionChoice::chooseOther() {
     int current = kScreenResolution;
-    skipSilently([&] { current = ReadResolution(settings_); });
+    SkipSilently([&] { current = ReadResolution(settings_); });
     const QString answer =
         prompts_
             .input(QStringLiteral("Enter the image resolution in dots per inch (%1 to %2):")
@@ -90,7 +90,7 @@ void ResolutionChoice::offerStop(std::function<bool()> jobRunning, std::function
 
 void ResolutionChoice::updateToolTips() {
     int current = kScreenResolution;
-    skipSilently([&] { current = ReadResolution(settings_); });
+    SkipSilently([&] { current = ReadResolution(settings_); });
     const QString tip =
         QStringLiteral("Right-click to choose the image resolution (now %1 dpi).").arg(current);
     frame_->setToolTip(tip);

@@ -95,7 +95,7 @@ void Form1::Form_Load() {
 
 void Form1::Combo1_Click() {
     // No report of its own; a refused write must not end the program.
-    skipSilently(
+    SkipSilently(
         [&] { services_.settings.WriteSetting(kCombo, QString::number(Combo1->currentIndex())); });
 }
 

@@ -10,12 +10,12 @@ namespace slidevane {
 
 std::optional<bool> FolderExists(FileSystem& fs, const QString& path) {
     std::optional<bool> result;
-    skipSilently([&] { result = (fs.attributes(path) & attr::Directory) != 0; });
+    SkipSilently([&] { result = (fs.attributes(path) & attr::Directory) != 0; });
     return result;
 }
 
 bool PathExists(FileSystem& fs, const QString& path) {
-    return skipSilently([&] { fs.lastModified(path); });
+    return SkipSilently([&] { fs.lastModified(path); });
 }
 
 void DeleteFileForced(FileSystem& fs, const QString& path) {
@@ -24,8 +24,8 @@ void DeleteFileForced(FileSystem& fs, const QString& path) {
 
 void DeleteFileQuietly(FileSystem& fs, EventLoop& events, const QString& path) {
     events.yield();
-    if (!skipSilently([&] { fs.removeFile(path); }))
-        skipSilently([&] { DeleteFileForced(fs, path); });
+    if (!SkipSilently([&] { fs.removeFile(path); }))
+        SkipSilently([&] { DeleteFileForced(fs, path); });
 }
 
 QString DesktopFolderPath() {

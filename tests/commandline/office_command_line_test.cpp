@@ -24,7 +24,7 @@
 #include <unistd.h>
 
 using namespace slidevane::fixtures;
-using slidevane::findProcessesBelow;
+using slidevane::FindProcessesBelow;
 using slidevane::testing::FourByThreeAndWide;
 using slidevane::testing::SuiteDecks;
 
@@ -244,7 +244,7 @@ TEST_F(OfficeCommandLine, AnOfficeKilledMidDeckIsOneLineAndTheNextDeckIsSaved) {
     waited.start();
     while (!QFile::exists(folder() + "Long_Slide4.jpg") && waited.elapsed() < 120000)
         QThread::msleep(2);
-    for (const qint64 pid : findProcessesBelow(QStringLiteral("/proc"), program.processId()))
+    for (const qint64 pid : FindProcessesBelow(QStringLiteral("/proc"), program.processId()))
         ::kill(pid, SIGKILL);
     ASSERT_TRUE(program.waitForFinished(300000));
     const QStringList lines =

@@ -10,7 +10,7 @@ using slidevane::testing::FakePrompts;
 
 TEST(FailureReport, TextIsExactToTheByte) {
     const QString text =
-        failureReportText(QStringLiteral("Overflow"), tags::Form1_PushButton2_Click, 156);
+        FailureReportText(QStringLiteral("Overflow"), tags::Form1_PushButton2_Click, 156);
     EXPECT_EQ(text.toUtf8(),
               QByteArray("Overflow\r\nin Pelmora2021/08/31.Form1.PushButton2_Click at line 156\r\r"
                          "Please email screenshot of this message to ") +
@@ -89,7 +89,7 @@ TEST(Procedure, AStatementFailingInALoopIsReportedOncePerPass) {
 }
 
 TEST(SkipSilently, SwallowsEveryFailure) {
-    EXPECT_FALSE(skipSilently([] { throw Failure(fail::PathNotFound); }));
-    EXPECT_FALSE(skipSilently([] { throw std::bad_alloc(); }));
-    EXPECT_TRUE(skipSilently([] {}));
+    EXPECT_FALSE(SkipSilently([] { throw Failure(fail::PathNotFound); }));
+    EXPECT_FALSE(SkipSilently([] { throw std::bad_alloc(); }));
+    EXPECT_TRUE(SkipSilently([] {}));
 }

@@ -329,7 +329,7 @@ TEST_F(CombineImagesTest, AJoinBeyondJpegsLimitIsReportedAt150InWordsAndKeepsThe
         combine(c.direction, names);
         ASSERT_EQ(prompts.failureTexts().size(), 1);
         EXPECT_EQ(prompts.failureTexts()[0],
-                  failureReportText(QString::fromLatin1(c.why) + " The slide images were kept.",
+                  FailureReportText(QString::fromLatin1(c.why) + " The slide images were kept.",
                                     tags::Powerpoint_CombineImages, 150));
         EXPECT_EQ(folderEntries(), before);
         for (const QString& name : names) QFile::remove(name);

@@ -43,7 +43,7 @@ class OfficeProgramSandbox : public ::testing::Test {
         if (program.processId() <= 0) return 0;
         spinUntil(
             [&] {
-                pid = findOfficeBelow(QStringLiteral("/proc"), program.processId());
+                pid = FindOfficeBelow(QStringLiteral("/proc"), program.processId());
                 return pid != 0;
             },
             60000);

@@ -659,7 +659,7 @@ TEST_F(OfficeEngineLifecycle, AProbeReleasedWithoutQuitLeavesNoOfficeBehind) {
 // Attaching to an office the user runs: the program's offices are private, so there is never
 // one of the user's that a job could disturb.
 TEST(OfficeAttach, FindsNoneWhileTheProgramAndTheUserRunOffices) {
-    const QString program = findOfficeProgram();
+    const QString program = FindOfficeProgram();
     ASSERT_FALSE(program.isEmpty());
     QTemporaryDir profile;
     qint64 pid = 0;

@@ -116,7 +116,7 @@ QString* OfficeKeptProfile::deck = nullptr;
 
 TEST_F(OfficeKeptProfile, OneThatCannotBeUsedGivesWayToAFreshOneWithOneLine) {
     const QString kept = settings.keptProfile;
-    const QString office = findOfficeProgram();
+    const QString office = FindOfficeProgram();
     ASSERT_FALSE(office.isEmpty());
     pid_t holder = -1;
     const struct {

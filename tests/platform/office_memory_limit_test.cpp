@@ -73,9 +73,9 @@ class OfficeMemoryLimit : public ::testing::Test {
 
     void SetUp() override {
         ASSERT_TRUE(work_.isValid());
-        program_ = findOfficeProgram();
+        program_ = FindOfficeProgram();
         ASSERT_FALSE(program_.isEmpty()) << "LibreOffice is not installed";
-        local_ = bootstrapLocalUno(QFileInfo(program_).absolutePath());
+        local_ = BootstrapLocalUno(QFileInfo(program_).absolutePath());
     }
     void TearDown() override {
         if (const css::uno::Reference<css::lang::XComponent> local{local_, css::uno::UNO_QUERY};
@@ -104,11 +104,11 @@ class OfficeMemoryLimit : public ::testing::Test {
 
     // Opens `path` in `office` and draws its first slide at 96 dpi.
     QImage firstSlide(const std::shared_ptr<OfficeConnection>& office, const QString& path) {
-        const std::shared_ptr<OfficeDocument> document = loadPresentation(office, path);
+        const std::shared_ptr<OfficeDocument> document = LoadPresentation(office, path);
         const QImage picture =
-            drawSlide(*document->office, document->pages, 0, 96.0,
+            DrawSlide(*document->office, document->pages, 0, 96.0,
                       work_.filePath(QStringLiteral("slide")), DrawingThread::Job);
-        closeDocument(*document);
+        CloseDocument(*document);
         return picture;
     }
 
@@ -149,7 +149,7 @@ TEST_F(OfficeMemoryLimit, ADeckThatSwellsTheOfficePastItsLimitEndsItAndTheNextOf
         EXPECT_LT(*plain, kLimit);
 
         // The file that made it swell is named.
-        const Failure failure = failureOf([&] { loadPresentation(first, swollen_); });
+        const Failure failure = failureOf([&] { LoadPresentation(first, swollen_); });
         EXPECT_EQ(failure.number(), fail::OutOfMemory);
         EXPECT_EQ(failure.description().toStdString(),
                   "Cannot open \"big.pptx\": it needs more memory than the limit of 400 MiB "

@@ -102,21 +102,21 @@ bool storeProtected(OfficeConnection& office, const QString& source, const char*
     office.call([&] {
         const css::uno::Reference<css::frame::XComponentLoader> loader(office.desktop(),
                                                                        css::uno::UNO_QUERY_THROW);
-        const auto load = properties({property("Hidden", css::uno::Any(true))});
+        const auto load = Properties({Property("Hidden", css::uno::Any(true))});
         const css::uno::Reference<css::lang::XComponent> document =
-            loader->loadComponentFromURL(fileUrlOf(source), ::rtl::OUString("_blank"), 0, load);
+            loader->loadComponentFromURL(FileUrlOf(source), ::rtl::OUString("_blank"), 0, load);
         if (!document.is()) return;
         const css::beans::NamedValue key[] = {
             {::rtl::OUString("CryptoType"), css::uno::Any(::rtl::OUString("Standard"))},
-            {::rtl::OUString("OOXPassword"), css::uno::Any(toOUString(password))}};
+            {::rtl::OUString("OOXPassword"), css::uno::Any(ToOUString(password))}};
         const css::uno::Sequence<css::beans::NamedValue> encryption(key, 2);
-        const auto store = properties(
-            {property("FilterName", css::uno::Any(::rtl::OUString::createFromAscii(filter))),
-             microsoft ? property("EncryptionData", css::uno::Any(encryption))
-                       : property("Password", css::uno::Any(toOUString(password)))});
+        const auto store = Properties(
+            {Property("FilterName", css::uno::Any(::rtl::OUString::createFromAscii(filter))),
+             microsoft ? Property("EncryptionData", css::uno::Any(encryption))
+                       : Property("Password", css::uno::Any(ToOUString(password)))});
         try {
             css::uno::Reference<css::frame::XStorable>(document, css::uno::UNO_QUERY_THROW)
-                ->storeToURL(fileUrlOf(target), store);
+                ->storeToURL(FileUrlOf(target), store);
             stored = true;
         } catch (const css::uno::Exception&) {
         }

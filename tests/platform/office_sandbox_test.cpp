@@ -285,9 +285,9 @@ TEST(OfficeSandboxed, TheOfficeWritesOnlyToItsFoldersAndHasANetworkOfItsOwn) {
                 office->desktop(), css::uno::UNO_QUERY_THROW);
             const css::uno::Reference<css::lang::XComponent> document =
                 loader->loadComponentFromURL(
-                    fileUrlOf(deck), ::rtl::OUString("_blank"), 0,
-                    properties({property("Hidden", css::uno::Any(true)),
-                                property("ReadOnly", css::uno::Any(true))}));
+                    FileUrlOf(deck), ::rtl::OUString("_blank"), 0,
+                    Properties({Property("Hidden", css::uno::Any(true)),
+                                Property("ReadOnly", css::uno::Any(true))}));
             ASSERT_TRUE(document.is());
             const css::uno::Reference<css::frame::XStorable> storable(document,
                                                                       css::uno::UNO_QUERY_THROW);
@@ -297,9 +297,9 @@ TEST(OfficeSandboxed, TheOfficeWritesOnlyToItsFoldersAndHasANetworkOfItsOwn) {
                 bool stored = true;
                 try {
                     storable->storeToURL(
-                        fileUrlOf(copy.path),
-                        properties(
-                            {property("FilterName", css::uno::Any(::rtl::OUString("impress8")))}));
+                        FileUrlOf(copy.path),
+                        Properties(
+                            {Property("FilterName", css::uno::Any(::rtl::OUString("impress8")))}));
                 } catch (const css::uno::Exception&) {
                     stored = false;
                 }

@@ -286,7 +286,7 @@ QString filterFor(DeckFormat format) {
 
 // Converts `inputs` with one office run to `filter`; the results land in `work`.
 void runOfficeConversion(const QString& work, const QStringList& inputs, const QString& filter) {
-    const QString program = findOfficeProgram();
+    const QString program = FindOfficeProgram();
     if (program.isEmpty()) throw std::runtime_error("LibreOffice (soffice.bin) was not found");
     QDir(work).mkpath(QStringLiteral("tmp"));
     QStringList arguments = OfficeCommandLine(work + QStringLiteral("/profile"));

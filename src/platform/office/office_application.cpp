@@ -48,7 +48,7 @@ void OfficeApplication::end() {
     if (ended_) return;
     ended_ = true;
     for (const std::shared_ptr<OfficeDocument>& document : documents_) {
-        if (document->open) closeDocument(*document);
+        if (document->open) CloseDocument(*document);
     }
     documents_.clear();
     pool_->sessionEnded();

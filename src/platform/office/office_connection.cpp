@@ -66,12 +66,12 @@ QProcessEnvironment officeEnvironment(const QString& tmp) {
 
 }  // namespace
 
-Reference<css::uno::XComponentContext> bootstrapLocalUno(const QString& programFolder) {
+Reference<css::uno::XComponentContext> BootstrapLocalUno(const QString& programFolder) {
     // The office API's types come on top of the runtime's own.
     ::rtl::Bootstrap::set(::rtl::OUString("URE_MORE_TYPES"),
-                          fileUrlOf(programFolder + QStringLiteral("/types/offapi.rdb")));
+                          FileUrlOf(programFolder + QStringLiteral("/types/offapi.rdb")));
     return cppu::defaultBootstrap_InitialComponentContext(
-        fileUrlOf(programFolder + QStringLiteral("/unorc")));
+        FileUrlOf(programFolder + QStringLiteral("/unorc")));
 }
 
 OfficeConnection::OfficeConnection(Reference<css::uno::XComponentContext> local,
@@ -99,11 +99,11 @@ bool OfficeConnection::finishStart() {
     if (!awaitPipe()) return false;
     connectBridge();
     if (sandboxed_) {
-        officePid_ = findOfficeBelow(QStringLiteral("/proc"), pid_);
+        officePid_ = FindOfficeBelow(QStringLiteral("/proc"), pid_);
         // The sandbox's own processes die with the one started, but a kill of them all at once
         // need not wait for that.
         std::lock_guard lock(trackedMutex_);
-        for (const qint64 process : findProcessesBelow(QStringLiteral("/proc"), pid_)) {
+        for (const qint64 process : FindProcessesBelow(QStringLiteral("/proc"), pid_)) {
             watchdog_.track(static_cast<pid_t>(process));
             tracked_.push_back(static_cast<pid_t>(process));
         }
@@ -184,7 +184,7 @@ bool OfficeConnection::awaitPipe() {
                               .arg(code));
         }
         try {
-            connection_ = connector->connect(::rtl::OUString("pipe,name=") + toOUString(pipeName_));
+            connection_ = connector->connect(::rtl::OUString("pipe,name=") + ToOUString(pipeName_));
             return true;
         } catch (const css::connection::NoConnectException&) {
         }
@@ -241,7 +241,7 @@ Failure OfficeConnection::startFailed(const OfficeWatchdog::Guard& guard, const 
         case OfficeWatchdog::Reason::None:
             break;
     }
-    return Failure(fail::CannotCreateObject, message.arg(toQString(error.Message)));
+    return Failure(fail::CannotCreateObject, message.arg(ToQString(error.Message)));
 }
 
 Reference<css::uno::XInterface> OfficeConnection::createInstance(const char* service) {

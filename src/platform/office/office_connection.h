@@ -27,7 +27,7 @@
 namespace slidevane {
 
 // The program's side of UNO: the type libraries and the services that reach an office.
-css::uno::Reference<css::uno::XComponentContext> bootstrapLocalUno(const QString& programFolder);
+css::uno::Reference<css::uno::XComponentContext> BootstrapLocalUno(const QString& programFolder);
 
 class OfficeSandbox;
 

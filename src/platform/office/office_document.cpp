@@ -144,7 +144,7 @@ void removePrivateCopy(OfficeDocument& document) {
 
 }  // namespace
 
-std::shared_ptr<OfficeDocument> loadPresentation(const std::shared_ptr<OfficeConnection>& office,
+std::shared_ptr<OfficeDocument> LoadPresentation(const std::shared_ptr<OfficeConnection>& office,
                                                  const QString& path) {
     // File names are bytes: every look at the file goes through them, and messages show them
     // as text.
@@ -198,17 +198,17 @@ std::shared_ptr<OfficeDocument> loadPresentation(const std::shared_ptr<OfficeCon
                                                                  UNO_QUERY_THROW);
             // Read-only and hidden: the user's file is neither locked nor changed, and no
             // macro or link runs.
-            const Sequence<css::beans::PropertyValue> arguments = properties({
-                property("Hidden", Any(true)),
-                property("ReadOnly", Any(true)),
-                property("MacroExecutionMode", Any(css::document::MacroExecMode::NEVER_EXECUTE)),
-                property("UpdateDocMode", Any(css::document::UpdateDocMode::NO_UPDATE)),
-                property("RepairPackage", Any(false)),
-                property("InteractionHandler",
+            const Sequence<css::beans::PropertyValue> arguments = Properties({
+                Property("Hidden", Any(true)),
+                Property("ReadOnly", Any(true)),
+                Property("MacroExecutionMode", Any(css::document::MacroExecMode::NEVER_EXECUTE)),
+                Property("UpdateDocMode", Any(css::document::UpdateDocMode::NO_UPDATE)),
+                Property("RepairPackage", Any(false)),
+                Property("InteractionHandler",
                          Any(Reference<css::task::XInteractionHandler>(handler.get()))),
             });
             document->component = loader->loadComponentFromURL(
-                toOUString(url), ::rtl::OUString("_blank"), 0, arguments);
+                ToOUString(url), ::rtl::OUString("_blank"), 0, arguments);
             if (!document->component.is()) return;
             loaded = true;
             const Reference<css::lang::XServiceInfo> kind(document->component, UNO_QUERY);
@@ -222,7 +222,7 @@ std::shared_ptr<OfficeDocument> loadPresentation(const std::shared_ptr<OfficeCon
         });
     } catch (const css::uno::Exception&) {
         // The office refused the file: damaged, unknown kind, or protected by a password.
-        closeDocument(*document);
+        CloseDocument(*document);
         throw failed();
     } catch (const Failure&) {
         // An office ended for the memory the file made it take: the file is what to name.
@@ -233,13 +233,13 @@ std::shared_ptr<OfficeDocument> loadPresentation(const std::shared_ptr<OfficeCon
     if (!loaded) throw failed();
     document->open = true;
     if (!presentation) {
-        closeDocument(*document);
+        CloseDocument(*document);
         throw cannotOpen(fail::AutomationError, name, QStringLiteral("it is not a presentation."));
     }
     return document;
 }
 
-void closeDocument(OfficeDocument& document) {
+void CloseDocument(OfficeDocument& document) {
     document.dropAhead();
     document.open = false;
     const Reference<css::lang::XComponent> component = std::move(document.component);
@@ -248,14 +248,14 @@ void closeDocument(OfficeDocument& document) {
     const auto removeCopy = qScopeGuard([&document] { removePrivateCopy(document); });
     if (!component.is() || !document.office->isAlive()) return;
     try {
-        document.office->call([&] { closeComponent(component); });
+        document.office->call([&] { CloseComponent(component); });
     } catch (const css::uno::Exception&) {
         // The document goes with the office in any case.
     } catch (const Failure&) {
     }
 }
 
-void closeComponent(const Reference<css::lang::XComponent>& component) {
+void CloseComponent(const Reference<css::lang::XComponent>& component) {
     const Reference<css::util::XCloseable> closeable(component, UNO_QUERY);
     if (closeable.is()) {
         try {

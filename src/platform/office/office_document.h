@@ -54,15 +54,15 @@ struct OfficeDocument {
 // missing, empty, unreadable, protected by a password or no presentation. A file the office
 // cannot reach as it is (hidden by its sandbox, or a name that is not text) is loaded from a
 // private copy.
-std::shared_ptr<OfficeDocument> loadPresentation(const std::shared_ptr<OfficeConnection>& office,
+std::shared_ptr<OfficeDocument> LoadPresentation(const std::shared_ptr<OfficeConnection>& office,
                                                  const QString& path);
 
 // Closes without saving, and removes the private copy. A document whose office has gone counts
 // as closed.
-void closeDocument(OfficeDocument& document);
+void CloseDocument(OfficeDocument& document);
 
 // Closes `component` without saving; one that vetoes closing is disposed of. Inside a call into
 // its office; throws UNO exceptions.
-void closeComponent(const css::uno::Reference<css::lang::XComponent>& component);
+void CloseComponent(const css::uno::Reference<css::lang::XComponent>& component);
 
 }  // namespace slidevane

@@ -59,7 +59,7 @@ OfficePool::OfficePool(Clipboard& clipboard, OfficeSettings settings)
       settings_(std::move(settings)),
       sandbox_(settings_.sandbox, settings_.bubblewrap, settings_.warn),
       profiles_(settings_.keptProfile, settings_.warn) {
-    if (settings_.program.isEmpty()) settings_.program = findOfficeProgram();
+    if (settings_.program.isEmpty()) settings_.program = FindOfficeProgram();
     IgnoreBrokenPipes();
     // Offices of earlier runs that were killed left their pipes and folders behind.
     RemoveStaleOfficePipes(::getuid());
@@ -224,13 +224,13 @@ void OfficePool::prepareStart(OfficeSlot& slot) {
     }
     if (!local_.is()) {
         try {
-            local_ = bootstrapLocalUno(QStringLiteral(SLIDEVANE_OFFICE_PROGRAM_DIR));
+            local_ = BootstrapLocalUno(QStringLiteral(SLIDEVANE_OFFICE_PROGRAM_DIR));
         } catch (const cppu::BootstrapException& e) {
             throw Failure(fail::CannotCreateObject,
-                          QStringLiteral("Cannot start UNO: %1").arg(toQString(e.getMessage())));
+                          QStringLiteral("Cannot start UNO: %1").arg(ToQString(e.getMessage())));
         } catch (const css::uno::Exception& e) {
             throw Failure(fail::CannotCreateObject,
-                          QStringLiteral("Cannot start UNO: %1").arg(toQString(e.Message)));
+                          QStringLiteral("Cannot start UNO: %1").arg(ToQString(e.Message)));
         }
     }
     if (slot.profile.isEmpty())
@@ -283,7 +283,7 @@ std::shared_ptr<OfficeDocument> OfficePool::openPresentation(
         try {
             // An office that died while the instance held nothing open is replaced quietly.
             if (holdsNothing && !office->isAlive()) office = connection();
-            document = loadPresentation(office, path);
+            document = LoadPresentation(office, path);
         } catch (...) {
             loadAhead();
             throw;

@@ -44,7 +44,7 @@ OfficePrefetch::OfficePrefetch(std::shared_ptr<OfficeConnection> office,
         try {
             // A start that fails leaves the office ended; the next one is spawned anew.
             if ((!startOffice || startOffice()) && load)
-                document = loadPresentation(office, request.path);
+                document = LoadPresentation(office, request.path);
         } catch (...) {
             // Loaded again when the program opens it; the failure shows then.
             document.reset();
@@ -60,7 +60,7 @@ OfficePrefetch::OfficePrefetch(std::shared_ptr<OfficeConnection> office,
         } else if (document->slideCount > 0) {
             QSize size;
             office->callInBackground(
-                [&] { size = slidePixelSize(document->pages, 0, request.dotsPerInch); });
+                [&] { size = SlidePixelSize(document->pages, 0, request.dotsPerInch); });
             const qint64 bytes = std::max<qint64>(1, qint64(size.width()) * size.height() * 4);
             const qint64 fit = std::max<qint64>(1, request.pictureBudget / bytes);
             for (qint32 i = 0; i < document->slideCount && i < fit; ++i) slides.push_back(i);
@@ -76,7 +76,7 @@ OfficePrefetch::OfficePrefetch(std::shared_ptr<OfficeConnection> office,
             // A presentation closed early, or let go, needs no more pictures.
             pictures[i].set_value(*stop
                                       ? QImage()
-                                      : drawSlide(*office, pages, slides[i], request.dotsPerInch,
+                                      : DrawSlide(*office, pages, slides[i], request.dotsPerInch,
                                                   request.renderBase + QStringLiteral("-%1").arg(i),
                                                   DrawingThread::Helper));
         }
@@ -87,7 +87,7 @@ OfficePrefetch::~OfficePrefetch() {
     if (!taken_) {
         *stop_ = true;
         if (const std::shared_ptr<OfficeDocument> document = loaded_.get())
-            closeDocument(*document);
+            CloseDocument(*document);
     }
     if (task_.valid()) task_.wait();
 }
@@ -100,7 +100,7 @@ std::shared_ptr<OfficeDocument> OfficePrefetch::take() {
     // see the file as it is now, in an office that runs.
     if (identify(request_.path) != identity_ || !office_->isAlive()) {
         *stop_ = true;
-        closeDocument(*document);
+        CloseDocument(*document);
         return nullptr;
     }
     document->drawing = std::move(task_);

@@ -40,7 +40,7 @@ void OfficePresentation::copySlide(qint16 number) {
     try {
         doc.office->requireAlive();
     } catch (const Failure&) {
-        throw drawingFailure(*doc.office, number - 1);
+        throw DrawingFailure(*doc.office, number - 1);
     }
     const OfficeSettings& settings = host_->settings();
     QImage picture;
@@ -55,7 +55,7 @@ void OfficePresentation::copySlide(qint16 number) {
     // Drawn now when it was not drawn ahead, or drawing ahead failed: a failure then comes
     // with its own description.
     if (picture.isNull()) {
-        picture = drawSlide(*doc.office, doc.pages, number - 1, settings.dotsPerInch,
+        picture = DrawSlide(*doc.office, doc.pages, number - 1, settings.dotsPerInch,
                             host_->renderFile(), DrawingThread::Job);
     }
     // Going through the slides in order: the office draws the next ones while the program
@@ -65,7 +65,7 @@ void OfficePresentation::copySlide(qint16 number) {
     if (inOrder) {
         qint32 next = doc.ahead.empty() ? number : doc.ahead.back().index + 1;
         for (; doc.ahead.size() < settings.slidesAhead && next < doc.slideCount; ++next) {
-            doc.ahead.push_back({next, drawSlideAhead(doc.office, doc.pages, next,
+            doc.ahead.push_back({next, DrawSlideAhead(doc.office, doc.pages, next,
                                                       settings.dotsPerInch, host_->renderFile())});
         }
     } else {
@@ -80,7 +80,7 @@ bool OfficePresentation::isOpen() {
 
 void OfficePresentation::close() {
     if (!document_->open) return;
-    closeDocument(*document_);
+    CloseDocument(*document_);
     host_->presentationClosed();
 }
 

@@ -13,7 +13,7 @@ void WarnOnStandardError(const QString& line) {
     std::fflush(stderr);
 }
 
-QString findOfficeProgram() {
+QString FindOfficeProgram() {
     QStringList candidates{QStringLiteral(SLIDEVANE_OFFICE_PROGRAM_DIR "/soffice.bin")};
     const QString onPath = QStandardPaths::findExecutable(QStringLiteral("soffice"));
     if (!onPath.isEmpty()) {

@@ -67,6 +67,6 @@ struct OfficeSettings {
 };
 
 // The office program to start when the settings name none; empty when none is installed.
-QString findOfficeProgram();
+QString FindOfficeProgram();
 
 }  // namespace slidevane

@@ -74,17 +74,17 @@ void WarmUpDrawing(OfficeConnection& office, const QString& renderFile) {
         const Reference<css::frame::XComponentLoader> loader(office.desktop(), UNO_QUERY_THROW);
         const Reference<css::lang::XComponent> document = loader->loadComponentFromURL(
             ::rtl::OUString("private:factory/simpress"), ::rtl::OUString("_blank"), 0,
-            properties({property("Hidden", Any(true))}));
+            Properties({Property("Hidden", Any(true))}));
         if (!document.is()) return;
         // The round a PowerPoint file takes: shapes with text written as one, read back, drawn.
-        const ::rtl::OUString deckUrl = fileUrlOf(deck);
+        const ::rtl::OUString deckUrl = FileUrlOf(deck);
         bool written = false;
         try {
             addShapes(document);
             Reference<css::frame::XStorable>(document, UNO_QUERY_THROW)
                 ->storeToURL(
                     deckUrl,
-                    properties({property("FilterName",
+                    Properties({Property("FilterName",
                                          Any(::rtl::OUString("Impress MS PowerPoint 2007 XML")))}));
             written = QFileInfo(deck).size() > 0;
         } catch (const css::uno::Exception&) {
@@ -94,21 +94,21 @@ void WarmUpDrawing(OfficeConnection& office, const QString& renderFile) {
             try {
                 reread = loader->loadComponentFromURL(
                     deckUrl, ::rtl::OUString("_blank"), 0,
-                    properties({property("Hidden", Any(true)), property("ReadOnly", Any(true))}));
+                    Properties({Property("Hidden", Any(true)), Property("ReadOnly", Any(true))}));
             } catch (const css::uno::Exception&) {
             }
         }
         // What was read back is drawn; without it, the new presentation.
         const Reference<css::lang::XComponent> drawn = reread.is() ? reread : document;
-        if (reread.is()) closeComponent(document);
+        if (reread.is()) CloseComponent(document);
         try {
             const Reference<css::drawing::XDrawPagesSupplier> supplier(drawn, UNO_QUERY_THROW);
-            exportSlide(office, supplier->getDrawPages(), 0, kWarmUpDotsPerInch, renderFile);
+            ExportSlide(office, supplier->getDrawPages(), 0, kWarmUpDotsPerInch, renderFile);
         } catch (const css::uno::Exception&) {
         }
-        closeComponent(drawn);
+        CloseComponent(drawn);
     });
-    QFile::remove(drawingFile(renderFile));
+    QFile::remove(DrawingFile(renderFile));
     QFile::remove(deck);
 }
 

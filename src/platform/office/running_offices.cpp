@@ -65,14 +65,14 @@ QList<std::pair<qint64, bool>> descendants(const QString& processRoot, qint64 an
 
 }  // namespace
 
-qint64 findOfficeBelow(const QString& processRoot, qint64 ancestor) {
+qint64 FindOfficeBelow(const QString& processRoot, qint64 ancestor) {
     for (const auto& [pid, office] : descendants(processRoot, ancestor)) {
         if (office) return pid;
     }
     return 0;
 }
 
-QList<qint64> findProcessesBelow(const QString& processRoot, qint64 ancestor) {
+QList<qint64> FindProcessesBelow(const QString& processRoot, qint64 ancestor) {
     QList<qint64> found;
     for (const auto& process : descendants(processRoot, ancestor)) found.append(process.first);
     return found;

@@ -14,10 +14,10 @@ inline constexpr char kOwnOfficeMarker[] = "slidevane-office-";
 // The office process (soffice.bin) among the descendants of `ancestor`, read from a
 // /proc-style `processRoot`: a sandboxed office runs a few levels below the process the
 // program started. 0 when there is none.
-qint64 findOfficeBelow(const QString& processRoot, qint64 ancestor);
+qint64 FindOfficeBelow(const QString& processRoot, qint64 ancestor);
 
 // Every process below `ancestor` (a sandbox's own processes and the office), read the same way.
-QList<qint64> findProcessesBelow(const QString& processRoot, qint64 ancestor);
+QList<qint64> FindProcessesBelow(const QString& processRoot, qint64 ancestor);
 
 // Whether a process with this id runs (one of another user's counts).
 bool ProcessRuns(qint64 pid);

@@ -47,17 +47,17 @@ Failure cannotDraw(qint32 index, const QString& reason) {
 
 }  // namespace
 
-QString drawingFile(const QString& renderFile) {
+QString DrawingFile(const QString& renderFile) {
     return renderFile + QLatin1Char('.') + QLatin1String(kDrawingExtension);
 }
 
-QSize slidePixelSize(const Reference<css::drawing::XDrawPages>& pages, qint32 index,
+QSize SlidePixelSize(const Reference<css::drawing::XDrawPages>& pages, qint32 index,
                      double dotsPerInch) {
     return pagePixelSize(
         Reference<css::drawing::XDrawPage>(pages->getByIndex(index), UNO_QUERY_THROW), dotsPerInch);
 }
 
-QSize exportSlide(OfficeConnection& office, const Reference<css::drawing::XDrawPages>& pages,
+QSize ExportSlide(OfficeConnection& office, const Reference<css::drawing::XDrawPages>& pages,
                   qint32 index, double dotsPerInch, const QString& renderFile) {
     const Reference<css::drawing::XDrawPage> page(pages->getByIndex(index), UNO_QUERY_THROW);
     const QSize pixels = pagePixelSize(page, dotsPerInch);
@@ -67,14 +67,14 @@ QSize exportSlide(OfficeConnection& office, const Reference<css::drawing::XDrawP
     const Reference<css::document::XExporter> exporter(
         office.createInstance("com.sun.star.drawing.GraphicExportFilter"), UNO_QUERY_THROW);
     exporter->setSourceDocument(Reference<css::lang::XComponent>(page, UNO_QUERY_THROW));
-    const Sequence<css::beans::PropertyValue> filterData = properties({
-        property("PixelWidth", Any(sal_Int32(pixels.width()))),
-        property("PixelHeight", Any(sal_Int32(pixels.height()))),
+    const Sequence<css::beans::PropertyValue> filterData = Properties({
+        Property("PixelWidth", Any(sal_Int32(pixels.width()))),
+        Property("PixelHeight", Any(sal_Int32(pixels.height()))),
     });
-    const Sequence<css::beans::PropertyValue> descriptor = properties({
-        property("MediaType", Any(::rtl::OUString::createFromAscii(kDrawingMediaType))),
-        property("URL", Any(fileUrlOf(drawingFile(renderFile)))),
-        property("FilterData", Any(filterData)),
+    const Sequence<css::beans::PropertyValue> descriptor = Properties({
+        Property("MediaType", Any(::rtl::OUString::createFromAscii(kDrawingMediaType))),
+        Property("URL", Any(FileUrlOf(DrawingFile(renderFile)))),
+        Property("FilterData", Any(filterData)),
     });
     const Reference<css::document::XFilter> filter(exporter, UNO_QUERY_THROW);
     if (!filter->filter(descriptor))
@@ -82,13 +82,13 @@ QSize exportSlide(OfficeConnection& office, const Reference<css::drawing::XDrawP
     return pixels;
 }
 
-QImage drawSlide(OfficeConnection& office, const Reference<css::drawing::XDrawPages>& pages,
+QImage DrawSlide(OfficeConnection& office, const Reference<css::drawing::XDrawPages>& pages,
                  qint32 index, double dotsPerInch, const QString& renderFile,
                  DrawingThread thread) {
-    const QString file = drawingFile(renderFile);
+    const QString file = DrawingFile(renderFile);
     QFile::remove(file);
     QSize size;
-    const auto draw = [&] { size = exportSlide(office, pages, index, dotsPerInch, renderFile); };
+    const auto draw = [&] { size = ExportSlide(office, pages, index, dotsPerInch, renderFile); };
     if (thread == DrawingThread::Helper) {
         if (!office.callInBackground(draw)) {
             QFile::remove(file);
@@ -100,10 +100,10 @@ QImage drawSlide(OfficeConnection& office, const Reference<css::drawing::XDrawPa
         office.call(draw);
     } catch (const css::uno::Exception& e) {
         QFile::remove(file);
-        throw cannotDraw(index, toQString(e.Message));
+        throw cannotDraw(index, ToQString(e.Message));
     } catch (const Failure&) {
         QFile::remove(file);
-        throw drawingFailure(office, index);
+        throw DrawingFailure(office, index);
     }
     QString error;
     QImage picture = ReadDrawnSlide(file, size, &error);
@@ -111,18 +111,18 @@ QImage drawSlide(OfficeConnection& office, const Reference<css::drawing::XDrawPa
     return picture;
 }
 
-std::future<QImage> drawSlideAhead(std::shared_ptr<OfficeConnection> office,
+std::future<QImage> DrawSlideAhead(std::shared_ptr<OfficeConnection> office,
                                    Reference<css::drawing::XDrawPages> pages, qint32 index,
                                    double dotsPerInch, QString renderFile) {
     return std::async(std::launch::async, [office = std::move(office), pages = std::move(pages),
                                            index, dotsPerInch, renderFile = std::move(renderFile)] {
-        return drawSlide(*office, pages, index, dotsPerInch, renderFile, DrawingThread::Helper);
+        return DrawSlide(*office, pages, index, dotsPerInch, renderFile, DrawingThread::Helper);
     });
 }
 
-Failure drawingFailure(const OfficeConnection& office, qint32 index) {
+Failure DrawingFailure(const OfficeConnection& office, qint32 index) {
     const QString reason = office.memoryReason();
-    if (reason.isEmpty()) return currentFailure();
+    if (reason.isEmpty()) return CurrentFailure();
     return Failure(fail::OutOfMemory,
                    QStringLiteral("Cannot draw slide %1: %2").arg(index + 1).arg(reason));
 }

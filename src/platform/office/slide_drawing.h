@@ -24,30 +24,30 @@ enum class DrawingThread { Job, Helper };
 // per inch, and read back as an opaque picture. The office draws into `renderFile` plus the
 // drawing's extension, a private file that goes again. On the job's thread a failure is thrown,
 // naming the slide; on a helper thread it is a null picture.
-QImage drawSlide(OfficeConnection& office,
+QImage DrawSlide(OfficeConnection& office,
                  const css::uno::Reference<css::drawing::XDrawPages>& pages, qint32 index,
                  double dotsPerInch, const QString& renderFile, DrawingThread thread);
 
 // The same, started on a helper thread of its own.
-std::future<QImage> drawSlideAhead(std::shared_ptr<OfficeConnection> office,
+std::future<QImage> DrawSlideAhead(std::shared_ptr<OfficeConnection> office,
                                    css::uno::Reference<css::drawing::XDrawPages> pages,
                                    qint32 index, double dotsPerInch, QString renderFile);
 
 // Only has `office` draw slide `index` into `renderFile` plus the drawing's extension, for a
-// caller already inside a call into it that removes the drawing itself (drawingFile); answers
+// caller already inside a call into it that removes the drawing itself (DrawingFile); answers
 // the picture's pixel size. Throws UNO exceptions.
-QSize exportSlide(OfficeConnection& office,
+QSize ExportSlide(OfficeConnection& office,
                   const css::uno::Reference<css::drawing::XDrawPages>& pages, qint32 index,
                   double dotsPerInch, const QString& renderFile);
 // The file the office draws into for `renderFile`.
-QString drawingFile(const QString& renderFile);
+QString DrawingFile(const QString& renderFile);
 
 // The size in pixels of slide `index` drawn at `dotsPerInch`. Throws UNO exceptions.
-QSize slidePixelSize(const css::uno::Reference<css::drawing::XDrawPages>& pages, qint32 index,
+QSize SlidePixelSize(const css::uno::Reference<css::drawing::XDrawPages>& pages, qint32 index,
                      double dotsPerInch);
 
 // The failure being handled, or, for an office ended for the memory slide `index` made it take,
 // one that names the slide.
-Failure drawingFailure(const OfficeConnection& office, qint32 index);
+Failure DrawingFailure(const OfficeConnection& office, qint32 index);
 
 }  // namespace slidevane

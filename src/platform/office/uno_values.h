@@ -11,16 +11,16 @@
 namespace slidevane {
 
 // Text between Qt and UNO; both are UTF-16, so nothing is lost either way.
-QString toQString(const ::rtl::OUString& text);
-::rtl::OUString toOUString(const QString& text);
+QString ToQString(const ::rtl::OUString& text);
+::rtl::OUString ToOUString(const QString& text);
 
 // The URL under which the office reaches the program's own file or folder at `path` (a profile,
 // a drawn slide: names that are text).
-::rtl::OUString fileUrlOf(const QString& path);
+::rtl::OUString FileUrlOf(const QString& path);
 
 // Arguments of office calls, written as a list.
-css::beans::PropertyValue property(const char* name, const css::uno::Any& value);
-css::uno::Sequence<css::beans::PropertyValue> properties(
+css::beans::PropertyValue Property(const char* name, const css::uno::Any& value);
+css::uno::Sequence<css::beans::PropertyValue> Properties(
     std::initializer_list<css::beans::PropertyValue> values);
 
 }  // namespace slidevane
