@@ -1,22 +1,13 @@
 // A save job with more offices than cores, loading the next decks ahead, writes exactly what a
 // job with one office writes: the same images byte for byte, the same reports in the same order,
 // for every save option, also around a damaged deck and offices killed in the middle of the job.
-#include "export/save_job_driver.h"
 #include "export/save_options.h"
-#include "mainwindow/form1.h"
-#include "platform/clipboard.h"
-#include "platform/event_loop.h"
-#include "platform/office/office_engine.h"
+#include "platform/office/office_settings.h"
 #include "support/deck_fixtures.h"
-#include "support/fakes.h"
-#include "support/killing_engine.h"
+#include "support/killed_office_job.h"
 #include "support/suite_decks.h"
 
-#include <QComboBox>
-#include <QDir>
-#include <QFile>
-#include <QLineEdit>
-#include <QTemporaryDir>
+#include <QStringList>
 
 #include <gtest/gtest.h>
 
@@ -37,22 +28,10 @@ QStringList brief(const QStringList& reports) {
     return shortened;
 }
 
-struct JobResult {
-    QStringList reports;                    // every box, in order
-    std::map<QString, QByteArray> written;  // file name -> bytes
-    int mostOffices = 0;
-    int kills = 0;
-};
-
 class OfficePoolJob : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
-        decks = std::make_unique<SuiteDecks>(
-            QList<std::pair<QString, DeckDesign>>{{QStringLiteral("Alpha"), deck4x3()},
-                                                  {QStringLiteral("Beta"), deck16x9Hidden()},
-                                                  {QStringLiteral("Gamma"), deck4x3()},
-                                                  {QStringLiteral("Delta"), oneSlideDeck()},
-                                                  {QStringLiteral("Epsilon"), deck16x9Hidden()}});
+        decks = AlphaToEpsilon();
         const QString damaged =
             writeRandomBytes(decks->folder(), QStringLiteral("Damaged.pptx"), 20000, 7);
         // The damaged deck sits in the middle; the offices die once Gamma is open.
@@ -61,40 +40,11 @@ class OfficePoolJob : public ::testing::Test {
     }
     static void TearDownTestSuite() { decks.reset(); }
 
-    static JobResult runJob(int offices, const QString& option, const QString& answer,
-                            const QString& victim, qint16 victimSlide) {
-        QTemporaryDir out;
-        FakeServices fakes;
-        PrivateClipboard clipboard;
-        QtEventLoop events;
+    static KilledOfficeJob runJob(int offices, const QString& option, const QString& answer,
+                                  const QString& victim, qint16 victimSlide) {
         OfficeSettings settings;
         settings.offices = offices;
-        JobResult result;
-        {
-            OfficeEngine office(clipboard, settings);
-            KillingEngine engine(office, victim, victimSlide);
-            qint16 imageLayout = 1;
-            Form1 form(
-                AppServices{engine, clipboard, fakes.prompts, fakes.fs, events, fakes.settings,
-                            fakes.dialogs, fakes.shell, fakes.skin, [] {}, QString()},
-                imageLayout);
-            form.Form_Load();
-            form.Text3->setText(out.path() + QLatin1Char('/'));
-            for (const QString& path : paths) form.addFile(path);
-            form.Combo1->setCurrentText(option);
-            if (!answer.isEmpty()) fakes.prompts.inputAnswers.push_back(answer);
-            fakes.prompts.messages.clear();
-            form.saveJob().PushButton2_Click();
-            result.mostOffices = engine.mostOffices;
-            result.kills = engine.kills;
-        }
-        result.reports = fakes.prompts.texts();
-        for (const QString& name : QDir(out.path()).entryList(QDir::Files, QDir::Name)) {
-            QFile file(QDir(out.path()).filePath(name));
-            EXPECT_TRUE(file.open(QIODevice::ReadOnly));
-            result.written[name] = file.readAll();
-        }
-        return result;
+        return RunKilledOfficeJob(settings, option, paths, victim, victimSlide, answer);
     }
 
     static inline std::unique_ptr<SuiteDecks> decks;
@@ -122,28 +72,26 @@ TEST_F(OfficePoolJob, AJobWritesAndReportsExactlyWhatOneOfficeDoes) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const JobResult one = runJob(1, c.option, c.answer, c.victim, c.victimSlide);
-        const JobResult three = runJob(3, c.option, c.answer, c.victim, c.victimSlide);
+        const KilledOfficeJob one = runJob(1, c.option, c.answer, c.victim, c.victimSlide);
+        const KilledOfficeJob three = runJob(3, c.option, c.answer, c.victim, c.victimSlide);
 
         EXPECT_EQ(one.mostOffices, 1);
         EXPECT_EQ(three.mostOffices, 3) << "not every office was used";
         EXPECT_EQ(three.kills, c.victim.isEmpty() ? 0 : 1);
 
         // Compared in short first, so that a difference reads well.
-        EXPECT_EQ(brief(three.reports), brief(one.reports));
-        EXPECT_EQ(three.reports, one.reports);
-        ASSERT_FALSE(one.reports.isEmpty());
-        EXPECT_EQ(one.reports.last(), QStringLiteral("Done."));
+        EXPECT_EQ(brief(three.boxes), brief(one.boxes));
+        EXPECT_EQ(three.boxes, one.boxes);
+        ASSERT_FALSE(one.boxes.isEmpty());
+        EXPECT_EQ(one.boxes.last(), QStringLiteral("Done."));
         // The damaged deck is reported, and with the kill, Gamma's slides too.
-        EXPECT_TRUE(one.reports.filter(QStringLiteral("Damaged.pptx")).size() > 0);
+        EXPECT_TRUE(one.boxes.filter(QStringLiteral("Damaged.pptx")).size() > 0);
         if (!c.victim.isEmpty()) {
-            EXPECT_TRUE(one.reports.filter(QStringLiteral("ended unexpectedly")).size() > 0);
+            EXPECT_TRUE(one.boxes.filter(QStringLiteral("ended unexpectedly")).size() > 0);
         }
 
-        QStringList namesOne, namesThree;
-        for (const auto& [name, bytes] : one.written) namesOne << name;
-        for (const auto& [name, bytes] : three.written) namesThree << name;
-        EXPECT_EQ(namesThree, namesOne);
+        const QStringList namesOne = one.writtenNames();
+        EXPECT_EQ(three.writtenNames(), namesOne);
         EXPECT_EQ(namesOne.filter(QStringLiteral(".jpg")).size(), c.images);
         EXPECT_TRUE(namesOne.filter(QStringLiteral(".bmp")).isEmpty());
         for (const auto& [name, bytes] : one.written) {

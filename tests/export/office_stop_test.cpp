@@ -6,9 +6,7 @@
 #include "platform/clipboard.h"
 #include "platform/office/office_engine.h"
 #include "platform/progress_bar.h"
-#include "support/deck_fixtures.h"
 #include "support/fakes.h"
-#include "support/office_window.h"
 #include "support/suite_decks.h"
 
 #include <QApplication>
@@ -22,7 +20,6 @@
 #include <gtest/gtest.h>
 
 using namespace slidevane;
-using namespace slidevane::fixtures;
 using namespace slidevane::testing;
 
 namespace {
@@ -30,10 +27,7 @@ namespace {
 class OfficeStop : public ::testing::Test {
   protected:
     OfficeStop() {
-        form = std::make_unique<Form1>(
-            AppServices{engine, clipboard, fakes.prompts, fakes.fs, events, fakes.settings,
-                        fakes.dialogs, fakes.shell, fakes.skin, [] {}, QString()},
-            imageLayout);
+        form = std::make_unique<Form1>(fakes.servicesOn(engine, clipboard, events), imageLayout);
         form->Form_Load();
         form->Text3->setText(out.path() + QLatin1Char('/'));
         // The window's events are served as the real loop does, and the test can act in them.
@@ -43,14 +37,7 @@ class OfficeStop : public ::testing::Test {
         };
     }
 
-    static void SetUpTestSuite() {
-        decks = std::make_unique<SuiteDecks>(
-            QList<std::pair<QString, DeckDesign>>{{QStringLiteral("Alpha"), deck4x3()},
-                                                  {QStringLiteral("Beta"), deck16x9Hidden()},
-                                                  {QStringLiteral("Gamma"), deck4x3()},
-                                                  {QStringLiteral("Delta"), oneSlideDeck()},
-                                                  {QStringLiteral("Epsilon"), deck16x9Hidden()}});
-    }
+    static void SetUpTestSuite() { decks = AlphaToEpsilon(); }
     static void TearDownTestSuite() { decks.reset(); }
 
     QStringList written() const {

@@ -157,10 +157,14 @@ struct FakeServices {
     bool programEnded = false;
     QString programFolder;
 
-    AppServices services() {
-        return AppServices{engine,       clipboard, prompts, fs,   events,
-                           settings,     dialogs,   shell,   skin, [this] { programEnded = true; },
-                           programFolder};
+    AppServices services() { return servicesOn(engine, clipboard, events); }
+    // The same on another engine, clipboard and event loop: the window on the real office.
+    AppServices servicesOn(PresentationEngine& engineUsed, Clipboard& clipboardUsed,
+                           EventLoop& eventsUsed) {
+        return AppServices{
+            engineUsed,   clipboardUsed, prompts, fs,   eventsUsed,
+            settings,     dialogs,       shell,   skin, [this] { programEnded = true; },
+            programFolder};
     }
 };
 

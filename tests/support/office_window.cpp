@@ -9,10 +9,7 @@
 namespace slidevane::testing {
 
 OfficeWindow::OfficeWindow(OfficeSettings settings) : engine(clipboard, std::move(settings)) {
-    form = std::make_unique<Form1>(
-        AppServices{engine, clipboard, fakes.prompts, fakes.fs, events, fakes.settings,
-                    fakes.dialogs, fakes.shell, fakes.skin, [] {}, QString()},
-        imageLayout);
+    form = std::make_unique<Form1>(fakes.servicesOn(engine, clipboard, events), imageLayout);
     form->Form_Load();
 }
 

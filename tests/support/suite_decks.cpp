@@ -12,4 +12,13 @@ std::unique_ptr<SuiteDecks> FourByThreeAndWide() {
         {QStringLiteral("Wide"), fixtures::deck16x9Hidden()}});
 }
 
+std::unique_ptr<SuiteDecks> AlphaToEpsilon() {
+    return std::make_unique<SuiteDecks>(QList<std::pair<QString, fixtures::DeckDesign>>{
+        {QStringLiteral("Alpha"), fixtures::deck4x3()},
+        {QStringLiteral("Beta"), fixtures::deck16x9Hidden()},
+        {QStringLiteral("Gamma"), fixtures::deck4x3()},
+        {QStringLiteral("Delta"), fixtures::oneSlideDeck()},
+        {QStringLiteral("Epsilon"), fixtures::deck16x9Hidden()}});
+}
+
 }  // namespace slidevane::testing
