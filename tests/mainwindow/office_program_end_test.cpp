@@ -1,5 +1,6 @@
 // The real program ended from outside: nothing of its own stays in the temporary folder and no
 // office of its own outlives it.
+#include "support/program_environment.h"
 #include "support/spin_until.h"
 
 #include <QDir>
@@ -10,6 +11,8 @@
 
 #include <csignal>
 
+using slidevane::testing::BuiltProgram;
+using slidevane::testing::ProgramEnvironment;
 using slidevane::testing::spinUntil;
 
 namespace {
@@ -24,14 +27,8 @@ TEST(OfficeProgramEnd, EndedBySignalTheProgramLeavesNothingBehind) {
         QTemporaryDir home;
         QTemporaryDir tmp;
         QProcess program;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        env.insert(QStringLiteral("HOME"), home.path());
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
-        env.insert(QStringLiteral("XDG_CACHE_HOME"), home.filePath(QStringLiteral("cache")));
-        env.insert(QStringLiteral("TMPDIR"), tmp.path());
-        program.setProcessEnvironment(env);
-        program.setProgram(QStringLiteral(SLIDEVANE_BINARY_DIR "/slidevane"));
+        program.setProcessEnvironment(ProgramEnvironment(home.path(), tmp.path()));
+        program.setProgram(BuiltProgram());
         program.start();
         ASSERT_TRUE(program.waitForStarted());
         // The start-up check starts the office, whose folder then stands in the temporary folder.

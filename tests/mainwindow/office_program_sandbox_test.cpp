@@ -2,6 +2,7 @@
 // program ends, and without bubblewrap the program says so in one line and works as before.
 #include "platform/office/running_offices.h"
 #include "support/process_ended.h"
+#include "support/program_environment.h"
 #include "support/spin_until.h"
 
 #include <QDir>
@@ -25,15 +26,10 @@ class OfficeProgramSandbox : public ::testing::Test {
   protected:
     // Whether the program started.
     bool start(const QString& path) {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        env.insert(QStringLiteral("HOME"), home.path());
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
-        env.insert(QStringLiteral("XDG_CACHE_HOME"), home.filePath(QStringLiteral("cache")));
-        env.insert(QStringLiteral("TMPDIR"), tmp.path());
+        QProcessEnvironment env = ProgramEnvironment(home.path(), tmp.path());
         env.insert(QStringLiteral("PATH"), path);
         program.setProcessEnvironment(env);
-        program.setProgram(QStringLiteral(SLIDEVANE_BINARY_DIR "/slidevane"));
+        program.setProgram(BuiltProgram());
         program.start();
         return program.waitForStarted() && program.processId() > 0;
     }

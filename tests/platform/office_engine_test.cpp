@@ -3,18 +3,18 @@
 #include "platform/clipboard.h"
 #include "platform/office/office_application.h"
 #include "support/deck_fixtures.h"
+#include "support/failure_of.h"
+#include "support/process_ended.h"
+#include "support/spin_until.h"
 
-#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QThread>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -28,6 +28,9 @@
 
 using namespace slidevane;
 using namespace slidevane::fixtures;
+using slidevane::testing::FailureOf;
+using slidevane::testing::ProcessIds;
+using slidevane::testing::spinUntil;
 
 namespace {
 
@@ -45,17 +48,6 @@ class RecordingClipboard : public Clipboard {
     int copies = 0;
 };
 
-// Runs `statement` and hands back the Failure it threw; fails the test when it threw none.
-Failure failureOf(const std::function<void()>& statement) {
-    try {
-        statement();
-    } catch (const Failure& failure) {
-        return failure;
-    }
-    ADD_FAILURE() << "no Failure was thrown";
-    return Failure(0, QString());
-}
-
 bool processExists(qint64 pid) {
     if (pid <= 0) return false;
     QFile status(QStringLiteral("/proc/%1/status").arg(pid));
@@ -67,12 +59,8 @@ bool processExists(qint64 pid) {
 // Office processes that are children of this test program.
 QList<qint64> ownOfficeChildren() {
     QList<qint64> children;
-    const QDir proc(QStringLiteral("/proc"));
-    for (const QString& entry : proc.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        bool numeric = false;
-        const qint64 pid = entry.toLongLong(&numeric);
-        if (!numeric) continue;
-        QFile status(proc.filePath(entry + QStringLiteral("/status")));
+    for (const qint64 pid : ProcessIds()) {
+        QFile status(QStringLiteral("/proc/%1/status").arg(pid));
         if (!status.open(QIODevice::ReadOnly)) continue;
         const QByteArray text = status.readAll();
         if (text.contains("Name:\tsoffice.bin") && !text.contains("State:\tZ") &&
@@ -80,18 +68,6 @@ QList<qint64> ownOfficeChildren() {
             children << pid;
     }
     return children;
-}
-
-// Lets the event loop run until `done` holds or `milliseconds` pass.
-bool waitFor(const std::function<bool()>& done, int milliseconds) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > milliseconds) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(20);
-    }
-    return true;
 }
 
 QByteArray fileHash(const QString& path) {
@@ -253,7 +229,7 @@ TEST_F(OfficeWarmEngine, CopyingASlideOutsideTheDeckFailsAndLeavesTheClipboard) 
     const int copies = clipboard_->copies;
     for (const qint16 number : {qint16(0), qint16(-1), qint16(5), qint16(32767), qint16(-32768)}) {
         SCOPED_TRACE(number);
-        const Failure failure = failureOf([&] { presentation->copySlide(number); });
+        const Failure failure = FailureOf([&] { presentation->copySlide(number); });
         EXPECT_EQ(failure.number(), fail::SubscriptOutOfRange);
         EXPECT_FALSE(failure.description().isEmpty());
     }
@@ -298,7 +274,7 @@ TEST_F(OfficeWarmEngine, BrokenInputsFailWithADescriptionAndTheInstanceGoesOn) {
     auto app = engine_->createInstance();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const Failure failure = failureOf([&] { app->open(c.path, false, false, true); });
+        const Failure failure = FailureOf([&] { app->open(c.path, false, false, true); });
         EXPECT_EQ(failure.number(), c.number);
         EXPECT_FALSE(failure.description().isEmpty());
     }
@@ -365,11 +341,11 @@ TEST_F(OfficeWarmEngine, ClosedPresentationsAndQuitInstancesRefuseFurtherWork) {
     auto app = engine_->createInstance();
     auto presentation = app->open(deck(QStringLiteral("one.pptx")), false, false, true);
     presentation->close();
-    EXPECT_FALSE(failureOf([&] { presentation->copySlide(1); }).description().isEmpty());
-    EXPECT_FALSE(failureOf([&] { presentation->slideCount(); }).description().isEmpty());
+    EXPECT_FALSE(FailureOf([&] { presentation->copySlide(1); }).description().isEmpty());
+    EXPECT_FALSE(FailureOf([&] { presentation->slideCount(); }).description().isEmpty());
     presentation->close();  // closing twice does no harm
     app->quit();
-    EXPECT_FALSE(failureOf([&] { app->open(deck(QStringLiteral("one.pptx")), false, false, true); })
+    EXPECT_FALSE(FailureOf([&] { app->open(deck(QStringLiteral("one.pptx")), false, false, true); })
                      .description()
                      .isEmpty());
 }
@@ -412,7 +388,7 @@ class OfficeEngineLifecycle : public ::testing::Test {
         deck_ = buildDeck(decks_.path(), QStringLiteral("one"), oneSlideDeck(), DeckFormat::Pptx);
     }
     void TearDown() override {
-        EXPECT_TRUE(waitFor([] { return ownOfficeChildren().isEmpty(); }, 10000));
+        EXPECT_TRUE(spinUntil([] { return ownOfficeChildren().isEmpty(); }, 10000));
     }
 
     // Opens the one-slide deck and copies its slide.
@@ -464,7 +440,7 @@ TEST_F(OfficeEngineLifecycle, CreatingFailsWithADescriptionWhenTheOfficeCannotSt
         settings.program = c.program;
         settings.startTimeout = std::chrono::milliseconds(1500);
         slidevane::OfficeEngine engine(clipboard_, settings);
-        const Failure failure = failureOf([&] { engine.createInstance(); });
+        const Failure failure = FailureOf([&] { engine.createInstance(); });
         EXPECT_EQ(failure.number(), fail::CannotCreateObject);
         EXPECT_FALSE(failure.description().isEmpty());
         EXPECT_EQ(engine.officeProcessId(), 0);
@@ -494,7 +470,7 @@ TEST_F(OfficeEngineLifecycle, AfterTwoFailedStartsInARowTheJobsFilesFailAtOnce) 
     QStringList reports;
     qsizetype afterTwo = 0;
     for (qsizetype i = 0; i < files.size(); ++i) {
-        reports << failureOf([&] { engine.createInstance(); }).description();
+        reports << FailureOf([&] { engine.createInstance(); }).description();
         if (i == 1) afterTwo = startsMade();
     }
     // One report for every file, the same each time, and no office started after the second
@@ -506,7 +482,7 @@ TEST_F(OfficeEngineLifecycle, AfterTwoFailedStartsInARowTheJobsFilesFailAtOnce) 
 
     // The next job tries again.
     engine.expect(files, 0);
-    EXPECT_FALSE(failureOf([&] { engine.createInstance(); }).description().isEmpty());
+    EXPECT_FALSE(FailureOf([&] { engine.createInstance(); }).description().isEmpty());
     EXPECT_GT(startsMade(), afterTwo);
 }
 
@@ -519,12 +495,12 @@ TEST_F(OfficeEngineLifecycle, AnOfficeThatStopsAnsweringIsEndedAndReplaced) {
     ASSERT_NE(stuck, 0);
     ASSERT_EQ(::kill(static_cast<pid_t>(stuck), SIGSTOP), 0);
 
-    const Failure failure = failureOf([&] { app->open(deck_, false, false, true); });
+    const Failure failure = FailureOf([&] { app->open(deck_, false, false, true); });
     EXPECT_EQ(failure.number(), fail::AutomationError);
     EXPECT_TRUE(failure.description().contains(QStringLiteral("did not answer")))
         << failure.description().toStdString();
     // A killed process takes a moment to go on a busy machine.
-    EXPECT_TRUE(waitFor([&] { return !processExists(stuck); }, 5000));
+    EXPECT_TRUE(spinUntil([&] { return !processExists(stuck); }, 5000));
     app->quit();
 
     auto next = engine.createInstance();
@@ -550,12 +526,12 @@ TEST_F(OfficeEngineLifecycle, AnOfficeThatStopsWhileDrawingAheadIsEndedToo) {
 
     for (const qint16 number : {qint16(3), qint16(2)}) {
         SCOPED_TRACE(number);
-        const Failure failure = failureOf([&] { presentation->copySlide(number); });
+        const Failure failure = FailureOf([&] { presentation->copySlide(number); });
         EXPECT_EQ(failure.number(), fail::AutomationError);
         EXPECT_FALSE(failure.description().isEmpty());
     }
     // A killed process takes a moment to go on a busy machine.
-    EXPECT_TRUE(waitFor([&] { return !processExists(stuck); }, 5000));
+    EXPECT_TRUE(spinUntil([&] { return !processExists(stuck); }, 5000));
     presentation->close();
     app->quit();
     exportOnce(engine, deck_);
@@ -584,7 +560,7 @@ TEST_F(OfficeEngineLifecycle, AnOfficeKilledBetweenFilesIsReplaced) {
     ASSERT_NE(killed, 0);
     ASSERT_EQ(::kill(static_cast<pid_t>(killed), SIGKILL), 0);
     // Gone for good: every thread has ended, not only the main one.
-    ASSERT_TRUE(waitFor([&] { return engine.officeProcessId() != killed; }, 5000));
+    ASSERT_TRUE(spinUntil([&] { return engine.officeProcessId() != killed; }, 5000));
 
     exportOnce(engine, deck_);
     EXPECT_NE(engine.officeProcessId(), killed);
@@ -597,9 +573,9 @@ TEST_F(OfficeEngineLifecycle, AnOfficeKilledDuringAFileFailsTheCallsThenTheNextF
     auto presentation = app->open(deck_, false, false, true);
     const qint64 killed = engine.officeProcessId();
     ASSERT_EQ(::kill(static_cast<pid_t>(killed), SIGKILL), 0);
-    ASSERT_TRUE(waitFor([&] { return !processExists(killed); }, 5000));
+    ASSERT_TRUE(spinUntil([&] { return !processExists(killed); }, 5000));
 
-    const Failure failure = failureOf([&] { presentation->copySlide(1); });
+    const Failure failure = FailureOf([&] { presentation->copySlide(1); });
     EXPECT_EQ(failure.number(), fail::AutomationError);
     EXPECT_FALSE(failure.description().isEmpty());
     presentation->close();
@@ -621,7 +597,7 @@ TEST_F(OfficeEngineLifecycle, NoOfficeOutlivesTheEngine) {
         app->quit();
     }
     // A killed process takes a moment to go on a busy machine.
-    EXPECT_TRUE(waitFor([&] { return !processExists(office); }, 5000));
+    EXPECT_TRUE(spinUntil([&] { return !processExists(office); }, 5000));
     EXPECT_TRUE(ownOfficeChildren().isEmpty());
 }
 
@@ -636,9 +612,9 @@ TEST_F(OfficeEngineLifecycle, InstancesThatOutliveTheEngineFailCleanly) {
         office = engine.officeProcessId();
     }
     // A killed process takes a moment to go on a busy machine.
-    EXPECT_TRUE(waitFor([&] { return !processExists(office); }, 5000));
-    EXPECT_FALSE(failureOf([&] { presentation->copySlide(1); }).description().isEmpty());
-    EXPECT_FALSE(failureOf([&] { app->open(deck_, false, false, true); }).description().isEmpty());
+    EXPECT_TRUE(spinUntil([&] { return !processExists(office); }, 5000));
+    EXPECT_FALSE(FailureOf([&] { presentation->copySlide(1); }).description().isEmpty());
+    EXPECT_FALSE(FailureOf([&] { app->open(deck_, false, false, true); }).description().isEmpty());
     presentation->close();
     app->quit();
 }
@@ -650,7 +626,7 @@ TEST_F(OfficeEngineLifecycle, AProbeReleasedWithoutQuitLeavesNoOfficeBehind) {
     engine.createInstance().reset();
     const qint64 office = engine.officeProcessId();
     ASSERT_NE(office, 0);
-    EXPECT_TRUE(waitFor([&] { return !processExists(office); }, 15000));
+    EXPECT_TRUE(spinUntil([&] { return !processExists(office); }, 15000));
     EXPECT_EQ(engine.officeProcessId(), 0);
     // And the next instance starts a fresh one.
     exportOnce(engine, deck_);
@@ -691,10 +667,10 @@ TEST(OfficeAttach, FindsNoneWhileTheProgramAndTheUserRunOffices) {
 
     RecordingClipboard clipboard;
     slidevane::OfficeEngine engine(clipboard);
-    ASSERT_TRUE(waitFor([&] { return processExists(pid); }, 20000));
+    ASSERT_TRUE(spinUntil([&] { return processExists(pid); }, 20000));
     auto own = engine.createInstance();
     ASSERT_GT(engine.officeProcessId(), 0);
-    const Failure failure = failureOf([&] { engine.attachRunning(); });
+    const Failure failure = FailureOf([&] { engine.attachRunning(); });
     EXPECT_EQ(failure.number(), fail::CannotCreateObject);
     EXPECT_FALSE(failure.description().isEmpty());
     own->quit();

@@ -5,6 +5,10 @@
 #include "platform/office/office_engine.h"
 #include "support/deck_fixtures.h"
 #include "support/fakes.h"
+#include "support/hold_lock.h"
+#include "support/own_temporary_folder.h"
+#include "support/process_ended.h"
+#include "support/suite_decks.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -32,63 +36,22 @@ using namespace slidevane::testing;
 
 namespace {
 
-bool processRuns(qint64 pid) {
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-    return status.open(QIODevice::ReadOnly) && !status.readAll().contains("State:\tZ");
-}
-
-// A child that holds an exclusive flock on `file` until it is killed, as a program that has not
-// quite ended; it holds it when this returns.
-pid_t holdLock(const QString& file) {
-    int ready[2];
-    if (::pipe(ready) != 0) return -1;
-    const pid_t child = ::fork();
-    if (child == 0) {
-        const int fd = ::open(QFile::encodeName(file).constData(), O_RDWR);
-        if (fd >= 0 && ::flock(fd, LOCK_EX) == 0) static_cast<void>(::write(ready[1], "k", 1));
-        ::pause();
-        ::_exit(0);
-    }
-    char byte = 0;
-    ::close(ready[1]);
-    const bool locked = ::read(ready[0], &byte, 1) == 1;
-    ::close(ready[0]);
-    return locked ? child : -1;
-}
-
-// The id of a process that has ended.
-qint64 endedProcess() {
-    const pid_t child = ::fork();
-    if (child == 0) ::_exit(0);
-    ::waitpid(child, nullptr, 0);
-    return child;
-}
-
 class OfficeKeptProfile : public ::testing::Test {
   protected:
-    static void SetUpTestSuite() {
-        decks = new QTemporaryDir;
-        deck = new QString(
-            buildDeck(decks->path(), QStringLiteral("four"), deck4x3(), DeckFormat::Pptx));
-    }
-    static void TearDownTestSuite() {
-        delete deck;
-        delete decks;
-    }
-    // A temporary folder of the test's own, where the fresh profile goes.
-    OfficeKeptProfile() : saved(qgetenv("TMPDIR")) {
-        qputenv("TMPDIR", tmp.path().toLocal8Bit());
+    static void SetUpTestSuite() { decks = FourByThreeAlone(); }
+    static void TearDownTestSuite() { decks.reset(); }
+    static QString deck() { return (*decks)[0]; }
+    OfficeKeptProfile() {
         settings.keptProfile = cache.filePath(QStringLiteral("office-profile"));
         settings.warn = [this](const QString& line) { lines << line; };
     }
-    ~OfficeKeptProfile() override { qputenv("TMPDIR", saved); }
 
     // The deck's first slide through an engine with the settings.
     bool savesTheDeck() {
         try {
             OfficeEngine engine(clipboard, settings);
             auto app = engine.createInstance();
-            auto presentation = app->open(*deck, true, false, false);
+            auto presentation = app->open(deck(), true, false, false);
             presentation->copySlide(1);
             return !clipboard.image(0).isNull();
         } catch (const Failure& failure) {
@@ -100,19 +63,16 @@ class OfficeKeptProfile : public ::testing::Test {
         return lines.filter(QStringLiteral("Slidevane: the kept office profile"));
     }
 
-    static QTemporaryDir* decks;
-    static QString* deck;
-    QTemporaryDir tmp;
+    static inline std::unique_ptr<SuiteDecks> decks;
     QTemporaryDir cache;
     QTemporaryDir tools;
-    QByteArray saved;
+    // A temporary folder of the test's own, where the fresh profile goes; made after the folders
+    // above, which stay in the system's.
+    OwnTemporaryFolder tmp;
     OfficeSettings settings;
     QStringList lines;
     MemoryClipboard clipboard;
 };
-
-QTemporaryDir* OfficeKeptProfile::decks = nullptr;
-QString* OfficeKeptProfile::deck = nullptr;
 
 TEST_F(OfficeKeptProfile, OneThatCannotBeUsedGivesWayToAFreshOneWithOneLine) {
     const QString kept = settings.keptProfile;
@@ -142,10 +102,10 @@ TEST_F(OfficeKeptProfile, OneThatCannotBeUsedGivesWayToAFreshOneWithOneLine) {
          [&] {
              QFile lock(kept + QStringLiteral(".lock"));
              ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
-             lock.write(QByteArray::number(endedProcess()) + "\nslidevane\n" +
+             lock.write(QByteArray::number(EndedProcess()) + "\nslidevane\n" +
                         QSysInfo::machineHostName().toUtf8() + "\n");
              lock.close();
-             holder = holdLock(kept + QStringLiteral(".lock"));
+             holder = HoldLock(kept + QStringLiteral(".lock"));
              ASSERT_GT(holder, 0);
          },
          true, "lock"},
@@ -210,7 +170,7 @@ TEST_F(OfficeKeptProfile, OneThatCannotBeUsedGivesWayToAFreshOneWithOneLine) {
 TEST_F(OfficeKeptProfile, AnAbandonedEngineKillsItsStoppedOfficeAtOnceAndLeavesNoFolder) {
     OfficeEngine engine(clipboard, settings);
     auto app = engine.createInstance();
-    auto presentation = app->open(*deck, true, false, false);
+    auto presentation = app->open(deck(), true, false, false);
     presentation->copySlide(1);
     const QList<qint64> offices = engine.officeProcessIds();
     ASSERT_FALSE(offices.isEmpty());
@@ -223,13 +183,13 @@ TEST_F(OfficeKeptProfile, AnAbandonedEngineKillsItsStoppedOfficeAtOnceAndLeavesN
         timer.start();
         engine.abandon();
     });
-    EXPECT_THROW(app->open(*deck, true, false, false), Failure);
+    EXPECT_THROW(app->open(deck(), true, false, false), Failure);
     abandoning.join();
     EXPECT_LT(timer.elapsed(), 1000);
-    for (const qint64 office : offices) EXPECT_FALSE(processRuns(office)) << office;
+    for (const qint64 office : offices) EXPECT_TRUE(processEnded(office)) << office;
     EXPECT_EQ(QDir(tmp.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
     // Nothing starts again.
-    EXPECT_THROW(engine.createInstance()->open(*deck, true, false, false), Failure);
+    EXPECT_THROW(engine.createInstance()->open(deck(), true, false, false), Failure);
 }
 
 }  // namespace

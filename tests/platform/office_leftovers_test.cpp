@@ -7,6 +7,9 @@
 #include "platform/private_folder.h"
 #include "support/deck_fixtures.h"
 #include "support/fakes.h"
+#include "support/own_temporary_folder.h"
+#include "support/process_ended.h"
+#include "support/suite_decks.h"
 
 #include <QDir>
 #include <QFile>
@@ -42,14 +45,6 @@ bool makeSocketFile(const QString& path) {
     return bound;
 }
 
-// The id of a process that has ended.
-qint64 endedProcess() {
-    QProcess process;
-    process.start(QStringLiteral("true"), {});
-    process.waitForFinished();
-    return process.processId() ? process.processId() : 999999;
-}
-
 // This program's office pipes.
 QStringList ownPipes() {
     return QDir(QStringLiteral("/tmp"))
@@ -63,7 +58,7 @@ TEST(OfficePipes, OnlyPipesOfEndedCopiesOfTheProgramAreRemoved) {
     QProcess ended;
     ended.start(QStringLiteral("true"), {});
     ASSERT_TRUE(ended.waitForFinished());
-    const qint64 gone = ended.processId() > 0 ? ended.processId() : endedProcess();
+    const qint64 gone = ended.processId() > 0 ? ended.processId() : EndedProcess();
     const uid_t me = ::getuid();
     // A sandboxed office's pipe is a link to the socket in the office's own folder.
     enum Kind { Socket, File, Link };
@@ -104,36 +99,23 @@ TEST(OfficePipes, OnlyPipesOfEndedCopiesOfTheProgramAreRemoved) {
 
 class OfficeLeftovers : public ::testing::Test {
   protected:
-    static void SetUpTestSuite() {
-        decks = new QTemporaryDir;
-        deck = new QString(
-            buildDeck(decks->path(), QStringLiteral("four"), deck4x3(), DeckFormat::Pptx));
-    }
-    static void TearDownTestSuite() {
-        delete deck;
-        delete decks;
-    }
-    // A temporary folder of the test's own, so that other tests' offices do not count.
-    OfficeLeftovers() : saved(qgetenv("TMPDIR")) { qputenv("TMPDIR", tmp.path().toLocal8Bit()); }
-    ~OfficeLeftovers() override { qputenv("TMPDIR", saved); }
+    static void SetUpTestSuite() { decks = FourByThreeAlone(); }
+    static void TearDownTestSuite() { decks.reset(); }
+    static QString deck() { return (*decks)[0]; }
     QStringList leftovers() const {
         return QDir(tmp.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
     }
 
-    static QTemporaryDir* decks;
-    static QString* deck;
-    QTemporaryDir tmp;
-    QByteArray saved;
+    static inline std::unique_ptr<SuiteDecks> decks;
+    // A temporary folder of the test's own, so that other tests' offices do not count.
+    OwnTemporaryFolder tmp;
     MemoryClipboard clipboard;
 };
-
-QTemporaryDir* OfficeLeftovers::decks = nullptr;
-QString* OfficeLeftovers::deck = nullptr;
 
 TEST_F(OfficeLeftovers, AnEngineEndedInTheMiddleOfAFileLeavesNoTemporaryFolder) {
     auto engine = std::make_unique<OfficeEngine>(clipboard);
     auto app = engine->createInstance();
-    auto presentation = app->open(*deck, false, false, true);
+    auto presentation = app->open(deck(), false, false, true);
     // Slides 2 and 3 are being drawn ahead into the engine's folder.
     presentation->copySlide(1);
     EXPECT_FALSE(leftovers().isEmpty());
@@ -170,7 +152,7 @@ TEST_F(OfficeLeftovers, AKilledOfficeLeavesNoPipe) {
     };
     OfficeEngine engine(clipboard);
     auto app = engine.createInstance();
-    auto presentation = app->open(*deck, false, false, true);
+    auto presentation = app->open(deck(), false, false, true);
     const QStringList before = pipes();
     ASSERT_EQ(before.size(), 1);
     ::kill(static_cast<pid_t>(engine.officeProcessId()), SIGKILL);
@@ -179,7 +161,7 @@ TEST_F(OfficeLeftovers, AKilledOfficeLeavesNoPipe) {
     app.reset();
     // The next file gets a fresh office with a pipe of its own; the killed one's is gone.
     auto next = engine.createInstance();
-    auto again = next->open(*deck, false, false, true);
+    auto again = next->open(deck(), false, false, true);
     const QStringList after = pipes();
     ASSERT_EQ(after.size(), 1);
     EXPECT_NE(after, before);

@@ -10,6 +10,7 @@
 #include "platform/office/office_watchdog.h"
 #include "platform/office/slide_drawing.h"
 #include "support/deck_fixtures.h"
+#include "support/failure_of.h"
 #include "support/fakes.h"
 #include "support/spin_until.h"
 
@@ -37,19 +38,6 @@ constexpr std::uint64_t kMiB = std::uint64_t(1) << 20;
 // gigabyte within seconds.
 constexpr std::uint64_t kLimit = 400 * kMiB;
 constexpr qint64 kBlanks = qint64(160) << 20;
-
-Failure failureOf(const std::function<void()>& statement) {
-    try {
-        statement();
-    } catch (const Failure& failure) {
-        return failure;
-    } catch (const std::exception& e) {
-        ADD_FAILURE() << "not a Failure: " << e.what();
-        return Failure(0, QString());
-    }
-    ADD_FAILURE() << "no Failure was thrown";
-    return Failure(0, QString());
-}
 
 bool processEnded(qint64 pid) {
     QFile status(QStringLiteral("/proc/%1/status").arg(pid));
@@ -149,7 +137,7 @@ TEST_F(OfficeMemoryLimit, ADeckThatSwellsTheOfficePastItsLimitEndsItAndTheNextOf
         EXPECT_LT(*plain, kLimit);
 
         // The file that made it swell is named.
-        const Failure failure = failureOf([&] { LoadPresentation(first, swollen_); });
+        const Failure failure = FailureOf([&] { LoadPresentation(first, swollen_); });
         EXPECT_EQ(failure.number(), fail::OutOfMemory);
         EXPECT_EQ(failure.description().toStdString(),
                   "Cannot open \"big.pptx\": it needs more memory than the limit of 400 MiB "
@@ -159,7 +147,7 @@ TEST_F(OfficeMemoryLimit, ADeckThatSwellsTheOfficePastItsLimitEndsItAndTheNextOf
         EXPECT_FALSE(first->isAlive());
         // A killed process takes a moment to go on a busy machine.
         EXPECT_TRUE(spinUntil([&] { return processEnded(pid); }, 5000));
-        const Failure later = failureOf([&] { first->requireAlive(); });
+        const Failure later = FailureOf([&] { first->requireAlive(); });
         EXPECT_EQ(later.description().toStdString(),
                   "The office was ended after it needed more memory than its limit of 400 MiB.");
 
@@ -188,7 +176,7 @@ TEST_F(OfficeMemoryLimit, AStartThatFailsSaysWhy) {
         SCOPED_TRACE(c.what);
         // An office killed while it sets up its profile may leave it half made.
         const Failure failure =
-            failureOf([&] { office(c.limit, &sandbox_, c.program, true)->start(); });
+            FailureOf([&] { office(c.limit, &sandbox_, c.program, true)->start(); });
         EXPECT_EQ(failure.number(), fail::CannotCreateObject);
         EXPECT_EQ(failure.description().toStdString(), c.description.toStdString());
     }
@@ -211,7 +199,7 @@ TEST(OfficeMemoryLimitEngine, ADeckThatNeedsMoreMemoryIsReportedAndTheNextDeckSa
         engine.expect({swollen, plain}, 0);
 
         auto app = engine.createInstance();
-        const Failure failure = failureOf([&] { app->open(swollen, false, false, true); });
+        const Failure failure = FailureOf([&] { app->open(swollen, false, false, true); });
         EXPECT_EQ(failure.number(), fail::OutOfMemory);
         EXPECT_EQ(failure.description().toStdString(),
                   "Cannot open \"big.pptx\": it needs more memory than the limit of 400 MiB "

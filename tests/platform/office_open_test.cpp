@@ -11,11 +11,14 @@
 #include "platform/office/office_sandbox.h"
 #include "platform/office/uno_values.h"
 #include "support/deck_fixtures.h"
+#include "support/failure_of.h"
 #include "support/fakes.h"
+#include "support/raw_files.h"
+#include "support/sandbox_shell.h"
+#include "support/scratch_folder.h"
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 
@@ -27,12 +30,9 @@
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
-#include <functional>
 #include <iostream>
 #include <memory>
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -44,54 +44,10 @@ namespace {
 
 namespace css = ::com::sun::star;
 
-bool sandboxWorks() {
-    return OfficeSandbox(true, {}, [](const QString&) {}).active();
-}
-
-Failure failureOf(const std::function<void()>& statement) {
-    try {
-        statement();
-    } catch (const Failure& failure) {
-        return failure;
-    }
-    ADD_FAILURE() << "no Failure was thrown";
-    return Failure(0, QString());
-}
-
-QByteArray contentOf(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-// Writes `content` to the file at `path`'s very bytes; false when that failed.
-bool writeRaw(const QByteArray& path, const QByteArray& content) {
-    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (fd < 0) return false;
-    const bool written = ::write(fd, content.constData(), content.size()) == content.size();
-    return ::close(fd) == 0 && written;
-}
-
 bool exists(const QByteArray& path) {
     struct stat status {};
     return ::lstat(path.constData(), &status) == 0;
 }
-
-// A folder of its own under `root` (the test's bytes), removed with what it holds.
-class ScratchFolder {
-  public:
-    explicit ScratchFolder(const QByteArray& root) {
-        QByteArray pattern = root + "/slidevane-open-test-XXXXXX";
-        if (::mkdtemp(pattern.data())) path_ = pattern;
-    }
-    ~ScratchFolder() {
-        if (!path_.isEmpty()) QProcess::execute(QStringLiteral("rm"), {"-rf", "--", path_});
-    }
-    bool valid() const { return !path_.isEmpty(); }
-    const QByteArray& path() const { return path_; }
-
-  private:
-    QByteArray path_;
-};
 
 // Has `office` store the flat ODF deck `source` with `filter`, encrypted with `password`, into
 // `target` (a folder the office may write to); false when the office refused. The office takes
@@ -177,28 +133,28 @@ MemoryClipboard* OfficeOpen::clipboard_ = nullptr;
 std::shared_ptr<OfficePool> OfficeOpen::host_;
 
 TEST_F(OfficeOpen, DecksTheSandboxHidesAreDrawnFromAPrivateCopy) {
-    if (!sandboxWorks()) GTEST_SKIP() << "bubblewrap cannot isolate a process here";
+    if (!SandboxWorks()) GTEST_SKIP() << "bubblewrap cannot isolate a process here";
     ASSERT_TRUE(host_->connection()->sandboxed());
     ScratchFolder shared(QByteArrayLiteral("/dev/shm"));
     ScratchFolder run(QByteArrayLiteral("/run"));
     QTemporaryDir home;
     ASSERT_TRUE(shared.valid()) << "no folder in /dev/shm";
-    const QByteArray odp = contentOf(deck(QStringLiteral("one.odp")));
-    const QByteArray pptx = contentOf(deck(QStringLiteral("one.pptx")));
+    const QByteArray odp = ContentOf(deck(QStringLiteral("one.odp")));
+    const QByteArray pptx = ContentOf(deck(QStringLiteral("one.pptx")));
     const QByteArray inShm = shared.path() + "/talk.odp";
-    ASSERT_TRUE(writeRaw(inShm, odp));
+    ASSERT_TRUE(WriteRaw(inShm, odp));
     const QByteArray atHome = PathBytes(home.path()) + "/talk.pptx";
-    ASSERT_TRUE(writeRaw(atHome, pptx));
+    ASSERT_TRUE(WriteRaw(atHome, pptx));
     // A link where the sandbox shows it, to the deck it hides, and the other way round.
     const QByteArray linkToShm = PathBytes(home.path()) + "/linked.odp";
     ASSERT_EQ(::symlink(inShm.constData(), linkToShm.constData()), 0);
     const QByteArray linkHome = shared.path() + "/back.pptx";
     ASSERT_EQ(::symlink(atHome.constData(), linkHome.constData()), 0);
     const QByteArray notText = shared.path() + "/caf\xe9.pptx";
-    ASSERT_TRUE(writeRaw(notText, pptx));
+    ASSERT_TRUE(WriteRaw(notText, pptx));
     const QByteArray inRun = run.valid() ? run.path() + "/deck.pptx" : QByteArray();
     if (run.valid()) {
-        ASSERT_TRUE(writeRaw(inRun, pptx));
+        ASSERT_TRUE(WriteRaw(inRun, pptx));
     }
 
     const struct {
@@ -239,15 +195,15 @@ TEST_F(OfficeOpen, NamesThatAreNotTextOpenAndAreShownWithAReplacementCharacter) 
         const QByteArray extension = extensionOf(format).toLatin1();
         SCOPED_TRACE(extension.toStdString());
         const QByteArray path = root + "/d\xe9\x63ks/caf\xe9" + extension;
-        ASSERT_TRUE(writeRaw(
-            path, contentOf(deck(QStringLiteral("one") + QString::fromLatin1(extension)))));
+        ASSERT_TRUE(WriteRaw(
+            path, ContentOf(deck(QStringLiteral("one") + QString::fromLatin1(extension)))));
         // The office takes the name's bytes from the URL as they are: no copy is needed.
         EXPECT_TRUE(openAndDraw(PathFromBytes(path)).isEmpty());
     }
 
     // What cannot be opened is named as the file system has it, bytes that are not text shown
     // as U+FFFD.
-    ASSERT_TRUE(writeRaw(root + "/empty\xff.pptx", {}));
+    ASSERT_TRUE(WriteRaw(root + "/empty\xff.pptx", {}));
     ASSERT_EQ(::mkdir((root + "/folder\xe9.pptx").constData(), 0700), 0);
     const struct {
         QByteArray path;
@@ -268,7 +224,7 @@ TEST_F(OfficeOpen, NamesThatAreNotTextOpenAndAreShownWithAReplacementCharacter) 
     for (const auto& c : cases) {
         SCOPED_TRACE(c.description.toStdString());
         const Failure failure =
-            failureOf([&] { app->open(PathFromBytes(c.path), false, false, true); });
+            FailureOf([&] { app->open(PathFromBytes(c.path), false, false, true); });
         EXPECT_EQ(failure.number(), c.number);
         EXPECT_EQ(failure.description().toStdString(), c.description.toStdString());
     }
@@ -295,14 +251,14 @@ TEST_F(OfficeOpen, ADeckThatWantsAPasswordSaysSoAndADamagedOneIsStillDamaged) {
     ASSERT_FALSE(odp.isEmpty()) << "the office did not write a deck with a password";
     // The office writes an encrypted PowerPoint file as a compound file, not as a zip.
     QString pptx = protect("Impress MS PowerPoint 2007 XML", true, QStringLiteral("locked.pptx"));
-    if (!pptx.isEmpty() && !contentOf(pptx).startsWith("\xd0\xcf\x11\xe0")) pptx.clear();
+    if (!pptx.isEmpty() && !ContentOf(pptx).startsWith("\xd0\xcf\x11\xe0")) pptx.clear();
     // The same where a sandboxed office gets a copy of them.
     ScratchFolder shared(QByteArrayLiteral("/dev/shm"));
     const auto shm = [&](const QString& file) {
         if (!shared.valid()) return QString();
         const QString path =
             PathFromBytes(shared.path()) + QStringLiteral("/shm-") + QFileInfo(file).fileName();
-        return writeRaw(PathBytes(path), contentOf(file)) ? path : QString();
+        return WriteRaw(PathBytes(path), ContentOf(file)) ? path : QString();
     };
     const QString cut = writeTruncatedCopy(deck(QStringLiteral("one.odp")), folder.path(),
                                            QStringLiteral("cut.odp"), 0.5);
@@ -330,7 +286,7 @@ TEST_F(OfficeOpen, ADeckThatWantsAPasswordSaysSoAndADamagedOneIsStillDamaged) {
             std::cout << "[ SKIPPED ] " << c.name << ": no such deck could be written\n";
             continue;
         }
-        const Failure failure = failureOf([&] { app->open(c.path, false, false, true); });
+        const Failure failure = FailureOf([&] { app->open(c.path, false, false, true); });
         EXPECT_EQ(failure.number(), fail::AutomationError);
         // The user's file, never the private copy the office may have read instead.
         EXPECT_EQ(failure.description().toStdString(),
@@ -346,11 +302,11 @@ TEST_F(OfficeOpen, ADeckThatWantsAPasswordSaysSoAndADamagedOneIsStillDamaged) {
 }
 
 TEST_F(OfficeOpen, APrivateCopyGoesWhenTheEngineEnds) {
-    if (!sandboxWorks()) GTEST_SKIP() << "bubblewrap cannot isolate a process here";
+    if (!SandboxWorks()) GTEST_SKIP() << "bubblewrap cannot isolate a process here";
     ScratchFolder shared(QByteArrayLiteral("/dev/shm"));
     ASSERT_TRUE(shared.valid()) << "no folder in /dev/shm";
     const QByteArray path = shared.path() + "/talk.odp";
-    ASSERT_TRUE(writeRaw(path, contentOf(deck(QStringLiteral("one.odp")))));
+    ASSERT_TRUE(WriteRaw(path, ContentOf(deck(QStringLiteral("one.odp")))));
     MemoryClipboard clipboard;
     auto host = std::make_shared<OfficePool>(clipboard, OfficeSettings{});
     std::shared_ptr<OfficeConnection> office = host->connection();
@@ -373,9 +329,9 @@ TEST_F(OfficeOpen, DecksLoadedAheadAreFoundAndCopiedLikeAnyOther) {
     ScratchFolder shared(QByteArrayLiteral("/dev/shm"));
     ASSERT_TRUE(shared.valid()) << "no folder in /dev/shm";
     const QByteArray notText = folder.path() + "/caf\xe9.odp";
-    ASSERT_TRUE(writeRaw(notText, contentOf(deck(QStringLiteral("one.odp")))));
+    ASSERT_TRUE(WriteRaw(notText, ContentOf(deck(QStringLiteral("one.odp")))));
     const QByteArray hidden = shared.path() + "/talk.pptx";
-    ASSERT_TRUE(writeRaw(hidden, contentOf(deck(QStringLiteral("one.pptx")))));
+    ASSERT_TRUE(WriteRaw(hidden, ContentOf(deck(QStringLiteral("one.pptx")))));
     const QStringList paths{PathFromBytes(notText), PathFromBytes(hidden)};
 
     MemoryClipboard clipboard;

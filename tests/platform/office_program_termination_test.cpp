@@ -3,6 +3,8 @@
 // of its own left in the temporary folder. And a kept profile it cannot use costs one line, not
 // every deck.
 #include "support/deck_fixtures.h"
+#include "support/process_ended.h"
+#include "support/spin_until.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -15,21 +17,12 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
-#include <functional>
 
 using namespace slidevane::fixtures;
+using slidevane::testing::ProcessIds;
+using slidevane::testing::spinUntil;
 
 namespace {
-
-bool waitFor(const std::function<bool()>& condition, int milliseconds) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > milliseconds) return false;
-        QThread::msleep(20);
-    }
-    return true;
-}
 
 struct Running {
     qint64 pid;
@@ -39,15 +32,12 @@ struct Running {
 // The processes that have `marker` in their command line or environment and have not ended.
 QList<Running> processesMarkedWith(const QByteArray& marker) {
     QList<Running> found;
-    const QDir proc(QStringLiteral("/proc"));
-    for (const QString& entry : proc.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        bool numeric = false;
-        const qint64 pid = entry.toLongLong(&numeric);
-        if (!numeric) continue;
-        QFile status(proc.filePath(entry + QStringLiteral("/status")));
+    for (const qint64 pid : ProcessIds()) {
+        const QString folder = QStringLiteral("/proc/%1/").arg(pid);
+        QFile status(folder + QStringLiteral("status"));
         if (!status.open(QIODevice::ReadOnly) || status.readAll().contains("State:\tZ")) continue;
-        QFile command(proc.filePath(entry + QStringLiteral("/cmdline")));
-        QFile environment(proc.filePath(entry + QStringLiteral("/environ")));
+        QFile command(folder + QStringLiteral("cmdline"));
+        QFile environment(folder + QStringLiteral("environ"));
         const QByteArray words = command.open(QIODevice::ReadOnly) ? command.readAll() : "";
         const QByteArray names = environment.open(QIODevice::ReadOnly) ? environment.readAll() : "";
         if (words.contains(marker) || names.contains(marker))
@@ -153,14 +143,14 @@ TEST_F(OfficeProgramTermination, ASignalEndsTheProgramWithinTwoSecondsWhateverTh
         ASSERT_TRUE(start(c.moment == Moment::WindowOfficesStopped ? QString() : *manySlides));
         if (c.moment == Moment::WindowOfficesStopped) {
             // Both offices up and past their warm-up drawing.
-            ASSERT_TRUE(waitFor(
+            ASSERT_TRUE(spinUntil(
                 [&] { return officesOf(processesMarkedWith(marker())).size() >= 2; }, 60000));
             QThread::msleep(3000);
             for (const qint64 office : officesOf(processesMarkedWith(marker())))
                 ::kill(static_cast<pid_t>(office), SIGSTOP);
         } else if (c.moment == Moment::OfficeStoppedMidJob) {
             // Mid-way: some images are written, and the office is told to stop at once.
-            ASSERT_TRUE(waitFor(
+            ASSERT_TRUE(spinUntil(
                 [&] {
                     return entries("out").size() >= 2 &&
                            !officesOf(processesMarkedWith(marker())).isEmpty();
@@ -170,8 +160,8 @@ TEST_F(OfficeProgramTermination, ASignalEndsTheProgramWithinTwoSecondsWhateverTh
                 ::kill(static_cast<pid_t>(office), SIGSTOP);
             QThread::msleep(300);
         } else {
-            ASSERT_TRUE(waitFor([&] { return !officesOf(processesMarkedWith(marker())).isEmpty(); },
-                                60000));
+            ASSERT_TRUE(spinUntil(
+                [&] { return !officesOf(processesMarkedWith(marker())).isEmpty(); }, 60000));
         }
         ASSERT_EQ(program.state(), QProcess::Running) << "the job ended before the signal";
 
@@ -185,8 +175,8 @@ TEST_F(OfficeProgramTermination, ASignalEndsTheProgramWithinTwoSecondsWhateverTh
             << program.readAllStandardError().toStdString();
 
         // The killed offices and sandboxes take a moment to be gone from the process table.
-        waitFor([&] { return processesMarkedWith(marker()).isEmpty(); },
-                2000 - sinceSignal.elapsed());
+        spinUntil([&] { return processesMarkedWith(marker()).isEmpty(); },
+                  2000 - sinceSignal.elapsed());
         for (const Running& left : processesMarkedWith(marker()))
             ADD_FAILURE() << "left running: " << left.pid << " " << left.program.constData();
         EXPECT_EQ(entries("tmp"), QStringList());

@@ -8,12 +8,12 @@
 #include "support/counting_http_server.h"
 #include "support/deck_fixtures.h"
 #include "support/fakes.h"
+#include "support/sandbox_shell.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QUrl>
 
@@ -24,8 +24,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -37,13 +35,6 @@ using namespace slidevane::testing;
 namespace {
 
 namespace css = ::com::sun::star;
-
-// Whether this machine lets bubblewrap isolate a process; the sandbox's own tests need it.
-bool sandboxWorks() {
-    QStringList lines;
-    OfficeSandbox sandbox(true, {}, [&](const QString& line) { lines << line; });
-    return sandbox.active();
-}
 
 QString script(const QString& folder, const QString& name, const QString& text) {
     const QString path = writeTextFile(folder, name, text);
@@ -111,32 +102,18 @@ TEST(SandboxFallback, WithoutAUsableBubblewrapOneLineSaysSoAndNothingIsWrapped) 
 class SandboxShell : public ::testing::Test {
   protected:
     void SetUp() override {
-        if (!sandboxWorks()) GTEST_SKIP() << "bubblewrap cannot isolate a process here";
+        if (!SandboxWorks()) GTEST_SKIP() << "bubblewrap cannot isolate a process here";
     }
     // The exit code of `command` run by sh in the sandbox; its output in `output`.
     int run(const QString& command, QString* output = nullptr, QString folder = {}) {
         if (folder.isEmpty()) folder = allowed.path();
         OfficeSandbox sandbox(true);
         EXPECT_TRUE(sandbox.active());
-        const OfficeSandbox::Command wrapped = sandbox.wrap(
-            QStringLiteral("/bin/sh"), {QStringLiteral("-c"), command}, {folder}, folder);
-        // What the office gets on its descriptor 3, the shell gets too.
-        const int input = ::memfd_create("sandbox-test", MFD_CLOEXEC);
-        const auto closeInput = qScopeGuard([input] { ::close(input); });
-        EXPECT_EQ(::write(input, wrapped.descriptor3.constData(), wrapped.descriptor3.size()),
-                  wrapped.descriptor3.size());
-        ::lseek(input, 0, SEEK_SET);
-        QProcess shell;
-        shell.setChildProcessModifier([input] {
-            if (input == 3)
-                ::fcntl(3, F_SETFD, 0);
-            else
-                ::dup2(input, 3);
-        });
-        shell.start(wrapped.program, wrapped.arguments);
-        EXPECT_TRUE(shell.waitForFinished(30000));
-        if (output) *output = QString::fromLocal8Bit(shell.readAllStandardOutput()).trimmed();
-        return shell.exitStatus() == QProcess::NormalExit ? shell.exitCode() : -1;
+        const SandboxShellRun shell = RunShellInSandbox(sandbox, {command}, folder);
+        EXPECT_TRUE(shell.descriptor3Written);
+        EXPECT_TRUE(shell.finished);
+        if (output) *output = QString::fromLocal8Bit(shell.output).trimmed();
+        return shell.exitCode;
     }
     QTemporaryDir allowed;
     QTemporaryDir other;
@@ -248,7 +225,7 @@ TEST_F(SandboxShell, ConnectsToNoSocket) {
 
 // Through the engine's own office: what it may write, and which network it has.
 TEST(OfficeSandboxed, TheOfficeWritesOnlyToItsFoldersAndHasANetworkOfItsOwn) {
-    if (!sandboxWorks()) GTEST_SKIP() << "bubblewrap cannot isolate a process here";
+    if (!SandboxWorks()) GTEST_SKIP() << "bubblewrap cannot isolate a process here";
     QTemporaryDir decks;
     const QString deck =
         buildDeck(decks.path(), QStringLiteral("deck"), oneSlideDeck(), DeckFormat::Fodp);
@@ -315,7 +292,7 @@ TEST(OfficeSandboxed, TheOfficeWritesOnlyToItsFoldersAndHasANetworkOfItsOwn) {
 
 // Every slide of the fixture decks, drawn by a sandboxed and by an unsandboxed office.
 TEST(OfficeSandboxed, DrawingsAreTheSameWithAndWithoutTheSandbox) {
-    if (!sandboxWorks()) GTEST_SKIP() << "bubblewrap cannot isolate a process here";
+    if (!SandboxWorks()) GTEST_SKIP() << "bubblewrap cannot isolate a process here";
     QTemporaryDir decks;
     const QStringList paths =
         DeckBuilder().buildMany(decks.path(),

@@ -3,6 +3,7 @@
 // has ended.
 #include "platform/private_folder.h"
 #include "common/paths.h"
+#include "support/hold_lock.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,36 +21,13 @@
 #include <unistd.h>
 
 using namespace slidevane;
+using slidevane::testing::HoldLock;
 
 namespace {
 
 bool writeFile(const QString& path, const QByteArray& content = "x") {
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
-}
-
-// A child process that holds an exclusive flock on `file` until it is killed; it has taken it
-// when this returns.
-pid_t holdLock(const QString& file) {
-    int ready[2];
-    if (::pipe(ready) != 0) return -1;
-    const pid_t child = ::fork();
-    if (child == 0) {
-        const int fd = ::open(QFile::encodeName(file).constData(), O_RDWR);
-        if (fd >= 0 && ::flock(fd, LOCK_EX) == 0) static_cast<void>(::write(ready[1], "k", 1));
-        ::pause();
-        ::_exit(0);
-    }
-    char byte = 0;
-    ::close(ready[1]);
-    const bool locked = ::read(ready[0], &byte, 1) == 1;
-    ::close(ready[0]);
-    if (!locked && child > 0) {
-        ::kill(child, SIGKILL);
-        ::waitpid(child, nullptr, 0);
-        return -1;
-    }
-    return child;
 }
 
 TEST(PrivateFolder, IsItsUsersAloneAndGoesWithItsContentButNotWhatItsLinksLeadTo) {
@@ -113,7 +91,7 @@ TEST(PrivateFolder, RemovesOnlyAbandonedFoldersOfItsPrefixAndUser) {
             ASSERT_TRUE(writeFile(root.filePath(c.name + QStringLiteral("/.lock")), ""));
         }
     }
-    const pid_t holder = holdLock(root.filePath(prefix + QStringLiteral("d4E5f6/.lock")));
+    const pid_t holder = HoldLock(root.filePath(prefix + QStringLiteral("d4E5f6/.lock")));
     ASSERT_GT(holder, 0);
     // A link by the right name to an abandoned folder is not one.
     ASSERT_TRUE(QFile::link(root.filePath(prefix + QStringLiteral("a1B2c3")),

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QtGlobal>
 
 namespace slidevane::testing {
@@ -8,5 +9,11 @@ namespace slidevane::testing {
 // Read from /proc, so it serves processes that are not children of the test (an office below
 // its sandbox, a program's office).
 bool processEnded(qint64 pid);
+
+// The id of a process of the test's own that has ended (and been waited for).
+qint64 EndedProcess();
+
+// The ids of the processes in /proc, ended ones that are still listed included.
+QList<qint64> ProcessIds();
 
 }  // namespace slidevane::testing

@@ -12,6 +12,11 @@ std::unique_ptr<SuiteDecks> FourByThreeAndWide() {
         {QStringLiteral("Wide"), fixtures::deck16x9Hidden()}});
 }
 
+std::unique_ptr<SuiteDecks> FourByThreeAlone() {
+    return std::make_unique<SuiteDecks>(QList<std::pair<QString, fixtures::DeckDesign>>{
+        {QStringLiteral("four"), fixtures::deck4x3()}});
+}
+
 std::unique_ptr<SuiteDecks> AlphaToEpsilon() {
     return std::make_unique<SuiteDecks>(QList<std::pair<QString, fixtures::DeckDesign>>{
         {QStringLiteral("Alpha"), fixtures::deck4x3()},

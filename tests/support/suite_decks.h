@@ -33,6 +33,9 @@ class SuiteDecks {
 // order.
 std::unique_ptr<SuiteDecks> FourByThreeAndWide();
 
+// The 4:3 deck alone, as "four".
+std::unique_ptr<SuiteDecks> FourByThreeAlone();
+
 // Five decks for a whole job: "Alpha" (4:3, three slides), "Beta" (16:9, four with a hidden one),
 // "Gamma" (as Alpha), "Delta" (one slide) and "Epsilon" (as Beta), in that order.
 std::unique_ptr<SuiteDecks> AlphaToEpsilon();
