@@ -8,9 +8,9 @@
 #include "common/procedure.h"
 #include "export/image_resolution.h"
 #include "support/fakes.h"
+#include "support/files_below.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -586,19 +586,6 @@ TEST_F(CommandLineJobTest, DecksOfOneBaseNameGiveOneLineOrSaveIntoTheirOwnFolder
     EXPECT_EQ(written(), (QStringList{"a", "talk_Slide1.jpg"}));
 }
 
-namespace {
-
-// The images written below `folder`, relative to it, sorted.
-QStringList imagesBelow(const QString& folder) {
-    QStringList found;
-    QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) found << QDir(folder).relativeFilePath(it.next());
-    found.sort();
-    return found;
-}
-
-}  // namespace
-
 TEST_F(CommandLineJobTest, ShardsSaveEveryFileOnceAndKeepTheListsOrder) {
     // A tree, a file argument after it, and a name that two folders share.
     for (const char* folder : {"a", "a/deep", "b", "c"}) QDir(decks.path()).mkpath(folder);
@@ -618,7 +605,7 @@ TEST_F(CommandLineJobTest, ShardsSaveEveryFileOnceAndKeepTheListsOrder) {
     const QStringList all = engine.expected[0].first;
     ASSERT_EQ(all.size(), 10);
     EXPECT_EQ(all.last(), last);
-    const QStringList allImages = imagesBelow(out.path());
+    const QStringList allImages = FilesBelow(out.path());
     ASSERT_EQ(allImages.size(), 20);
 
     for (const int count : {1, 2, 3, 4, 10, 13}) {
@@ -641,7 +628,7 @@ TEST_F(CommandLineJobTest, ShardsSaveEveryFileOnceAndKeepTheListsOrder) {
                 EXPECT_EQ(engine.expected[0].first, share);
             }
             files << share;
-            const QStringList written = imagesBelow(shardOut.path());
+            const QStringList written = FilesBelow(shardOut.path());
             images << written;
             // The summary counts the shard's files alone; an empty shard is no failure.
             EXPECT_EQ(lines, QStringList{QStringLiteral("slidevane: %1 %2, %3 %4 written, 0 "

@@ -2,10 +2,10 @@
 // what it says on standard error. Tests whose names begin with "Office" drive the real office.
 #include "platform/office/running_offices.h"
 #include "support/deck_fixtures.h"
+#include "support/files_below.h"
 #include "support/suite_decks.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
@@ -25,6 +25,7 @@
 
 using namespace slidevane::fixtures;
 using slidevane::FindProcessesBelow;
+using slidevane::testing::FilesBelow;
 using slidevane::testing::FourByThreeAndWide;
 using slidevane::testing::SuiteDecks;
 
@@ -289,19 +290,6 @@ TEST_F(OfficeCommandLine, DecksOfOneNameInATreeSaveCompletelyWithKeepFolders) {
     EXPECT_EQ(sizeOf(folder() + "b/talk_Slide1.jpg"), QSize(960, 540));
 }
 
-namespace {
-
-// The files below `folder`, relative to it, sorted.
-QStringList filesBelow(const QString& folder) {
-    QStringList found;
-    QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) found << QDir(folder).relativeFilePath(it.next());
-    found.sort();
-    return found;
-}
-
-}  // namespace
-
 TEST_F(OfficeCommandLine, TwoShardsOverATreeSaveEachDeckOnce) {
     QTemporaryDir tree;
     for (const char* sub : {"a", "b", "b/c"}) QDir().mkpath(tree.filePath(sub));
@@ -328,7 +316,7 @@ TEST_F(OfficeCommandLine, TwoShardsOverATreeSaveEachDeckOnce) {
             {QStringLiteral("--shard"), QString::fromLatin1(shard.shard), tree.path(),
              QStringLiteral("--keep-folders"), QStringLiteral("--output"), shardOut.path()});
         EXPECT_EQ(run.status, 0) << run.errorLines.join('\n').toStdString();
-        const QStringList images = filesBelow(shardOut.path());
+        const QStringList images = FilesBelow(shardOut.path());
         // The summary counts this share alone.
         EXPECT_EQ(run.errorLines,
                   QStringList{QStringLiteral("slidevane: %1 files, %2 images written, 0 files "

@@ -1,11 +1,7 @@
 // A deck that carries a sound, through the real office: the office must not wait for a media
 // player it cannot build before it draws the slide.
-#include "export/picture_box.h"
-#include "export/powerpoint.h"
-#include "platform/file_system.h"
-#include "platform/office/office_engine.h"
 #include "support/deck_fixtures.h"
-#include "support/fakes.h"
+#include "support/office_export_fixture.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -22,24 +18,12 @@ using namespace slidevane::testing;
 
 namespace {
 
-TEST(OfficeMedia, ADeckWithAnEmbeddedSoundOpensPromptly) {
+class OfficeMedia : public OfficeExportFixture {};
+
+TEST_F(OfficeMedia, ADeckWithAnEmbeddedSoundOpensPromptly) {
     QTemporaryDir decks;
     const QString deck = writeDeckWithSound(decks.path(), QStringLiteral("With sound"));
 
-    QTemporaryDir out;
-    const QString folder = out.path() + QLatin1Char('/');
-    MemoryClipboard clipboard;
-    OfficeEngine engine(clipboard);
-    FakePrompts prompts;
-    LocalFileSystem fs;
-    FakeEventLoop events;
-    PictureBox creator;
-    PictureBox canvas;
-    creator.setAutoSize(true);
-    const qint16 topToBottom = 1;
-    Powerpoint powerpoint(
-        {engine, clipboard, prompts, fs, events}, [&] { return folder; }, creator, canvas,
-        topToBottom);
     // A first deck starts the office, so that the timing below is the sound deck's own.
     const QString plain =
         buildDeck(decks.path(), QStringLiteral("plain"), oneSlideDeck(), DeckFormat::Odp);

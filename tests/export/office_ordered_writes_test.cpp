@@ -8,10 +8,10 @@
 #include "platform/office/office_engine.h"
 #include "support/deck_fixtures.h"
 #include "support/fakes.h"
+#include "support/raw_files.h"
 #include "support/suite_decks.h"
 
 #include <QDir>
-#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -21,11 +21,6 @@ using namespace slidevane::fixtures;
 using namespace slidevane::testing;
 
 namespace {
-
-QByteArray contents(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 // Every slide of the decks through `workers`, into `folder`; the failure reports.
 QStringList exportAll(PresentationEngine& engine, Clipboard& clipboard, WorkerPool& workers,
@@ -71,7 +66,7 @@ TEST(OfficeOrderedWrites, ManyWorkersWriteTheSameFilesAsOne) {
         ASSERT_EQ(names.size(), 36);
         EXPECT_EQ(QDir(many.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name), names);
         for (const QString& name : names)
-            EXPECT_EQ(contents(many.filePath(name)), contents(one.filePath(name)))
+            EXPECT_EQ(ContentOf(many.filePath(name)), ContentOf(one.filePath(name)))
                 << name.toStdString();
     }
 }

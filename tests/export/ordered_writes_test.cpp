@@ -4,9 +4,8 @@
 #include "common/failure.h"
 #include "common/location_tags.h"
 #include "export/jpeg_writer.h"
-#include "export/picture_box.h"
 #include "export/powerpoint.h"
-#include "platform/file_system.h"
+#include "support/export_fixture.h"
 #include "support/fakes.h"
 #include "support/gated_workers.h"
 
@@ -14,7 +13,6 @@
 #include <QFile>
 #include <QImage>
 #include <QRegularExpression>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -26,26 +24,17 @@ using namespace slidevane::testing;
 
 namespace {
 
-class OrderedWrites : public ::testing::Test {
-  protected:
-    OrderedWrites()
-        : powerpoint(
-              {engine, clipboard, prompts, fs, events, QString(), &workers},
-              [this] { return folder; }, creator, canvas, layout) {
-        folder = out.path() + QLatin1Char('/');
-        creator.setAutoSize(true);
-    }
+// A base before ExportFixture, so that the workers are made before the exports that post to
+// them and outlive them.
+struct TwoGatedWorkers {
+    GatedWorkers workers{2};
+};
 
-    QString deck(const QString& name, int slides, QList<int> failingSlides = {}) {
-        const QString path = QStringLiteral("/decks/") + name;
-        engine.decks[path] = FakeDeck{slides, QSize(96, 54), std::nullopt, 0, failingSlides};
-        return path;
-    }
-    // Every entry of the output folder, hidden ones included.
-    QStringList entries() const {
-        return QDir(out.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
-    }
-    // The slide images there, by slide number.
+class OrderedWrites : protected TwoGatedWorkers, public ExportFixture {
+  protected:
+    OrderedWrites() : ExportFixture(&workers) { layout = 2; }
+
+    // The slide images in the output folder, by slide number.
     QList<int> slideImages() const {
         QList<int> slides;
         for (const QString& name : QDir(out.path()).entryList({"*_Slide*.jpg"}, QDir::Files)) {
@@ -62,19 +51,6 @@ class OrderedWrites : public ::testing::Test {
     int copies() const {
         return static_cast<int>(engine.log.filter(QRegularExpression("^copy ")).size());
     }
-
-    QTemporaryDir out;
-    QString folder;
-    MemoryClipboard clipboard;
-    FakeEngine engine{clipboard};
-    FakePrompts prompts;
-    LocalFileSystem fs;
-    FakeEventLoop events;
-    PictureBox creator;
-    PictureBox canvas;
-    qint16 layout = 2;
-    GatedWorkers workers{2};
-    Powerpoint powerpoint;
 };
 
 TEST_F(OrderedWrites, FilesTakeTheirNamesInSlideOrderWhenTheFirstEncodeEndsLast) {
@@ -101,7 +77,7 @@ TEST_F(OrderedWrites, FilesTakeTheirNamesInSlideOrderWhenTheFirstEncodeEndsLast)
         for (qsizetype i = 0; i < images.size(); ++i) EXPECT_EQ(images[i], i + 1);
     }
     EXPECT_EQ(slideImages(), (QList<int>{1, 2, 3, 4, 5, 6}));
-    EXPECT_EQ(entries().size(), 6);  // nothing of the program's is left beside them
+    EXPECT_EQ(written().size(), 6);  // nothing of the program's is left beside them
     EXPECT_EQ(powerpoint.slideImagesWritten(), 6);
     // The same bytes as the writer gives for Creator's picture, one slide at a time.
     for (int k = 1; k <= 6; ++k) {
@@ -145,9 +121,10 @@ TEST_F(OrderedWrites, AFailingWriteIsReportedAtItsLineInItsPlace) {
         // after slide 3's work has ended.
         gated.rules[1] = {0, 2, encoderFailure};
         Powerpoint exports(
-            {engine, clipboard, prompts, fs, events, QString(), &gated}, [this] { return folder; },
-            creator, canvas, layout);
-        c.run(exports, deck("Talk.pptx", 5, {1, 4}));
+            services(&gated), [this] { return folder; }, creator, canvas, layout);
+        const QString talk = deck("Talk.pptx", 5);
+        engine.decks[talk].failingSlides = {1, 4};
+        c.run(exports, talk);
 
         EXPECT_EQ(prompts.reportedLines(), c.lines);
         const QStringList texts = prompts.failureTexts();
@@ -160,7 +137,7 @@ TEST_F(OrderedWrites, AFailingWriteIsReportedAtItsLineInItsPlace) {
             EXPECT_TRUE(texts.last().startsWith(c.last + "\r\n")) << texts.last().toStdString();
         }
         EXPECT_EQ(slideImages(), (QList<int>{3, 5}));
-        EXPECT_EQ(entries().size(), 2);
+        EXPECT_EQ(written().size(), 2);
         EXPECT_EQ(exports.slideImagesWritten(), 2);
         EXPECT_EQ(engine.liveApplications, 0);
     }
@@ -194,7 +171,7 @@ TEST_F(OrderedWrites, AFullDiskIsOneReportAndTheSlidesOnTheirWayAreNotLeftBehind
         "Nothing more is saved.\r\n"))
         << prompts.failureTexts()[0].toStdString();
     EXPECT_TRUE(powerpoint.jobEnded());
-    EXPECT_EQ(entries(), QStringList{"X_Slide1.jpg"});
+    EXPECT_EQ(written(), QStringList{"X_Slide1.jpg"});
     EXPECT_EQ(powerpoint.slideImagesWritten(), 1);
     EXPECT_EQ(engine.liveApplications, 0);
 }
@@ -212,8 +189,7 @@ TEST_F(OrderedWrites, NoMoreThanOneSlideAWorkerAndOneMoreAreOnTheirWay) {
         for (int task = 1; task <= kSlides; ++task)
             gated.rules[task].afterPosted = std::min(task + size, kSlides);
         Powerpoint exports(
-            {engine, clipboard, prompts, fs, events, QString(), &gated}, [this] { return folder; },
-            creator, canvas, layout);
+            services(&gated), [this] { return folder; }, creator, canvas, layout);
         int most = 0;
         events.onYield = [&] {
             most = std::max(most, copies() - static_cast<int>(slideImages().size()));

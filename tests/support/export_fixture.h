@@ -15,10 +15,10 @@ namespace slidevane::testing {
 // The export module on the scriptable application, writing into a fresh output folder.
 class ExportFixture : public ::testing::Test {
   protected:
-    ExportFixture()
+    // `workers`: where the exports encode and write; none: a pool of their own.
+    explicit ExportFixture(WorkerPool* workers = nullptr)
         : powerpoint(
-              {engine, clipboard, prompts, fs, events}, [this] { return folder; }, creator, canvas,
-              layout) {
+              services(workers), [this] { return folder; }, creator, canvas, layout) {
         folder = out.path() + QLatin1Char('/');
         creator.setAutoSize(true);
     }
@@ -29,8 +29,13 @@ class ExportFixture : public ::testing::Test {
         engine.decks[path] = FakeDeck{slides, slideSize, std::nullopt};
         return path;
     }
+    // Every file of the output folder, hidden ones included.
     QStringList written() const {
         return QDir(out.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    }
+    // What the exports of this fixture use, with `workers` (none: a pool of their own).
+    ExportServices services(WorkerPool* workers) {
+        return {engine, clipboard, prompts, fs, events, QString(), workers};
     }
 
     QTemporaryDir out;
