@@ -11,6 +11,7 @@ build="${1:-$here/build}"
 for tool in xvfb-run xdotool xwininfo xprop import openbox; do
     command -v "$tool" >/dev/null || { echo "missing $tool: run scripts/setup.sh" >&2; exit 1; }
 done
+. "$here/scripts/program-window.sh"
 
 if [ -z "${SLIDEVANE_IN_XVFB:-}" ]; then
     export SLIDEVANE_IN_XVFB=1
@@ -42,13 +43,7 @@ done
 "$build/slidevane" &
 program=$!
 
-window=""
-for _ in $(seq 1 120); do
-    window="$(xdotool search --onlyvisible --name '^Slidevane$' 2>/dev/null | head -n 1 || true)"
-    [ -n "$window" ] && break
-    sleep 0.5
-done
-[ -n "$window" ] || { echo "the window did not appear" >&2; exit 1; }
+window="$(program_window)" || exit 1
 
 # The frame: the window's topmost ancestor below the root, once the manager has reparented it.
 parent_of() { xwininfo -children -id "$1" | awk '/Parent window id:/ { print $4 }'; }

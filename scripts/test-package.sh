@@ -79,17 +79,13 @@ echo "== the installed program saves the samples"
 # The user's choices: "Save each slide ..." into /root/out.
 mkdir -p "$root/root/.config" "$root/root/out"
 printf '[Slidevane]\nCombo=0\nFolder=/root/out/\n' > "$root/root/.config/Kestrova.conf"
+cp "$here/scripts/program-window.sh" "$root/tmp/"
 cat > "$root/tmp/drive.sh" <<'DRIVE'
 set -eu
+. /tmp/program-window.sh
 slidevane 2>/tmp/slidevane.log &
 program=$!
-window=""
-for _ in $(seq 1 120); do
-    window="$(xdotool search --onlyvisible --name '^Slidevane$' 2>/dev/null | head -n 1 || true)"
-    [ -n "$window" ] && break
-    sleep 0.5
-done
-[ -n "$window" ] || { echo "the window did not appear" >&2; exit 1; }
+window="$(program_window)" || exit 1
 xdotool windowmove --sync "$window" 0 0
 sleep 2
 # "Load Sample/Example Files" (4080, 3240, 3840 x 405 twips at 15 twips a pixel), then No.
@@ -122,15 +118,10 @@ mkdir -p "$root/root/decks"
 cp "$(ls "$root"/usr/lib/slidevane/Samples/*.pptx | head -n 1)" "$root/root/decks/talk.pptx"
 cat > "$root/tmp/open-with.sh" <<'DRIVE'
 set -eu
+. /tmp/program-window.sh
 # As a file manager starts it: the entry's Exec line with the chosen file.
 gio launch /usr/share/applications/slidevane.desktop /root/decks/talk.pptx
-window=""
-for _ in $(seq 1 120); do
-    window="$(xdotool search --onlyvisible --name '^Slidevane$' 2>/dev/null | head -n 1 || true)"
-    [ -n "$window" ] && break
-    sleep 0.5
-done
-[ -n "$window" ] || { echo "the window did not appear" >&2; exit 1; }
+window="$(program_window)" || exit 1
 program="$(xdotool getwindowpid "$window")"
 echo "command: $(tr '\0' ' ' < "/proc/$program/cmdline")"
 xprop -id "$window" WM_CLASS
