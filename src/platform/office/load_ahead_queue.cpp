@@ -29,6 +29,11 @@ std::unique_ptr<OfficePrefetch> LoadAheadQueue::reach(const QString& path) {
     return load;
 }
 
+bool LoadAheadQueue::announces(const QString& path) const {
+    return std::any_of(upcoming_.begin(), upcoming_.end(),
+                       [&](const Entry& entry) { return entry.path == path; });
+}
+
 std::optional<QString> LoadAheadQueue::nextToLoad() const {
     for (const Entry& entry : upcoming_) {
         if (!entry.load) return entry.path;

@@ -28,6 +28,8 @@ class LoadAheadQueue {
     // announce changes nothing.
     std::unique_ptr<OfficePrefetch> reach(const QString& path);
 
+    // Whether the job announced `path` among the files it opens next.
+    bool announces(const QString& path) const;
     // The first file no office loads yet, when every file before it is being loaded.
     std::optional<QString> nextToLoad() const;
     // An office loads that file ahead.

@@ -41,6 +41,11 @@ struct OfficeDocument {
     };
     std::deque<Ahead> ahead;
     qint32 lastCopied = 0;
+    // The one slide the job copies (from 1), as it announced; 0: every slide, in order.
+    qint16 wantedSlide = 0;
+    // Every slide the job wants is drawn: the office only waits for the document to be closed.
+    // A hint for scheduling; a later copy still works.
+    bool drawn = false;
     // A presentation loaded ahead comes with the helper thread that draws its first slides,
     // and the switch that stops it.
     std::shared_ptr<std::atomic<bool>> stopDrawing;

@@ -159,15 +159,19 @@ void OfficePool::warmUp() {
         startInBackground(*slots_[1]);
 }
 
-void OfficePool::startInBackground(OfficeSlot& slot) {
+void OfficePool::startInBackground(OfficeSlot& slot, bool warmUp) {
     try {
         prepareStart(slot);
         std::shared_ptr<OfficeConnection> office = newConnection(slot.profile);
         // Spawned here, on the program's thread, so that it dies with the program.
         office->spawn();
-        slot.startInBackground(std::move(office), [file = renderFile()](OfficeConnection& started) {
-            WarmUpDrawing(started, file);
-        });
+        std::function<void(OfficeConnection&)> warm;
+        if (warmUp) {
+            warm = [file = renderFile()](OfficeConnection& started) {
+                WarmUpDrawing(started, file);
+            };
+        }
+        slot.startInBackground(std::move(office), std::move(warm));
     } catch (const Failure&) {
         // Asked for an instance, the program learns why; a load ahead just does not happen.
         slot.shutdown();
@@ -269,7 +273,7 @@ void OfficePool::expect(const QStringList& paths, qint16 slide) {
     // A new job may find the office working again.
     failedStarts_ = 0;
     lastStartFailure_.reset();
-    if (closed_ || slots_.size() < 2) return;
+    if (closed_) return;
     queue_.expect(paths, slide);
     loadAhead();
 }
@@ -277,6 +281,7 @@ void OfficePool::expect(const QStringList& paths, qint16 slide) {
 std::shared_ptr<OfficeDocument> OfficePool::openPresentation(
     std::shared_ptr<OfficeConnection>& office, bool holdsNothing, const QString& path) {
     std::shared_ptr<OfficeDocument> document;
+    const qint16 wanted = queue_.announces(path) ? queue_.slide() : 0;
     if (const std::unique_ptr<OfficePrefetch> loaded = queue_.reach(path))
         document = loaded->take();
     if (!document) {
@@ -289,9 +294,14 @@ std::shared_ptr<OfficeDocument> OfficePool::openPresentation(
             throw;
         }
     }
+    document->wantedSlide = wanted;
     open_.push_back(document);
     loadAhead();
     return document;
+}
+
+void OfficePool::presentationDrawn() {
+    loadAhead();
 }
 
 void OfficePool::presentationClosed() {
@@ -304,19 +314,21 @@ bool OfficePool::busy(const OfficeSlot& slot) const {
     if (queue_.uses(office)) return true;
     return std::any_of(open_.begin(), open_.end(), [&](const std::weak_ptr<OfficeDocument>& weak) {
         const std::shared_ptr<OfficeDocument> document = weak.lock();
-        return document && document->open && document->office.get() == office;
+        // A presentation whose slides are all drawn only waits to be closed: its office may load
+        // the next one meanwhile, so that it never idles between two files.
+        return document && document->open && !document->drawn && document->office.get() == office;
     });
 }
 
 void OfficePool::loadAhead() {
-    if (closed_ || abandoned_ || slots_.size() < 2) return;
+    if (closed_ || abandoned_) return;
     std::erase_if(open_, [](const std::weak_ptr<OfficeDocument>& weak) {
         const std::shared_ptr<OfficeDocument> document = weak.lock();
         return !document || !document->open;
     });
     // Pictures drawn ahead wait in memory; the pool shares one budget.
-    const qint64 budget = std::min(settings_.aheadPictureBudget,
-                                   settings_.poolPictureBudget / qint64(slots_.size() - 1));
+    const qint64 budget =
+        std::min(settings_.aheadPictureBudget, settings_.poolPictureBudget / qint64(slots_.size()));
     while (const std::optional<QString> next = queue_.nextToLoad()) {
         // A free office that runs first, then one that is starting, then one to start.
         OfficeSlot* free = nullptr;
@@ -338,7 +350,8 @@ void OfficePool::loadAhead() {
         // An office that will not start is not started again for every file.
         if (!free->starting() && !free->running()) {
             if (failedStarts_ >= kFailedStartsToGiveUp) return;
-            startInBackground(*free);
+            // The load ahead warms it up.
+            startInBackground(*free, false);
             if (!free->starting()) return;
         }
         queue_.loading(std::make_unique<OfficePrefetch>(

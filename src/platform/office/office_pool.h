@@ -69,7 +69,9 @@ class OfficePool : public PresentationHost {
     // still the same, else loaded now. Either way free offices then load the next ones ahead.
     std::shared_ptr<OfficeDocument> openPresentation(std::shared_ptr<OfficeConnection>& office,
                                                      bool holdsNothing, const QString& path);
-    // A presentation was closed: its office is free to load the next one ahead.
+    // A presentation has all the slides the job wants drawn, or was closed: its office is free
+    // to load the next one ahead.
+    void presentationDrawn() override;
     void presentationClosed() override;
 
     // Instances come and go; the offices are ended a while after the last one went.
@@ -98,8 +100,9 @@ class OfficePool : public PresentationHost {
     // The first office, started on this thread, falling back to a fresh profile when the kept
     // one stops it.
     std::shared_ptr<OfficeConnection> startFirstOffice();
-    // Spawns the slot's office and has it finish starting, and warm up, in the background.
-    void startInBackground(OfficeSlot& slot);
+    // Spawns the slot's office and has it finish starting in the background, then, with
+    // `warmUp` (for an office no file waits for yet), draw the warm-up deck.
+    void startInBackground(OfficeSlot& slot, bool warmUp = true);
     // A background start of the slot that has ended is settled; a kept profile its office
     // could not start with is not tried again.
     void settle(OfficeSlot& slot);

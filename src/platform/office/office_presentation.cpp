@@ -62,7 +62,13 @@ void OfficePresentation::copySlide(qint16 number) {
     // handles this one.
     const bool inOrder = number == 1 || doc.lastCopied == number - 1;
     doc.lastCopied = number;
-    if (inOrder) {
+    if (number == doc.slideCount || number == doc.wantedSlide) {
+        // The last slide the job wants: nothing more to draw, the office may turn to the next
+        // file while the job finishes this one.
+        doc.dropAhead();
+        doc.drawn = true;
+        host_->presentationDrawn();
+    } else if (inOrder) {
         qint32 next = doc.ahead.empty() ? number : doc.ahead.back().index + 1;
         for (; doc.ahead.size() < settings.slidesAhead && next < doc.slideCount; ++next) {
             doc.ahead.push_back({next, DrawSlideAhead(doc.office, doc.pages, next,

@@ -21,6 +21,9 @@ class PresentationHost {
     virtual QString renderFile() = 0;
     // Where a copied slide goes.
     virtual Clipboard& clipboard() = 0;
+    // A presentation has drawn every slide the job wants from it: its office is free for other
+    // work while the job finishes with it.
+    virtual void presentationDrawn() = 0;
     // A presentation was closed: its office is free for other work.
     virtual void presentationClosed() = 0;
 };
