@@ -188,30 +188,44 @@ TEST(OfficeMemoryLimitEngine, ADeckThatNeedsMoreMemoryIsReportedAndTheNextDeckSa
         buildDeck(decks.path(), QStringLiteral("plain"), oneSlideDeck(), DeckFormat::Pptx);
     const QString swollen =
         writeSwollenDeck(plain, decks.path(), QStringLiteral("big.pptx"), kBlanks);
-    // With one office, and with three, where the deck swells an office loading it ahead first.
-    for (const int offices : {1, 3}) {
-        SCOPED_TRACE(offices);
-        MemoryClipboard clipboard;
-        OfficeSettings settings;
-        settings.memoryLimit = kLimit;
-        settings.offices = offices;
-        OfficeEngine engine(clipboard, settings);
-        engine.expect({swollen, plain}, 0);
+    // With one office, and with three, where the deck swells an office loading it ahead first;
+    // and after a deck that is drawn, whose office then loads the big one while the first waits
+    // to be closed: only the big one is reported.
+    for (const bool deckBefore : {false, true}) {
+        for (const int offices : {1, 3}) {
+            SCOPED_TRACE(QStringLiteral("%1 offices, deck before: %2")
+                             .arg(offices)
+                             .arg(deckBefore)
+                             .toStdString());
+            MemoryClipboard clipboard;
+            OfficeSettings settings;
+            settings.memoryLimit = kLimit;
+            settings.offices = offices;
+            OfficeEngine engine(clipboard, settings);
+            QStringList job{swollen, plain};
+            if (deckBefore) job.prepend(plain);
+            engine.expect(job, 0);
 
-        auto app = engine.createInstance();
-        const Failure failure = FailureOf([&] { app->open(swollen, false, false, true); });
-        EXPECT_EQ(failure.number(), fail::OutOfMemory);
-        EXPECT_EQ(failure.description().toStdString(),
-                  "Cannot open \"big.pptx\": it needs more memory than the limit of 400 MiB "
-                  "allows.");
-        app->quit();
+            auto app = engine.createInstance();
+            if (deckBefore) {
+                auto first = app->open(plain, false, false, true);
+                first->copySlide(1);
+                first->close();
+            }
+            const Failure failure = FailureOf([&] { app->open(swollen, false, false, true); });
+            EXPECT_EQ(failure.number(), fail::OutOfMemory);
+            EXPECT_EQ(failure.description().toStdString(),
+                      "Cannot open \"big.pptx\": it needs more memory than the limit of 400 MiB "
+                      "allows.");
+            app->quit();
 
-        auto next = engine.createInstance();
-        auto presentation = next->open(plain, false, false, true);
-        presentation->copySlide(1);
-        EXPECT_EQ(clipboard.image(0).size(), QSize(960, 720));
-        presentation->close();
-        next->quit();
+            auto next = engine.createInstance();
+            auto presentation = next->open(plain, false, false, true);
+            presentation->copySlide(1);
+            EXPECT_EQ(clipboard.image(0).size(), QSize(960, 720));
+            presentation->close();
+            next->quit();
+        }
     }
 }
 
