@@ -32,7 +32,8 @@ struct OfficeDocument {
     // What the office opened instead of a file it cannot reach as it is: a read-only copy in
     // the office's own folder, removed when the document closes. Empty: the file itself.
     QByteArray privateCopy;
-    bool open = false;
+    // Read by the program's thread while a helper closes the document.
+    std::atomic<bool> open = false;
     // The next slides, in order, drawn on helper threads while the program handles the
     // current one.
     struct Ahead {

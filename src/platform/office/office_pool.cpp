@@ -260,6 +260,8 @@ void OfficePool::shutdownOffice() {
     // What was loaded ahead goes before the offices it was loaded in.
     queue_.clear();
     open_.clear();
+    for (std::future<void>& closing : closing_) closing.wait();
+    closing_.clear();
     for (const std::unique_ptr<OfficeSlot>& slot : slots_) slot->shutdown();
 }
 
@@ -304,7 +306,20 @@ void OfficePool::presentationDrawn() {
     loadAhead();
 }
 
-void OfficePool::presentationClosed() {
+void OfficePool::closePresentation(const std::shared_ptr<OfficeDocument>& document) {
+    std::erase_if(closing_, [](const std::future<void>& closing) {
+        return closing.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+    });
+    // A private copy goes before the job goes on, as the job may look for it; an office that
+    // ended has nothing to wait for.
+    if (!document->privateCopy.isEmpty() || closed_ || abandoned_ || !document->office ||
+        !document->office->isAlive()) {
+        CloseDocument(*document);
+    } else {
+        document->open = false;
+        closing_.push_back(
+            std::async(std::launch::async, [document] { CloseDocument(*document); }));
+    }
     loadAhead();
 }
 

@@ -18,6 +18,7 @@
 #include <com/sun/star/uno/XComponentContext.hpp>
 
 #include <atomic>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -69,10 +70,12 @@ class OfficePool : public PresentationHost {
     // still the same, else loaded now. Either way free offices then load the next ones ahead.
     std::shared_ptr<OfficeDocument> openPresentation(std::shared_ptr<OfficeConnection>& office,
                                                      bool holdsNothing, const QString& path);
-    // A presentation has all the slides the job wants drawn, or was closed: its office is free
-    // to load the next one ahead.
+    // A presentation has all the slides the job wants drawn: its office is free to load the
+    // next one ahead.
     void presentationDrawn() override;
-    void presentationClosed() override;
+    // Closed for the job at once; its office closes it after what it is doing (a load ahead,
+    // most often), so that the job does not wait for that.
+    void closePresentation(const std::shared_ptr<OfficeDocument>& document) override;
 
     // Instances come and go; the offices are ended a while after the last one went.
     void sessionStarted();
@@ -134,6 +137,8 @@ class OfficePool : public PresentationHost {
     std::optional<Failure> lastStartFailure_;
     LoadAheadQueue queue_;
     std::vector<std::weak_ptr<OfficeDocument>> open_;
+    // Presentations the job closed that their offices are closing.
+    std::vector<std::future<void>> closing_;
 
     // Instances and the idle shutdown.
     int sessions_ = 0;

@@ -86,8 +86,7 @@ bool OfficePresentation::isOpen() {
 
 void OfficePresentation::close() {
     if (!document_->open) return;
-    CloseDocument(*document_);
-    host_->presentationClosed();
+    host_->closePresentation(document_);
 }
 
 }  // namespace slidevane

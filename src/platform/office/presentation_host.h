@@ -2,9 +2,12 @@
 
 #include <QString>
 
+#include <memory>
+
 namespace slidevane {
 
 class Clipboard;
+struct OfficeDocument;
 struct OfficeSettings;
 
 // What a presentation open in an office needs of the engine that opened it. The engine's pool
@@ -24,8 +27,9 @@ class PresentationHost {
     // A presentation has drawn every slide the job wants from it: its office is free for other
     // work while the job finishes with it.
     virtual void presentationDrawn() = 0;
-    // A presentation was closed: its office is free for other work.
-    virtual void presentationClosed() = 0;
+    // Closes a presentation for the job, which goes on at once; its office is then free for
+    // other work.
+    virtual void closePresentation(const std::shared_ptr<OfficeDocument>& document) = 0;
 };
 
 }  // namespace slidevane
