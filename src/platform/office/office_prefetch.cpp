@@ -72,13 +72,19 @@ OfficePrefetch::OfficePrefetch(std::shared_ptr<OfficeConnection> office,
         const auto pages = document->pages;
         loaded.set_value(std::move(document));
 
+        std::vector<std::future<void>> reads;
         for (std::size_t i = 0; i < slides.size(); ++i) {
             // A presentation closed early, or let go, needs no more pictures.
-            pictures[i].set_value(*stop
-                                      ? QImage()
-                                      : DrawSlide(*office, pages, slides[i], request.dotsPerInch,
-                                                  request.renderBase + QStringLiteral("-%1").arg(i),
-                                                  DrawingThread::Helper));
+            if (*stop) {
+                pictures[i].set_value(QImage());
+                continue;
+            }
+            reads.push_back(DrawSlideThenRead(*office, pages, slides[i], request.dotsPerInch,
+                                              request.renderBase + QStringLiteral("-%1").arg(i),
+                                              std::move(pictures[i])));
+        }
+        for (std::future<void>& read : reads) {
+            if (read.valid()) read.wait();
         }
     });
 }

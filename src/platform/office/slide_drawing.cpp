@@ -111,6 +111,24 @@ QImage DrawSlide(OfficeConnection& office, const Reference<css::drawing::XDrawPa
     return picture;
 }
 
+std::future<void> DrawSlideThenRead(OfficeConnection& office,
+                                    const Reference<css::drawing::XDrawPages>& pages, qint32 index,
+                                    double dotsPerInch, const QString& renderFile,
+                                    std::promise<QImage> picture) {
+    const QString file = DrawingFile(renderFile);
+    QFile::remove(file);
+    QSize size;
+    if (!office.callInBackground(
+            [&] { size = ExportSlide(office, pages, index, dotsPerInch, renderFile); })) {
+        QFile::remove(file);
+        picture.set_value(QImage());
+        return {};
+    }
+    return std::async(std::launch::async, [file, size, picture = std::move(picture)]() mutable {
+        picture.set_value(ReadDrawnSlide(file, size, nullptr));
+    });
+}
+
 std::future<QImage> DrawSlideAhead(std::shared_ptr<OfficeConnection> office,
                                    Reference<css::drawing::XDrawPages> pages, qint32 index,
                                    double dotsPerInch, QString renderFile) {

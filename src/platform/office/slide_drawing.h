@@ -28,6 +28,14 @@ QImage DrawSlide(OfficeConnection& office,
                  const css::uno::Reference<css::drawing::XDrawPages>& pages, qint32 index,
                  double dotsPerInch, const QString& renderFile, DrawingThread thread);
 
+// The same on a helper thread, which only waits for the office: the picture is read back into
+// `picture` on a thread of its own (the one answered), so that the office can go on with the
+// next drawing meanwhile.
+std::future<void> DrawSlideThenRead(OfficeConnection& office,
+                                    const css::uno::Reference<css::drawing::XDrawPages>& pages,
+                                    qint32 index, double dotsPerInch, const QString& renderFile,
+                                    std::promise<QImage> picture);
+
 // The same, started on a helper thread of its own.
 std::future<QImage> DrawSlideAhead(std::shared_ptr<OfficeConnection> office,
                                    css::uno::Reference<css::drawing::XDrawPages> pages,
