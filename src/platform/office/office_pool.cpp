@@ -260,7 +260,7 @@ void OfficePool::shutdownOffice() {
     // What was loaded ahead goes before the offices it was loaded in.
     queue_.clear();
     open_.clear();
-    for (std::future<void>& closing : closing_) closing.wait();
+    for (Closing& closing : closing_) closing.done.wait();
     closing_.clear();
     for (const std::unique_ptr<OfficeSlot>& slot : slots_) slot->shutdown();
 }
@@ -284,9 +284,12 @@ std::shared_ptr<OfficeDocument> OfficePool::openPresentation(
     std::shared_ptr<OfficeConnection>& office, bool holdsNothing, const QString& path) {
     std::shared_ptr<OfficeDocument> document;
     const qint16 wanted = queue_.announces(path) ? queue_.slide() : 0;
-    if (const std::unique_ptr<OfficePrefetch> loaded = queue_.reach(path))
+    if (const std::unique_ptr<OfficePrefetch> loaded = queue_.reach(path)) {
+        settleCloses(loaded->office().get());
         document = loaded->take();
+    }
     if (!document) {
+        settleCloses(office.get());
         try {
             // An office that died while the instance held nothing open is replaced quietly.
             if (holdsNothing && !office->isAlive()) office = connection();
@@ -307,8 +310,8 @@ void OfficePool::presentationDrawn() {
 }
 
 void OfficePool::closePresentation(const std::shared_ptr<OfficeDocument>& document) {
-    std::erase_if(closing_, [](const std::future<void>& closing) {
-        return closing.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+    std::erase_if(closing_, [](const Closing& closing) {
+        return closing.done.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
     });
     // A private copy goes before the job goes on, as the job may look for it; an office that
     // ended has nothing to wait for.
@@ -317,10 +320,17 @@ void OfficePool::closePresentation(const std::shared_ptr<OfficeDocument>& docume
         CloseDocument(*document);
     } else {
         document->open = false;
-        closing_.push_back(
-            std::async(std::launch::async, [document] { CloseDocument(*document); }));
+        closing_.push_back({document->office.get(), std::async(std::launch::async, [document] {
+                                CloseDocument(*document);
+                            })});
     }
     loadAhead();
+}
+
+void OfficePool::settleCloses(const OfficeConnection* office) {
+    for (Closing& closing : closing_) {
+        if (closing.office == office) closing.done.wait();
+    }
 }
 
 bool OfficePool::busy(const OfficeSlot& slot) const {

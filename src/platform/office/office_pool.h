@@ -111,6 +111,9 @@ class OfficePool : public PresentationHost {
     void settle(OfficeSlot& slot);
     // Hands the next files of the job to offices that no open presentation or load ahead uses.
     void loadAhead();
+    // Waits for the closes `office` makes: one that ends it (a crash on closing) shows before the
+    // job puts another deck in it, so that the next deck does not take the blame.
+    void settleCloses(const OfficeConnection* office);
     // Whether a presentation open now, or a load ahead, uses the slot's office.
     bool busy(const OfficeSlot& slot) const;
 
@@ -138,7 +141,11 @@ class OfficePool : public PresentationHost {
     LoadAheadQueue queue_;
     std::vector<std::weak_ptr<OfficeDocument>> open_;
     // Presentations the job closed that their offices are closing.
-    std::vector<std::future<void>> closing_;
+    struct Closing {
+        const OfficeConnection* office;
+        std::future<void> done;
+    };
+    std::vector<Closing> closing_;
 
     // Instances and the idle shutdown.
     int sessions_ = 0;
