@@ -39,6 +39,8 @@ struct OfficeDocument {
     struct Ahead {
         qint32 index;
         std::future<QImage> picture;  // null when drawing failed
+        // Set once the office has drawn it and only reading it back is left; none: not told.
+        std::shared_ptr<std::atomic<bool>> drawnByOffice;
     };
     std::deque<Ahead> ahead;
     qint32 lastCopied = 0;

@@ -66,8 +66,11 @@ OfficePrefetch::OfficePrefetch(std::shared_ptr<OfficeConnection> office,
             for (qint32 i = 0; i < document->slideCount && i < fit; ++i) slides.push_back(i);
         }
         std::vector<std::promise<QImage>> pictures(slides.size());
-        for (std::size_t i = 0; i < slides.size(); ++i)
-            document->ahead.push_back({slides[i], pictures[i].get_future()});
+        std::vector<std::shared_ptr<std::atomic<bool>>> drawn(slides.size());
+        for (std::size_t i = 0; i < slides.size(); ++i) {
+            drawn[i] = std::make_shared<std::atomic<bool>>(false);
+            document->ahead.push_back({slides[i], pictures[i].get_future(), drawn[i]});
+        }
         document->stopDrawing = stop;
         const auto pages = document->pages;
         loaded.set_value(std::move(document));
@@ -81,7 +84,7 @@ OfficePrefetch::OfficePrefetch(std::shared_ptr<OfficeConnection> office,
             }
             reads.push_back(DrawSlideThenRead(*office, pages, slides[i], request.dotsPerInch,
                                               request.renderBase + QStringLiteral("-%1").arg(i),
-                                              std::move(pictures[i])));
+                                              std::move(pictures[i]), drawn[i]));
         }
         for (std::future<void>& read : reads) {
             if (read.valid()) read.wait();

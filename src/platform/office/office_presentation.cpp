@@ -5,6 +5,7 @@
 #include "platform/office/office_connection.h"
 #include "platform/office/office_document.h"
 #include "platform/office/office_settings.h"
+#include "platform/office/office_tunables.h"
 #include "platform/office/presentation_host.h"
 #include "platform/office/slide_drawing.h"
 
@@ -43,10 +44,19 @@ void OfficePresentation::copySlide(qint16 number) {
         throw DrawingFailure(*doc.office, number - 1);
     }
     const OfficeSettings& settings = host_->settings();
+    const bool last = number == doc.slideCount || number == doc.wantedSlide;
     QImage picture;
     if (!doc.ahead.empty()) {
         if (doc.ahead.front().index == number - 1) {
-            picture = doc.ahead.front().picture.get();
+            OfficeDocument::Ahead& drawing = doc.ahead.front();
+            // Once the office has drawn the last slide the job wants, and the office was
+            // still there when the job asked for it, nothing more of this deck needs the
+            // office: it may load the next deck while the picture is read back.
+            while (last && drawing.drawnByOffice && !doc.drawn &&
+                   drawing.picture.wait_for(kDrawnPoll) == std::future_status::timeout) {
+                if (*drawing.drawnByOffice) markDrawn(doc);
+            }
+            picture = drawing.picture.get();
             doc.ahead.pop_front();
         } else {
             doc.dropAhead();
@@ -62,22 +72,29 @@ void OfficePresentation::copySlide(qint16 number) {
     // handles this one.
     const bool inOrder = number == 1 || doc.lastCopied == number - 1;
     doc.lastCopied = number;
-    if (number == doc.slideCount || number == doc.wantedSlide) {
+    if (last) {
         // The last slide the job wants: nothing more to draw, the office may turn to the next
         // file while the job finishes this one.
         doc.dropAhead();
-        doc.drawn = true;
-        host_->presentationDrawn();
+        markDrawn(doc);
     } else if (inOrder) {
         qint32 next = doc.ahead.empty() ? number : doc.ahead.back().index + 1;
         for (; doc.ahead.size() < settings.slidesAhead && next < doc.slideCount; ++next) {
-            doc.ahead.push_back({next, DrawSlideAhead(doc.office, doc.pages, next,
-                                                      settings.dotsPerInch, host_->renderFile())});
+            doc.ahead.push_back({next,
+                                 DrawSlideAhead(doc.office, doc.pages, next, settings.dotsPerInch,
+                                                host_->renderFile()),
+                                 nullptr});
         }
     } else {
         doc.dropAhead();
     }
     host_->clipboard().setImage(picture);
+}
+
+void OfficePresentation::markDrawn(OfficeDocument& doc) {
+    if (doc.drawn) return;
+    doc.drawn = true;
+    host_->presentationDrawn();
 }
 
 bool OfficePresentation::isOpen() {

@@ -24,6 +24,8 @@ class OfficePresentation : public Presentation {
 
   private:
     OfficeDocument& document();
+    // Tells the pool, once, that the office is done with the deck.
+    void markDrawn(OfficeDocument& doc);
 
     std::shared_ptr<PresentationHost> host_;
     std::shared_ptr<OfficeDocument> document_;

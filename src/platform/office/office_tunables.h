@@ -12,6 +12,10 @@ namespace slidevane {
 // start and a profile.
 inline constexpr int kMostOffices = 32;
 
+// How often the job, waiting for the last picture it wants from a deck, looks whether the office
+// has drawn it: from then on that office may load the next deck while the picture is read back.
+inline constexpr std::chrono::milliseconds kDrawnPoll{1};
+
 // Starts of the first office that failed in a row after which a job stops trying for the files
 // that are left: an office that will not start is not waited for once per file.
 inline constexpr int kFailedStartsToGiveUp = 2;

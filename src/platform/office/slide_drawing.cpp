@@ -114,7 +114,8 @@ QImage DrawSlide(OfficeConnection& office, const Reference<css::drawing::XDrawPa
 std::future<void> DrawSlideThenRead(OfficeConnection& office,
                                     const Reference<css::drawing::XDrawPages>& pages, qint32 index,
                                     double dotsPerInch, const QString& renderFile,
-                                    std::promise<QImage> picture) {
+                                    std::promise<QImage> picture,
+                                    std::shared_ptr<std::atomic<bool>> drawnByOffice) {
     const QString file = DrawingFile(renderFile);
     QFile::remove(file);
     QSize size;
@@ -124,6 +125,7 @@ std::future<void> DrawSlideThenRead(OfficeConnection& office,
         picture.set_value(QImage());
         return {};
     }
+    *drawnByOffice = true;
     return std::async(std::launch::async, [file, size, picture = std::move(picture)]() mutable {
         picture.set_value(ReadDrawnSlide(file, size, nullptr));
     });

@@ -8,6 +8,7 @@
 
 #include <com/sun/star/drawing/XDrawPages.hpp>
 
+#include <atomic>
 #include <future>
 #include <memory>
 
@@ -30,11 +31,12 @@ QImage DrawSlide(OfficeConnection& office,
 
 // The same on a helper thread, which only waits for the office: the picture is read back into
 // `picture` on a thread of its own (the one answered), so that the office can go on with the
-// next drawing meanwhile.
+// next drawing meanwhile. `drawnByOffice` is set when the office has drawn it.
 std::future<void> DrawSlideThenRead(OfficeConnection& office,
                                     const css::uno::Reference<css::drawing::XDrawPages>& pages,
                                     qint32 index, double dotsPerInch, const QString& renderFile,
-                                    std::promise<QImage> picture);
+                                    std::promise<QImage> picture,
+                                    std::shared_ptr<std::atomic<bool>> drawnByOffice);
 
 // The same, started on a helper thread of its own.
 std::future<QImage> DrawSlideAhead(std::shared_ptr<OfficeConnection> office,
