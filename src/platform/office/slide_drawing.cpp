@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace slidevane {
 
@@ -38,6 +39,21 @@ QSize pagePixelSize(const Reference<css::drawing::XDrawPage>& page, double dotsP
     size->getPropertyValue(::rtl::OUString("Height")) >>= pageHeight;
     return {std::max(1, toPixels(pageWidth, dotsPerInch)),
             std::max(1, toPixels(pageHeight, dotsPerInch))};
+}
+
+// On a helper thread: has the office draw the slide into `file`, answering its pixel size; none
+// when it could not, with nothing left behind.
+std::optional<QSize> drawInBackground(OfficeConnection& office,
+                                      const Reference<css::drawing::XDrawPages>& pages,
+                                      qint32 index, double dotsPerInch, const QString& renderFile,
+                                      const QString& file) {
+    QFile::remove(file);
+    QSize size;
+    if (office.callInBackground(
+            [&] { size = ExportSlide(office, pages, index, dotsPerInch, renderFile); }))
+        return size;
+    QFile::remove(file);
+    return std::nullopt;
 }
 
 Failure cannotDraw(qint32 index, const QString& reason) {
@@ -86,16 +102,14 @@ QImage DrawSlide(OfficeConnection& office, const Reference<css::drawing::XDrawPa
                  qint32 index, double dotsPerInch, const QString& renderFile,
                  DrawingThread thread) {
     const QString file = DrawingFile(renderFile);
+    if (thread == DrawingThread::Helper) {
+        const std::optional<QSize> size =
+            drawInBackground(office, pages, index, dotsPerInch, renderFile, file);
+        return size ? ReadDrawnSlide(file, *size, nullptr) : QImage();
+    }
     QFile::remove(file);
     QSize size;
     const auto draw = [&] { size = ExportSlide(office, pages, index, dotsPerInch, renderFile); };
-    if (thread == DrawingThread::Helper) {
-        if (!office.callInBackground(draw)) {
-            QFile::remove(file);
-            return QImage();
-        }
-        return ReadDrawnSlide(file, size, nullptr);
-    }
     try {
         office.call(draw);
     } catch (const css::uno::Exception& e) {
@@ -117,18 +131,17 @@ std::future<void> DrawSlideThenRead(OfficeConnection& office,
                                     std::promise<QImage> picture,
                                     std::shared_ptr<std::atomic<bool>> drawnByOffice) {
     const QString file = DrawingFile(renderFile);
-    QFile::remove(file);
-    QSize size;
-    if (!office.callInBackground(
-            [&] { size = ExportSlide(office, pages, index, dotsPerInch, renderFile); })) {
-        QFile::remove(file);
+    const std::optional<QSize> size =
+        drawInBackground(office, pages, index, dotsPerInch, renderFile, file);
+    if (!size) {
         picture.set_value(QImage());
         return {};
     }
     *drawnByOffice = true;
-    return std::async(std::launch::async, [file, size, picture = std::move(picture)]() mutable {
-        picture.set_value(ReadDrawnSlide(file, size, nullptr));
-    });
+    return std::async(std::launch::async,
+                      [file, size = *size, picture = std::move(picture)]() mutable {
+                          picture.set_value(ReadDrawnSlide(file, size, nullptr));
+                      });
 }
 
 std::future<QImage> DrawSlideAhead(std::shared_ptr<OfficeConnection> office,
