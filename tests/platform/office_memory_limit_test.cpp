@@ -1,6 +1,8 @@
 // An office that swells past its memory limit while it reads a deck is ended; the deck is
 // reported as needing more memory than the limit allows, and the next office opens the next
-// deck. Starts that fail are counted, so that the engine can stop trying.
+// deck. Starts that fail are counted, so that the engine can stop trying. An office that ends
+// during a call, by the watchdog or a crash, was ended by that call, so that what it drew for
+// another deck before stands.
 #include "common/failure.h"
 #include "platform/office/office_connection.h"
 #include "platform/office/office_document.h"
@@ -26,6 +28,8 @@
 #include <functional>
 #include <iostream>
 #include <memory>
+
+#include <csignal>
 
 using namespace slidevane;
 using namespace slidevane::fixtures;
@@ -136,7 +140,8 @@ TEST_F(OfficeMemoryLimit, ADeckThatSwellsTheOfficePastItsLimitEndsItAndTheNextOf
         std::cout << "[ MEMORY  ] the office after a plain deck: " << (*plain >> 20) << " MiB\n";
         EXPECT_LT(*plain, kLimit);
 
-        // The file that made it swell is named.
+        // The file that made it swell is named, and its call ended the office.
+        const std::uint64_t callsBefore = first->callsMade();
         const Failure failure = FailureOf([&] { LoadPresentation(first, swollen_); });
         EXPECT_EQ(failure.number(), fail::OutOfMemory);
         EXPECT_EQ(failure.description().toStdString(),
@@ -145,6 +150,7 @@ TEST_F(OfficeMemoryLimit, ADeckThatSwellsTheOfficePastItsLimitEndsItAndTheNextOf
         EXPECT_EQ(first->memoryReason().toStdString(),
                   "it needs more memory than the limit of 400 MiB allows.");
         EXPECT_FALSE(first->isAlive());
+        EXPECT_TRUE(first->endedAfterCall(callsBefore));
         // A killed process takes a moment to go on a busy machine.
         EXPECT_TRUE(spinUntil([&] { return processEnded(pid); }, 5000));
         const Failure later = FailureOf([&] { first->requireAlive(); });
@@ -156,6 +162,41 @@ TEST_F(OfficeMemoryLimit, ADeckThatSwellsTheOfficePastItsLimitEndsItAndTheNextOf
         next->start();
         EXPECT_EQ(firstSlide(next, plain_).size(), QSize(960, 720));
         EXPECT_TRUE(next->memoryReason().isEmpty());
+    }
+}
+
+TEST_F(OfficeMemoryLimit, AnOfficeThatEndsInACallWasEndedByItUnlessKilledFromOutside) {
+    const struct {
+        const char* what;
+        int signal;
+        bool byTheCall;
+    } cases[] = {
+        {"a crash", SIGSEGV, true},
+        {"an abort", SIGABRT, true},
+        // A user, or the system short of memory: the deck the job is at is the one it ended for.
+        {"killed from outside", SIGKILL, false},
+    };
+    for (OfficeSandbox* sandbox : {&sandbox_, &noSandbox_}) {
+        SCOPED_TRACE(sandbox->active() ? "in the sandbox" : "without a sandbox");
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.what);
+            std::shared_ptr<OfficeConnection> office = this->office(kLimit, sandbox);
+            office->start();
+            EXPECT_EQ(firstSlide(office, plain_).size(), QSize(960, 720));
+            const std::uint64_t drawn = office->callsMade();
+            const auto pid = static_cast<pid_t>(office->processId());
+            // The office ends while a later call waits for it.
+            FailureOf([&] {
+                office->call([&] {
+                    ::kill(pid, c.signal);
+                    spinUntil([&] { return processEnded(pid); }, 10000);
+                    office->desktop()->getComponents();
+                });
+            });
+            EXPECT_FALSE(office->isAlive());
+            EXPECT_EQ(office->endedAfterCall(drawn), c.byTheCall);
+            EXPECT_FALSE(office->endedAfterCall(office->callsMade()));
+        }
     }
 }
 
@@ -186,11 +227,13 @@ TEST(OfficeMemoryLimitEngine, ADeckThatNeedsMoreMemoryIsReportedAndTheNextDeckSa
     QTemporaryDir decks;
     const QString plain =
         buildDeck(decks.path(), QStringLiteral("plain"), oneSlideDeck(), DeckFormat::Pptx);
+    const QString numbered =
+        buildDeck(decks.path(), QStringLiteral("numbered"), manySlidesDeck(3), DeckFormat::Pptx);
     const QString swollen =
         writeSwollenDeck(plain, decks.path(), QStringLiteral("big.pptx"), kBlanks);
     // With one office, and with three, where the deck swells an office loading it ahead first;
-    // and after a deck that is drawn, whose office then loads the big one while the first waits
-    // to be closed: only the big one is reported.
+    // and after a deck that is drawn, whose office then loads the big one while the job still
+    // copies the first one's slides: only the big one is reported.
     for (const bool deckBefore : {false, true}) {
         for (const int offices : {1, 3}) {
             SCOPED_TRACE(QStringLiteral("%1 offices, deck before: %2")
@@ -203,13 +246,28 @@ TEST(OfficeMemoryLimitEngine, ADeckThatNeedsMoreMemoryIsReportedAndTheNextDeckSa
             settings.offices = offices;
             OfficeEngine engine(clipboard, settings);
             QStringList job{swollen, plain};
-            if (deckBefore) job.prepend(plain);
+            if (deckBefore) job.prepend(numbered);
             engine.expect(job, 0);
 
             auto app = engine.createInstance();
             if (deckBefore) {
-                auto first = app->open(plain, false, false, true);
-                first->copySlide(1);
+                auto first = app->open(numbered, false, false, true);
+                if (offices == 1) {
+                    // Its slides drawn ahead, the one office loads the big deck and swells past
+                    // its limit before the job copies them; the job announcing what follows
+                    // again is a moment it hands out work, as each slide it copies is.
+                    const QList<qint64> before = engine.officeProcessIds();
+                    EXPECT_TRUE(spinUntil(
+                        [&] {
+                            engine.expect({swollen, plain}, 0);
+                            return engine.officeProcessIds() != before;
+                        },
+                        60000));
+                }
+                for (qint16 slide = 1; slide <= 3; ++slide) {
+                    first->copySlide(slide);
+                    EXPECT_EQ(clipboard.image(0).size(), QSize(960, 720));
+                }
                 first->close();
             }
             const Failure failure = FailureOf([&] { app->open(swollen, false, false, true); });

@@ -50,10 +50,22 @@ void LoadAheadQueue::loading(std::unique_ptr<OfficePrefetch> load) {
     }
 }
 
-bool LoadAheadQueue::uses(const OfficeConnection* office) const {
+const OfficePrefetch* LoadAheadQueue::loadOf(const QString& path) const {
+    const auto at = std::find_if(upcoming_.begin(), upcoming_.end(),
+                                 [&](const Entry& entry) { return entry.path == path; });
+    return at == upcoming_.end() ? nullptr : at->load.get();
+}
+
+bool LoadAheadQueue::working(const OfficeConnection* office) const {
     return std::any_of(upcoming_.begin(), upcoming_.end(), [&](const Entry& entry) {
-        return entry.load && entry.load->office().get() == office;
+        return entry.load && entry.load->office().get() == office && entry.load->needsOffice();
     });
+}
+
+int LoadAheadQueue::holds(const OfficeConnection* office) const {
+    return int(std::count_if(upcoming_.begin(), upcoming_.end(), [&](const Entry& entry) {
+        return entry.load && entry.load->office().get() == office;
+    }));
 }
 
 void LoadAheadQueue::clear() {

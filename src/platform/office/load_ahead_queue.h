@@ -34,8 +34,12 @@ class LoadAheadQueue {
     std::optional<QString> nextToLoad() const;
     // An office loads that file ahead.
     void loading(std::unique_ptr<OfficePrefetch> load);
-    // Whether a load ahead uses `office`.
-    bool uses(const OfficeConnection* office) const;
+    // The load ahead of `path`, none when no office loads it.
+    const OfficePrefetch* loadOf(const QString& path) const;
+    // Whether a load ahead in `office` still needs it.
+    bool working(const OfficeConnection* office) const;
+    // How many loads ahead `office` holds, done or not.
+    int holds(const OfficeConnection* office) const;
     // Closes everything loaded ahead and forgets the files.
     void clear();
 

@@ -343,6 +343,20 @@ Failure OfficeConnection::endedBy(OfficeWatchdog::Reason reason) {
                        .arg(options_.callTimeout.count() / 1000.0));
 }
 
+void OfficeConnection::noteLoss(std::uint64_t number) {
+    // A sandbox ends a moment after the office in it.
+    const auto deadline = std::chrono::steady_clock::now() + kLossSettle;
+    while (process_.running() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(kExitPollInterval);
+    if (const std::optional<bool> killed = process_.killed(); killed && !*killed)
+        failedCall_ = number;
+}
+
+bool OfficeConnection::endedAfterCall(std::uint64_t number) {
+    std::lock_guard lock(callMutex_);
+    return failedCall_ > number;
+}
+
 Failure OfficeConnection::lost() {
     kill();
     return Failure(fail::AutomationError, endedDescription());

@@ -94,13 +94,20 @@ class OfficeConnection {
     auto call(F&& calls) -> decltype(calls()) {
         std::lock_guard lock(callMutex_);
         if (!isAlive()) throw Failure(fail::AutomationError, endedDescription());
+        const std::uint64_t number = ++calls_;
         OfficeWatchdog::Guard guard(watchdog_, static_cast<pid_t>(pid_), options_.callTimeout,
                                     memoryLimit());
         try {
             return calls();
         } catch (const css::uno::Exception&) {
-            if (guard.fired()) throw endedBy(guard.reason());
-            if (!isAlive()) throw lost();
+            if (guard.fired()) {
+                failedCall_ = number;
+                throw endedBy(guard.reason());
+            }
+            if (!isAlive()) {
+                noteLoss(number);
+                throw lost();
+            }
             throw;
         }
     }
@@ -111,16 +118,30 @@ class OfficeConnection {
     bool callInBackground(F&& calls) {
         std::lock_guard lock(callMutex_);
         if (endedBy_ != OfficeWatchdog::Reason::None || *bridgeGone_ || pid_ == 0) return false;
+        const std::uint64_t number = ++calls_;
         OfficeWatchdog::Guard guard(watchdog_, static_cast<pid_t>(pid_), options_.callTimeout,
                                     memoryLimit());
         try {
             calls();
             return true;
         } catch (const css::uno::Exception&) {
-            if (guard.fired()) endedBy_ = guard.reason();
+            if (guard.fired()) {
+                failedCall_ = number;
+                endedBy_ = guard.reason();
+            } else if (!isAlive()) {
+                noteLoss(number);
+            }
             return false;
         }
     }
+
+    // Calls made into the office so far; each call has the next number.
+    std::uint64_t callsMade() const { return calls_; }
+    // Whether the office was ended by a call made after call `number`: it crashed in it, or the
+    // watchdog ended it then (too slow, too much memory). What calls up to `number` drew stands.
+    // An office killed from outside (SIGKILL: a user, the system short of memory) counts as ended
+    // by none. Waits for a call still under way. Ask only once the office is not alive.
+    bool endedAfterCall(std::uint64_t number);
 
   private:
     bool awaitPipe();  // false: the office asked to be started again
@@ -140,6 +161,9 @@ class OfficeConnection {
     // Ends an office the watchdog killed for `reason`; the failure says why.
     Failure endedBy(OfficeWatchdog::Reason reason);
     Failure lost();
+    // The office went away during call `number`: unless it was killed from outside, that call
+    // ended it.
+    void noteLoss(std::uint64_t number);
     QString endedDescription() const;
 
     css::uno::Reference<css::uno::XComponentContext> local_;
@@ -161,6 +185,10 @@ class OfficeConnection {
     // Why the watchdog ended the office; None while it did not.
     std::atomic<OfficeWatchdog::Reason> endedBy_ = OfficeWatchdog::Reason::None;
     std::mutex callMutex_;
+    // Counted under callMutex_, read from any thread.
+    std::atomic<std::uint64_t> calls_ = 0;
+    // The call that ended the office; 0: none did (it runs, or was killed from outside).
+    std::atomic<std::uint64_t> failedCall_ = 0;
     // What the watchdog tracks of this office until it is reaped.
     std::mutex trackedMutex_;
     std::vector<pid_t> tracked_;

@@ -271,6 +271,11 @@ OfficeDocument::~OfficeDocument() {
     removePrivateCopy(*this);
 }
 
+bool OfficeDocument::outlivedOffice() const {
+    const std::uint64_t through = drawnThrough;
+    return through > 0 && office && office->endedAfterCall(through);
+}
+
 void OfficeDocument::dropAhead() {
     if (stopDrawing) *stopDrawing = true;
     for (Ahead& slide : ahead) slide.picture.wait();

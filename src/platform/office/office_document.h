@@ -8,6 +8,7 @@
 #include <com/sun/star/lang/XComponent.hpp>
 
 #include <atomic>
+#include <cstdint>
 #include <deque>
 #include <future>
 #include <memory>
@@ -49,6 +50,10 @@ struct OfficeDocument {
     // Every slide the job wants is drawn: the office only waits for the document to be closed.
     // A hint for scheduling; a later copy still works.
     bool drawn = false;
+    // Every slide the job wants was drawn ahead by the office's calls up to this one
+    // (OfficeConnection::callsMade); 0: not so. Nothing of the deck needs the office any more,
+    // which may take other work meanwhile. Set on the helper thread that draws ahead.
+    std::atomic<std::uint64_t> drawnThrough = 0;
     // A presentation loaded ahead comes with the helper thread that draws its first slides,
     // and the switch that stops it.
     std::shared_ptr<std::atomic<bool>> stopDrawing;
@@ -56,6 +61,11 @@ struct OfficeDocument {
 
     // Waits for the slides drawn ahead and drops them.
     void dropAhead();
+    // The office has ended, but only after it drew every slide the job wants from this deck,
+    // and through another deck's doing (it crashed or swelled in a call for that one): the
+    // pictures stand. An office killed from outside spares nothing, as the deck the job is at
+    // is the one a user sees it ended for.
+    bool outlivedOffice() const;
 };
 
 // Loads the file at `path` (any bytes, see PathFromBytes); Failure with a description when it is

@@ -284,6 +284,10 @@ std::shared_ptr<OfficeDocument> OfficePool::openPresentation(
     std::shared_ptr<OfficeConnection>& office, bool holdsNothing, const QString& path) {
     std::shared_ptr<OfficeDocument> document;
     const qint16 wanted = queue_.announces(path) ? queue_.slide() : 0;
+    // Another office may get free for the next file while this one is still being loaded.
+    if (const OfficePrefetch* loading = queue_.loadOf(path)) {
+        while (!loading->ready(kWaitSlice)) loadAhead();
+    }
     if (const std::unique_ptr<OfficePrefetch> loaded = queue_.reach(path)) {
         settleCloses(loaded->office().get());
         document = loaded->take();
@@ -306,6 +310,10 @@ std::shared_ptr<OfficeDocument> OfficePool::openPresentation(
 }
 
 void OfficePool::presentationDrawn() {
+    loadAhead();
+}
+
+void OfficePool::handOutWork() {
     loadAhead();
 }
 
@@ -336,12 +344,13 @@ void OfficePool::settleCloses(const OfficeConnection* office) {
 bool OfficePool::busy(const OfficeSlot& slot) const {
     const OfficeConnection* office = slot.office().get();
     if (!office) return false;
-    if (queue_.uses(office)) return true;
+    if (queue_.working(office) || queue_.holds(office) >= kLoadsAheadPerOffice) return true;
     return std::any_of(open_.begin(), open_.end(), [&](const std::weak_ptr<OfficeDocument>& weak) {
         const std::shared_ptr<OfficeDocument> document = weak.lock();
         // A presentation whose slides are all drawn only waits to be closed: its office may load
         // the next one meanwhile, so that it never idles between two files.
-        return document && document->open && !document->drawn && document->office.get() == office;
+        return document && document->open && !document->drawn && document->drawnThrough == 0 &&
+               document->office.get() == office;
     });
 }
 
@@ -353,17 +362,21 @@ void OfficePool::loadAhead() {
     });
     // Pictures drawn ahead wait in memory; the pool shares one budget.
     const qint64 budget =
-        std::min(settings_.aheadPictureBudget, settings_.poolPictureBudget / qint64(slots_.size()));
+        std::min(settings_.aheadPictureBudget,
+                 settings_.poolPictureBudget / qint64(slots_.size() * kLoadsAheadPerOffice));
     while (const std::optional<QString> next = queue_.nextToLoad()) {
-        // A free office that runs first, then one that is starting, then one to start.
+        // A free office that runs and holds no deck loaded ahead first, then one that is
+        // starting, then one to start, then one that runs and has room for another deck.
         OfficeSlot* free = nullptr;
-        for (const int pass : {0, 1, 2}) {
+        for (const int pass : {0, 1, 2, 3}) {
             for (const std::unique_ptr<OfficeSlot>& slot : slots_) {
                 if (slot->starting() && !slot->startPending()) settle(*slot);
                 if (busy(*slot)) continue;
-                const bool fits = pass == 0   ? slot->running()
+                const bool fits = pass == 0
+                                      ? slot->running() && queue_.holds(slot->office().get()) == 0
                                   : pass == 1 ? slot->starting()
-                                              : !slot->starting() && !slot->running();
+                                  : pass == 2 ? !slot->starting() && !slot->running()
+                                              : slot->running();
                 if (fits) {
                     free = slot.get();
                     break;

@@ -73,6 +73,7 @@ class OfficePool : public PresentationHost {
     // A presentation has all the slides the job wants drawn: its office is free to load the
     // next one ahead.
     void presentationDrawn() override;
+    void handOutWork() override;
     // Closed for the job at once; its office closes it after what it is doing (a load ahead,
     // most often), so that the job does not wait for that.
     void closePresentation(const std::shared_ptr<OfficeDocument>& document) override;
@@ -109,12 +110,13 @@ class OfficePool : public PresentationHost {
     // A background start of the slot that has ended is settled; a kept profile its office
     // could not start with is not tried again.
     void settle(OfficeSlot& slot);
-    // Hands the next files of the job to offices that no open presentation or load ahead uses.
+    // Hands the next files of the job to offices that are not busy.
     void loadAhead();
     // Waits for the closes `office` makes: one that ends it (a crash on closing) shows before the
     // job puts another deck in it, so that the next deck does not take the blame.
     void settleCloses(const OfficeConnection* office);
-    // Whether a presentation open now, or a load ahead, uses the slot's office.
+    // Whether the slot's office has work for a presentation open now or loaded ahead, or holds
+    // as many loads ahead as it may.
     bool busy(const OfficeSlot& slot) const;
 
     // Set up once, used by every start.

@@ -5,6 +5,7 @@
 #include "platform/office/office_document.h"
 #include "platform/office/slide_drawing.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace slidevane {
@@ -29,17 +30,20 @@ OfficePrefetch::OfficePrefetch(std::shared_ptr<OfficeConnection> office,
     : office_(std::move(office)),
       request_(std::move(request)),
       identity_(identify(request_.path)),
-      stop_(std::make_shared<std::atomic<bool>>(false)) {
+      stop_(std::make_shared<std::atomic<bool>>(false)),
+      done_(std::make_shared<std::atomic<bool>>(false)) {
     std::promise<std::shared_ptr<OfficeDocument>> loaded;
     loaded_ = loaded.get_future();
     // What is not there now is reported when the program gets to it.
     if (!identity_ && !startOffice) {
         loaded.set_value(nullptr);
+        *done_ = true;
         return;
     }
     task_ = std::async(std::launch::async, [office = office_, startOffice = std::move(startOffice),
                                             load = identity_.has_value(), request = request_,
-                                            stop = stop_, loaded = std::move(loaded)]() mutable {
+                                            stop = stop_, done = done_,
+                                            loaded = std::move(loaded)]() mutable {
         std::shared_ptr<OfficeDocument> document;
         try {
             // A start that fails leaves the office ended; the next one is spawned anew.
@@ -51,10 +55,14 @@ OfficePrefetch::OfficePrefetch(std::shared_ptr<OfficeConnection> office,
         }
         if (!document) {
             loaded.set_value(nullptr);
+            *done = true;
             return;
         }
 
         std::vector<qint32> slides;
+        // Whether the slides drawn here are all the job wants; a slide it wants that the deck
+        // does not have is reported when the job asks for it, without the office.
+        bool everything = true;
         if (request.slide > 0) {
             if (request.slide <= document->slideCount) slides.push_back(request.slide - 1);
         } else if (document->slideCount > 0) {
@@ -64,6 +72,7 @@ OfficePrefetch::OfficePrefetch(std::shared_ptr<OfficeConnection> office,
             const qint64 bytes = std::max<qint64>(1, qint64(size.width()) * size.height() * 4);
             const qint64 fit = std::max<qint64>(1, request.pictureBudget / bytes);
             for (qint32 i = 0; i < document->slideCount && i < fit; ++i) slides.push_back(i);
+            everything = qint64(slides.size()) == document->slideCount;
         }
         std::vector<std::promise<QImage>> pictures(slides.size());
         std::vector<std::shared_ptr<std::atomic<bool>>> drawn(slides.size());
@@ -73,6 +82,7 @@ OfficePrefetch::OfficePrefetch(std::shared_ptr<OfficeConnection> office,
         }
         document->stopDrawing = stop;
         const auto pages = document->pages;
+        const std::weak_ptr<OfficeDocument> drawnFor = document;
         loaded.set_value(std::move(document));
 
         std::vector<std::future<void>> reads;
@@ -85,6 +95,13 @@ OfficePrefetch::OfficePrefetch(std::shared_ptr<OfficeConnection> office,
             reads.push_back(DrawSlideThenRead(*office, pages, slides[i], request.dotsPerInch,
                                               request.renderBase + QStringLiteral("-%1").arg(i),
                                               std::move(pictures[i]), drawn[i]));
+        }
+        // The office has done its part when it drew them all; the reads need none of it.
+        if (everything && !*stop &&
+            std::all_of(drawn.begin(), drawn.end(), [](const auto& flag) { return bool(*flag); })) {
+            if (const std::shared_ptr<OfficeDocument> document = drawnFor.lock())
+                document->drawnThrough = office->callsMade();
+            *done = true;
         }
         for (std::future<void>& read : reads) {
             if (read.valid()) read.wait();
@@ -101,13 +118,22 @@ OfficePrefetch::~OfficePrefetch() {
     if (task_.valid()) task_.wait();
 }
 
+bool OfficePrefetch::needsOffice() const {
+    return !taken_ && !*done_;
+}
+
+bool OfficePrefetch::ready(std::chrono::milliseconds wait) const {
+    return loaded_.wait_for(wait) != std::future_status::timeout;
+}
+
 std::shared_ptr<OfficeDocument> OfficePrefetch::take() {
     taken_ = true;
     std::shared_ptr<OfficeDocument> document = loaded_.get();
     if (!document) return nullptr;
-    // Changed or replaced since it was loaded, or its office has ended since: the program must
-    // see the file as it is now, in an office that runs.
-    if (identify(request_.path) != identity_ || !office_->isAlive()) {
+    // Changed or replaced since it was loaded, or its office has ended since (unless its
+    // pictures outlived it): the program must see the file as it is now, in an office that runs.
+    if (identify(request_.path) != identity_ ||
+        (!office_->isAlive() && !document->outlivedOffice())) {
         *stop_ = true;
         CloseDocument(*document);
         return nullptr;

@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <future>
 #include <memory>
@@ -44,6 +45,11 @@ class OfficePrefetch {
 
     const QString& path() const { return request_.path; }
     const std::shared_ptr<OfficeConnection>& office() const { return office_; }
+    // Whether the office still has work for this deck: loading it, drawing its first slides,
+    // or the slides the job wants that were not drawn ahead.
+    bool needsOffice() const;
+    // Whether the deck is loaded (or failed to load), waiting at most `wait`.
+    bool ready(std::chrono::milliseconds wait) const;
 
     // The loaded presentation with its slides drawn or being drawn ahead; null when loading
     // failed, or the file is no longer the one that was loaded. Waits for the load.
@@ -63,6 +69,8 @@ class OfficePrefetch {
     Request request_;
     std::optional<Identity> identity_;
     std::shared_ptr<std::atomic<bool>> stop_;
+    // Set on the helper thread once nothing more of this deck needs the office.
+    std::shared_ptr<std::atomic<bool>> done_;
     std::future<std::shared_ptr<OfficeDocument>> loaded_;
     std::future<void> task_;
     bool taken_ = false;

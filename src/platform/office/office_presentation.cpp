@@ -37,24 +37,26 @@ void OfficePresentation::copySlide(qint16 number) {
                           .arg(doc.slideCount));
     }
     // Slides drawn before the office ended are not handed out: a file whose office ended gets
-    // the same reports whether or not its slides were drawn ahead.
+    // the same reports whether or not its slides were drawn ahead. Only when another deck's
+    // work ended the office after it had drawn all of this one do the pictures stand.
     try {
         doc.office->requireAlive();
     } catch (const Failure&) {
-        throw DrawingFailure(*doc.office, number - 1);
+        if (!doc.outlivedOffice()) throw DrawingFailure(*doc.office, number - 1);
     }
+    host_->handOutWork();
     const OfficeSettings& settings = host_->settings();
     const bool last = number == doc.slideCount || number == doc.wantedSlide;
     QImage picture;
     if (!doc.ahead.empty()) {
         if (doc.ahead.front().index == number - 1) {
             OfficeDocument::Ahead& drawing = doc.ahead.front();
-            // Once the office has drawn the last slide the job wants, and the office was
-            // still there when the job asked for it, nothing more of this deck needs the
-            // office: it may load the next deck while the picture is read back.
-            while (last && drawing.drawnByOffice && !doc.drawn &&
-                   drawing.picture.wait_for(kDrawnPoll) == std::future_status::timeout) {
-                if (*drawing.drawnByOffice) markDrawn(doc);
+            while (drawing.picture.wait_for(kWaitSlice) == std::future_status::timeout) {
+                // Once the office has drawn the last slide the job wants, and the office was
+                // still there when the job asked for it, nothing more of this deck needs the
+                // office: it may load the next deck while the picture is read back.
+                if (last && drawing.drawnByOffice && *drawing.drawnByOffice) markDrawn(doc);
+                host_->handOutWork();
             }
             picture = drawing.picture.get();
             doc.ahead.pop_front();
@@ -98,7 +100,8 @@ void OfficePresentation::markDrawn(OfficeDocument& doc) {
 }
 
 bool OfficePresentation::isOpen() {
-    return !host_->closed() && document_->open && document_->office && document_->office->isAlive();
+    return !host_->closed() && document_->open && document_->office &&
+           (document_->office->isAlive() || document_->outlivedOffice());
 }
 
 void OfficePresentation::close() {

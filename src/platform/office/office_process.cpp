@@ -128,6 +128,17 @@ bool OfficeProcess::running() const {
     return info.si_pid == 0;
 }
 
+std::optional<bool> OfficeProcess::killed() const {
+    if (pid_ <= 0) return std::nullopt;
+    siginfo_t info{};
+    if (::waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOHANG | WNOWAIT) != 0 ||
+        info.si_pid == 0)
+        return std::nullopt;
+    constexpr int kSandboxKilled = 128 + SIGKILL;
+    if (info.si_code == CLD_EXITED) return info.si_status == kSandboxKilled;
+    return info.si_status == SIGKILL;
+}
+
 std::optional<int> OfficeProcess::waitForExit(std::chrono::milliseconds wait) {
     if (pid_ <= 0) return -1;
     const auto deadline = std::chrono::steady_clock::now() + wait;

@@ -30,6 +30,10 @@ class OfficeProcess {
     pid_t id() const { return pid_; }
     // Started and not yet ended. Never reaps, so it may be asked from any thread.
     bool running() const;
+    // Whether the process that ended, not yet reaped, was killed with SIGKILL (a sandbox around
+    // it reports that as exit code 128 + 9); none while it runs or once it was reaped. Never
+    // reaps either.
+    std::optional<bool> killed() const;
     // Waits for the end and reaps; the exit code (-1 after a signal), or none when it still
     // runs after `wait`.
     std::optional<int> waitForExit(std::chrono::milliseconds wait);

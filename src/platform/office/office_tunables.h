@@ -12,9 +12,16 @@ namespace slidevane {
 // start and a profile.
 inline constexpr int kMostOffices = 32;
 
-// How often the job, waiting for the last picture it wants from a deck, looks whether the office
-// has drawn it: from then on that office may load the next deck while the picture is read back.
-inline constexpr std::chrono::milliseconds kDrawnPoll{1};
+// Decks an office holds loaded ahead for the job: with one, an office that has drawn what the job
+// wants from its deck waits idle until the job gets there; a second keeps it working meanwhile,
+// for one more deck's memory in the office.
+inline constexpr int kLoadsAheadPerOffice = 2;
+
+// While the job waits for a picture, how often it looks whether an office has become free for
+// the next file, or the office it waits for has drawn the last slide the job wants of its deck
+// (only reading it back is left, and the office may go on): an office idles no longer than
+// this, and a look costs next to nothing.
+inline constexpr std::chrono::milliseconds kWaitSlice{1};
 
 // Starts of the first office that failed in a row after which a job stops trying for the files
 // that are left: an office that will not start is not waited for once per file.
@@ -36,6 +43,10 @@ inline constexpr std::chrono::milliseconds kShutdownWait{3000};
 // Killed offices have ended well within this; the temporary folder they wrote in goes only then.
 // Short, since the program itself is being ended from outside meanwhile.
 inline constexpr std::chrono::milliseconds kAbandonWait{500};
+
+// An office that crashed during a call has ended, sandbox and all, well within this; only then
+// does its exit status tell a crash from a kill from outside.
+inline constexpr std::chrono::milliseconds kLossSettle{1000};
 
 // A killed process is reaped within this, however busy the machine.
 inline constexpr std::chrono::milliseconds kKillWait{10000};
