@@ -181,8 +181,12 @@ TEST_F(OfficeMemoryLimit, AnOfficeThatEndsInACallWasEndedByItUnlessKilledFromOut
         for (const auto& c : cases) {
             SCOPED_TRACE(c.what);
             std::shared_ptr<OfficeConnection> office = this->office(kLimit, sandbox);
-            office->start();
-            EXPECT_EQ(firstSlide(office, plain_).size(), QSize(960, 720));
+            try {
+                office->start();
+                EXPECT_EQ(firstSlide(office, plain_).size(), QSize(960, 720));
+            } catch (const Failure& failure) {
+                FAIL() << failure.description().toStdString();
+            }
             const std::uint64_t drawn = office->callsMade();
             const auto pid = static_cast<pid_t>(office->processId());
             // The office ends while a later call waits for it.
@@ -247,9 +251,10 @@ TEST(OfficeMemoryLimitEngine, ADeckThatNeedsMoreMemoryIsReportedAndTheNextDeckSa
             OfficeEngine engine(clipboard, settings);
             QStringList job{swollen, plain};
             if (deckBefore) job.prepend(numbered);
-            engine.expect(job, 0);
-
+            // The office runs before the job announces its files, so that they are loaded ahead
+            // in it whatever its start on a new profile takes.
             auto app = engine.createInstance();
+            engine.expect(job, 0);
             if (deckBefore) {
                 auto first = app->open(numbered, false, false, true);
                 if (offices == 1) {

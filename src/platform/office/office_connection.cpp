@@ -343,13 +343,27 @@ Failure OfficeConnection::endedBy(OfficeWatchdog::Reason reason) {
                        .arg(options_.callTimeout.count() / 1000.0));
 }
 
-void OfficeConnection::noteLoss(std::uint64_t number) {
-    // A sandbox ends a moment after the office in it.
+bool OfficeConnection::endedDuring(std::uint64_t number) {
     const auto deadline = std::chrono::steady_clock::now() + kLossSettle;
-    while (process_.running() && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(kExitPollInterval);
+    const auto waitWhile = [&](const auto& condition) {
+        while (condition() && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(kExitPollInterval);
+    };
+    // The bridge fails the call as the office goes, a moment before the process is seen to end.
+    bool disposed = false;
+    try {
+        throw;
+    } catch (const css::lang::DisposedException&) {
+        disposed = true;
+    } catch (...) {
+    }
+    if (disposed) waitWhile([this] { return isAlive(); });
+    if (isAlive()) return false;
+    // A sandbox ends a moment after the office in it.
+    waitWhile([this] { return process_.running(); });
     if (const std::optional<bool> killed = process_.killed(); killed && !*killed)
         failedCall_ = number;
+    return true;
 }
 
 bool OfficeConnection::endedAfterCall(std::uint64_t number) {

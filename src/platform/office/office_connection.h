@@ -104,10 +104,7 @@ class OfficeConnection {
                 failedCall_ = number;
                 throw endedBy(guard.reason());
             }
-            if (!isAlive()) {
-                noteLoss(number);
-                throw lost();
-            }
+            if (endedDuring(number)) throw lost();
             throw;
         }
     }
@@ -128,8 +125,8 @@ class OfficeConnection {
             if (guard.fired()) {
                 failedCall_ = number;
                 endedBy_ = guard.reason();
-            } else if (!isAlive()) {
-                noteLoss(number);
+            } else {
+                endedDuring(number);
             }
             return false;
         }
@@ -161,9 +158,9 @@ class OfficeConnection {
     // Ends an office the watchdog killed for `reason`; the failure says why.
     Failure endedBy(OfficeWatchdog::Reason reason);
     Failure lost();
-    // The office went away during call `number`: unless it was killed from outside, that call
-    // ended it.
-    void noteLoss(std::uint64_t number);
+    // Inside the handler of the UNO exception call `number` failed with: whether the office went
+    // away during that call; unless it was killed from outside, the call ended it.
+    bool endedDuring(std::uint64_t number);
     QString endedDescription() const;
 
     css::uno::Reference<css::uno::XComponentContext> local_;

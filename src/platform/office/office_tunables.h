@@ -44,9 +44,10 @@ inline constexpr std::chrono::milliseconds kShutdownWait{3000};
 // Short, since the program itself is being ended from outside meanwhile.
 inline constexpr std::chrono::milliseconds kAbandonWait{500};
 
-// An office that crashed during a call has ended, sandbox and all, well within this; only then
-// does its exit status tell a crash from a kill from outside.
-inline constexpr std::chrono::milliseconds kLossSettle{1000};
+// An office that crashed during a call has ended, sandbox and all, well within this, even on a
+// busy machine where its crash handler takes a while to write what it writes; only then does its
+// exit status tell a crash from a kill from outside.
+inline constexpr std::chrono::milliseconds kLossSettle{3000};
 
 // A killed process is reaped within this, however busy the machine.
 inline constexpr std::chrono::milliseconds kKillWait{10000};
