@@ -14,10 +14,10 @@
 #include "support/deck_fixtures.h"
 #include "support/failure_of.h"
 #include "support/fakes.h"
+#include "support/process_ended.h"
 #include "support/spin_until.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
@@ -42,11 +42,6 @@ constexpr std::uint64_t kMiB = std::uint64_t(1) << 20;
 // gigabyte within seconds.
 constexpr std::uint64_t kLimit = 400 * kMiB;
 constexpr qint64 kBlanks = qint64(160) << 20;
-
-bool processEnded(qint64 pid) {
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-    return !status.open(QIODevice::ReadOnly) || status.readAll().contains("State:\tZ");
-}
 
 // Offices started as the engine starts them, one after another on one profile, each with the
 // limit given.

@@ -309,10 +309,6 @@ std::shared_ptr<OfficeDocument> OfficePool::openPresentation(
     return document;
 }
 
-void OfficePool::presentationDrawn() {
-    loadAhead();
-}
-
 void OfficePool::handOutWork() {
     loadAhead();
 }

@@ -70,9 +70,7 @@ class OfficePool : public PresentationHost {
     // still the same, else loaded now. Either way free offices then load the next ones ahead.
     std::shared_ptr<OfficeDocument> openPresentation(std::shared_ptr<OfficeConnection>& office,
                                                      bool holdsNothing, const QString& path);
-    // A presentation has all the slides the job wants drawn: its office is free to load the
-    // next one ahead.
-    void presentationDrawn() override;
+    // Free offices load the next files ahead.
     void handOutWork() override;
     // Closed for the job at once; its office closes it after what it is doing (a load ahead,
     // most often), so that the job does not wait for that.

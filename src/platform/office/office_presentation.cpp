@@ -96,7 +96,7 @@ void OfficePresentation::copySlide(qint16 number) {
 void OfficePresentation::markDrawn(OfficeDocument& doc) {
     if (doc.drawn) return;
     doc.drawn = true;
-    host_->presentationDrawn();
+    host_->handOutWork();
 }
 
 bool OfficePresentation::isOpen() {

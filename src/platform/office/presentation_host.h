@@ -24,12 +24,9 @@ class PresentationHost {
     virtual QString renderFile() = 0;
     // Where a copied slide goes.
     virtual Clipboard& clipboard() = 0;
-    // The job asks for a slide, or waits for one: the next files go to offices that became free
-    // meanwhile.
+    // The job asks for a slide, waits for one, or has every slide it wants of a presentation
+    // drawn: the next files go to offices that became free meanwhile.
     virtual void handOutWork() = 0;
-    // A presentation has drawn every slide the job wants from it: its office is free for other
-    // work while the job finishes with it.
-    virtual void presentationDrawn() = 0;
     // Closes a presentation for the job, which goes on at once; its office is then free for
     // other work.
     virtual void closePresentation(const std::shared_ptr<OfficeDocument>& document) = 0;
