@@ -9,6 +9,7 @@
 #include "platform/file_system.h"
 
 #include <QHash>
+#include <QSet>
 
 #include <map>
 #include <optional>
@@ -83,13 +84,20 @@ struct Walk {
     QHash<QString, QStringList> files;
     int depth = 0;  // 0: the call on the starting folders
     FolderTreeNotes notes;
+    // Sub-folders whose attribute word was refused (their parent may be listed but not
+    // entered), until they are reported.
+    QSet<QString> refused;
 };
 
 std::optional<int> folderAttributes(FileSystem& fs, Walk& walk, const QString& folder) {
     const auto known = walk.attributes.constFind(folder);
     if (known != walk.attributes.cend()) return *known;
     std::optional<int> word;
-    SkipSilently([&] { word = fs.attributes(WithoutTrailingSeparators(folder)); });
+    try {
+        word = fs.attributes(WithoutTrailingSeparators(folder));
+    } catch (...) {
+        if (CurrentFailure().number() == fail::PermissionDenied) walk.refused.insert(folder);
+    }
     walk.attributes.insert(folder, word);
     return word;
 }
@@ -228,7 +236,11 @@ void getSubDirectories(const FolderServices& services, QStringList& folderList, 
     }
 
     for (const QString& folder : newFolders) {
-        if (!folderExists(services.fs, walk, folder)) continue;
+        if (!folderExists(services.fs, walk, folder)) {
+            // Listed, but not to be looked into: as much a loss as a folder that cannot be read.
+            if (walk.refused.remove(folder)) p.run(162, [&] { throw unreadableFolder(folder); });
+            continue;
+        }
         p.run(156, [&] { services.events.yield(); });
         std::optional<FolderObject> object;
         if (p.test(158, [&] {

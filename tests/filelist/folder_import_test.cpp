@@ -219,8 +219,11 @@ TEST_F(FolderImport, AnotherUsersFolderIsOneReportForAnOrdinaryUser) {
     for (const char* f :
          {"a.pptx", "open/b.pptx", "theirs/c.pptx", "theirs/inner/d.pptx", "zoo/e.pptx"})
         makeFile(tree, QString::fromUtf8(f));
+    // A folder an ordinary user may list but not enter: its sub-folder's word cannot be read.
+    QDir().mkpath(tree + "/peek/inside");
     OpenToEveryone(QFile::encodeName(tmp.path()));
     ASSERT_EQ(::chmod(QFile::encodeName(tree + "/theirs").constData(), 0700), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(tree + "/peek").constData(), 0744), 0);
     const std::optional<QByteArray> said = RunAsOrdinaryUser([&] {
         import(QStringLiteral("ppt*"), tree);
         return (entries().join('\n') + QStringLiteral("\n--\n") + prompts.texts().join("\n--\n"))
@@ -228,14 +231,17 @@ TEST_F(FolderImport, AnotherUsersFolderIsOneReportForAnOrdinaryUser) {
     });
     if (!said) GTEST_SKIP() << "no other user to become (not root)";
     const QStringList parts = QString::fromUtf8(*said).split(QStringLiteral("\n--\n"));
-    ASSERT_EQ(parts.size(), 2) << said->constData();
+    ASSERT_EQ(parts.size(), 3) << said->constData();
     EXPECT_EQ(parts[0].split('\n'),
               (QStringList{tree + "/a.pptx", tree + "/open/b.pptx", tree + "/zoo/e.pptx"}));
-    EXPECT_TRUE(parts[1].startsWith(QStringLiteral("Cannot read the folder \"") + tree +
-                                    "/theirs\": permission denied. Its files and sub-folders "
-                                    "are left out.\r\nin Varnetta2021/08/31.AddFolder."
-                                    "GetSubDirectories2016 at line 162"))
-        << parts[1].toStdString();
+    for (const int i : {1, 2}) {
+        const QString folder = tree + (i == 1 ? "/theirs" : "/peek/inside");
+        EXPECT_TRUE(parts[i].startsWith(QStringLiteral("Cannot read the folder \"") + folder +
+                                        "\": permission denied. Its files and sub-folders "
+                                        "are left out.\r\nin Varnetta2021/08/31.AddFolder."
+                                        "GetSubDirectories2016 at line 162"))
+            << parts[i].toStdString();
+    }
 }
 
 TEST_F(FolderImport, AChosenFolderThatIsRefusedIsReportedAndAddsNothing) {
