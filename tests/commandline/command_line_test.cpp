@@ -849,14 +849,18 @@ TEST_F(CommandLineJobTest, AnotherUsersFolderIsOneLineForAnOrdinaryUser) {
     OpenToEveryone(QFile::encodeName(shared.path()));
     ASSERT_EQ(::chmod(QFile::encodeName(output).constData(), 0777), 0);
     ASSERT_EQ(::chmod(QFile::encodeName(tree + "/theirs").constData(), 0700), 0);
+    // The tree, and the folder given directly.
     const std::optional<QByteArray> said = RunAsOrdinaryUser([&] {
         const int status = run("", {QStringLiteral("--output=") + output, tree});
-        return (QString::number(status) + '\n' + lines.join('\n')).toUtf8();
+        const int direct = run("", {QStringLiteral("--output=") + output, tree + "/theirs"});
+        return (QString::number(status) + '\n' + QString::number(direct) + '\n' + lines.join('\n'))
+            .toUtf8();
     });
     if (!said) GTEST_SKIP() << "no other user to become (not root)";
     EXPECT_EQ(QString::fromUtf8(*said).split('\n'),
-              (QStringList{"1", refusedLine(tree + "/theirs"),
-                           "slidevane: 2 files, 2 images written, 0 files failed."}));
+              (QStringList{"1", "1", refusedLine(tree + "/theirs"),
+                           "slidevane: 2 files, 2 images written, 0 files failed.",
+                           refusedLine(tree + "/theirs")}));
 }
 
 TEST_F(CommandLineJobTest, HiddenEntriesLeftOutAreOneLineAndNoFailure) {
