@@ -222,18 +222,19 @@ QString nothingWritten(const CommandLineJobRequest& request) {
 // The summary line: files, images written, files failed; and when there were any, the files a
 // failure that ended the job left unattempted, and the duplicates left out of the list.
 QString summary(size_t files, int images, int filesFailed, size_t notAttempted, int duplicates) {
-    const auto files_ = [](size_t n) {
+    const auto fileWord = [](size_t n) {
         return n == 1 ? QStringLiteral("file") : QStringLiteral("files");
     };
     QString line = QStringLiteral("slidevane: %1 %2, %3 %4 written, %5 %6 failed")
                        .arg(files)
-                       .arg(files_(files))
+                       .arg(fileWord(files))
                        .arg(images)
                        .arg(images == 1 ? QStringLiteral("image") : QStringLiteral("images"))
                        .arg(filesFailed)
-                       .arg(files_(static_cast<size_t>(filesFailed)));
+                       .arg(fileWord(static_cast<size_t>(filesFailed)));
     if (notAttempted > 0)
-        line += QStringLiteral(", %1 %2 not attempted").arg(notAttempted).arg(files_(notAttempted));
+        line +=
+            QStringLiteral(", %1 %2 not attempted").arg(notAttempted).arg(fileWord(notAttempted));
     if (duplicates > 0)
         line +=
             QStringLiteral(", %1 %2 left out")

@@ -72,9 +72,9 @@ namespace {
 
 // What one walk knows: the folders it has taken, by identity, with the path each was first taken
 // under, and the attribute words of the folders it has met (none where the word could not be
-// read), each read once. A folder whose
-// name does not begin with "." cannot be a hidden system folder, so for such a folder found
-// through its identity the walk notes only that it is a folder: that is all its rules read.
+// read), each read once. A folder whose name does not begin with "." cannot be a hidden system
+// folder, so for such a folder found through its identity the walk notes only that it is a
+// folder: that is all its rules read.
 // With a file pattern, the walk also keeps the matching files of every folder it lists, read in
 // the same pass as the folder's sub-folders, so the import need not list the folder again.
 struct Walk {
