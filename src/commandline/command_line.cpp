@@ -2,6 +2,8 @@
 
 #include "export/image_resolution.h"
 
+#include <limits>
+
 namespace slidevane {
 
 namespace {
@@ -24,21 +26,24 @@ std::optional<qint16> slideNumber(const QString& text) {
     return static_cast<qint16>(number);
 }
 
-// "K/N": two whole numbers, 0 <= K < N.
-std::optional<Shard> shardOf(const QString& text) {
+// "K/N": two whole numbers, 0 <= K < N; a number past what qint64 holds is `tooLarge`.
+std::optional<Shard> shardOf(const QString& text, bool& tooLarge) {
+    tooLarge = false;
     const qsizetype slash = text.indexOf(QLatin1Char('/'));
     if (slash <= 0) return std::nullopt;
-    const auto number = [](QStringView digits) -> std::optional<int> {
-        // Digits only: toInt would also take signs and spaces.
+    const auto number = [&](QStringView digits) -> std::optional<qint64> {
+        // Digits only: toLongLong would also take signs and spaces.
         if (digits.isEmpty()) return std::nullopt;
         for (const QChar c : digits)
             if (c < QLatin1Char('0') || c > QLatin1Char('9')) return std::nullopt;
         bool ok = false;
-        const int value = digits.toInt(&ok);
-        return ok ? std::optional<int>(value) : std::nullopt;
+        const qint64 value = digits.toLongLong(&ok);
+        // Digits that do not convert are too many for the type.
+        if (!ok) tooLarge = true;
+        return ok ? std::optional<qint64>(value) : std::nullopt;
     };
-    const std::optional<int> index = number(QStringView(text).left(slash));
-    const std::optional<int> count = number(QStringView(text).mid(slash + 1));
+    const std::optional<qint64> index = number(QStringView(text).left(slash));
+    const std::optional<qint64> count = number(QStringView(text).mid(slash + 1));
     if (!index || !count || *count < 1 || *index >= *count) return std::nullopt;
     return Shard{*index, *count};
 }
@@ -150,7 +155,12 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
                                           .arg(kMostOfficesAsked)
                                           .arg(*given));
             } else if (name == QLatin1String("--shard")) {
-                const std::optional<Shard> shard = shardOf(*given);
+                bool tooLarge = false;
+                const std::optional<Shard> shard = shardOf(*given, tooLarge);
+                if (tooLarge)
+                    return usageError(QStringLiteral("--shard takes numbers up to %1, not \"%2\".")
+                                          .arg(std::numeric_limits<qint64>::max())
+                                          .arg(*given));
                 if (!shard)
                     return usageError(QStringLiteral("--shard needs K/N, two whole numbers with "
                                                      "0 <= K < N (e.g. 0/4 to 3/4), not \"%1\".")
@@ -198,16 +208,21 @@ QString CommandLineUsage() {
         "                      chose)\n"
         "  --extension EXT     files taken from folders, walked with their sub-folders:\n"
         "                      those named *.EXT (default ppt*; * takes every file)\n"
+        "                      but no hidden ones (names beginning with \".\"): hidden\n"
+        "                      sub-folders are not searched, and hidden files are\n"
+        "                      taken only when read-only; one line says how many\n"
+        "                      were left out. Names beginning with \"~\" (the lock\n"
+        "                      files of office programs) are left out too\n"
         "  --keep-folders      the images of a file found in a folder go to the same\n"
         "                      sub-folder of DIR as the file has below that folder\n"
         "  --files-from FILE   also the files and folders named in FILE, one a line\n"
         "                      (- reads standard input), after those of the arguments;\n"
         "                      empty lines are skipped, a line's final carriage return\n"
         "                      dropped; relative paths start at the working folder\n"
-        "  --shard K/N         only share K of N (0 <= K < N) of the files: file i of\n"
-        "                      the job's list, folders walked, goes to share i mod N, so\n"
-        "                      N runs with the same arguments save every file once; a\n"
-        "                      share without files is no failure\n"
+        "  --shard K/N         only share K of N (0 <= K < N < 2^63) of the files:\n"
+        "                      file i of the job's list, folders walked, goes to share\n"
+        "                      i mod N, so N runs with the same arguments save every\n"
+        "                      file once; a share without files is no failure\n"
         "  --verbose, -v       every failure report, not only the first of each file\n"
         "  --offices N         offices drawing slides at once (default: one per core, as\n"
         "                      far as the memory available gives each about 600 MiB)\n"
@@ -216,10 +231,14 @@ QString CommandLineUsage() {
         "\n"
         "Images are named as in the window: NAME_SlideN.jpg, or NAME.jpg when joined;\n"
         "existing files are replaced, but a file whose images would replace those of\n"
-        "another file of the same job is reported and skipped. Standard error gets one\n"
-        "line for each file that failed, then a summary line (with --shard, of the\n"
-        "share's files). Exit status: 0 when every file gave its images, 1 when anything\n"
-        "failed, 2 for a usage error or a --files-from list that cannot be read (and for\n"
+        "another file of the same job is reported and skipped. A file named twice (also\n"
+        "through links) is saved once, and a folder reached twice through links is one\n"
+        "line naming both paths. Standard error gets one line for each file that failed\n"
+        "or folder that cannot be read, then a summary line (with --shard, of the\n"
+        "share's files; it also counts the files a failure that ended the job left\n"
+        "unattempted, and the duplicates left out of the whole list). Exit status: 0\n"
+        "when every file gave its images, 1 when anything failed, 2 for a usage error\n"
+        "or a --files-from list that cannot be read or holds a NUL byte (and for\n"
         "no arguments without a display).\n");
 }
 

@@ -14,8 +14,8 @@ namespace slidevane {
 // list (folders walked, in order) belongs to shard i mod count. Every file is then in exactly one
 // shard, decided by the list alone, and a tree of many decks spreads evenly.
 struct Shard {
-    int index = 0;
-    int count = 1;
+    qint64 index = 0;
+    qint64 count = 1;
 
     bool takes(qsizetype file) const { return file % count == index; }
 };

@@ -10,13 +10,16 @@
 #include "filelist/add_folder.h"
 #include "platform/event_loop.h"
 #include "platform/file_helpers.h"
+#include "platform/file_system.h"
 #include "platform/presentation_application.h"
 
 #include <QDir>
+#include <QSet>
 
 #include <cerrno>
 #include <cstring>
 #include <optional>
+#include <set>
 #include <vector>
 
 #include <fcntl.h>
@@ -48,16 +51,23 @@ bool readAll(int descriptor, QByteArray& contents) {
     }
 }
 
-// The paths a file list names: one a line, each the bytes it is. Empty lines are skipped, and a
-// line's final carriage return is dropped, so that a list written on Windows names the same
-// files (a name that really ends in one cannot be listed).
-QStringList pathsOfList(const QByteArray& contents) {
-    QStringList paths;
+// Adds the paths a file list names to `paths`: one a line, each the bytes it is. Empty lines
+// are skipped, and a line's final carriage return is dropped, so that a list written on Windows
+// names the same files (a name that really ends in one cannot be listed). A NUL byte is in no
+// path: the list is refused, naming `list` and the line. Returns why, or nothing.
+std::optional<QString> addPathsOfList(const QByteArray& contents, const QString& list,
+                                      QStringList& paths) {
+    int number = 0;
     for (QByteArray line : contents.split('\n')) {
+        ++number;
+        if (line.contains('\0'))
+            return QStringLiteral("%1 has a NUL byte in line %2, which no path can hold")
+                .arg(list)
+                .arg(number);
         if (line.endsWith('\r')) line.chop(1);
         if (!line.isEmpty()) paths << PathFromBytes(line);
     }
-    return paths;
+    return std::nullopt;
 }
 
 // Adds the paths of the request's file lists to `inputs`, list by list. Returns why a list
@@ -69,7 +79,9 @@ std::optional<QString> addListedInputs(const CommandLineServices& s,
             const std::optional<QByteArray> contents =
                 s.readStandardInput ? s.readStandardInput() : std::nullopt;
             if (!contents) return QStringLiteral("standard input (--files-from -) cannot be read");
-            inputs << pathsOfList(*contents);
+            if (auto problem = addPathsOfList(
+                    *contents, QStringLiteral("standard input (--files-from -)"), inputs))
+                return problem;
             continue;
         }
         QByteArray contents;
@@ -80,7 +92,9 @@ std::optional<QString> addListedInputs(const CommandLineServices& s,
         if (!read)
             return QStringLiteral("the file list \"%1\" cannot be read: %2")
                 .arg(DisplayPath(list), QString::fromLocal8Bit(std::strerror(error)));
-        inputs << pathsOfList(contents);
+        if (auto problem = addPathsOfList(
+                contents, QStringLiteral("the file list \"%1\"").arg(DisplayPath(list)), inputs))
+            return problem;
     }
     return std::nullopt;
 }
@@ -91,9 +105,11 @@ struct ListedFile {
     QString root;
 };
 
-// The listed files: files as given (made absolute), folders by their files.
+// The listed files: files as given (made absolute), folders by their files; what the folders'
+// walks left out or met twice goes to `notes`.
 std::vector<ListedFile> listFiles(const CommandLineServices& s,
-                                  const CommandLineJobRequest& request, const QStringList& inputs) {
+                                  const CommandLineJobRequest& request, const QStringList& inputs,
+                                  FolderTreeNotes& notes) {
     std::vector<ListedFile> files;
     Procedure p(s.prompts, tags::Form1_PushButton5_Click);
     for (const QString& input : inputs) {
@@ -103,7 +119,7 @@ std::vector<ListedFile> listFiles(const CommandLineServices& s,
             continue;
         }
         const QString root = WithoutTrailingSeparators(path);
-        ImportFolderTree(
+        FolderTreeNotes tree = ImportFolderTree(
             FolderServices{s.services.fs, s.services.events, s.services.prompts}, root,
             QStringLiteral("*.") + request.extension,
             [&](int line, const std::function<void()>& statement) {
@@ -112,8 +128,37 @@ std::vector<ListedFile> listFiles(const CommandLineServices& s,
             [&](const QString& file) {
                 files.push_back({file, root});
             });
+        notes.hiddenLeftOut += tree.hiddenLeftOut;
+        for (auto& pair : tree.sameFolder) notes.sameFolder.push_back(std::move(pair));
     }
     return files;
+}
+
+// Each file once: a later path to a file listed before (the same path, or another one that
+// leads to it through links) is left out. Returns how many were.
+int leaveOutDuplicates(FileSystem& fs, std::vector<ListedFile>& files) {
+    std::set<FileIdentity> identities;
+    QSet<QString> unreadable;  // files without an identity (missing, say), by their paths
+    std::vector<ListedFile> once;
+    once.reserve(files.size());
+    for (ListedFile& file : files) {
+        const std::optional<FileIdentity> identity = fs.fileIdentity(file.path);
+        const bool first =
+            identity ? identities.insert(*identity).second : !unreadable.contains(file.path);
+        if (!identity) unreadable.insert(file.path);
+        if (first) once.push_back(std::move(file));
+    }
+    const int duplicates = static_cast<int>(files.size() - once.size());
+    files = std::move(once);
+    return duplicates;
+}
+
+// A folder reached through two paths: its files are taken once, under the first.
+QString sameFolderNotice(const std::pair<QString, QString>& paths) {
+    return QStringLiteral(
+               "\"%1\" is the folder \"%2\" again (through a link); its files are taken once, "
+               "from \"%2\".")
+        .arg(DisplayPath(paths.second), DisplayPath(paths.first));
 }
 
 // Makes the folders of `below` under `base` where missing, as mkdir -p does. Returns what stands
@@ -174,15 +219,28 @@ QString nothingWritten(const CommandLineJobRequest& request) {
     return QStringLiteral("no image was written: the presentation has no slide %1.").arg(slide);
 }
 
-// The summary line: files, images written, files failed.
-QString summary(size_t files, int images, int filesFailed) {
-    return QStringLiteral("slidevane: %1 %2, %3 %4 written, %5 %6 failed.")
-        .arg(files)
-        .arg(files == 1 ? QStringLiteral("file") : QStringLiteral("files"))
-        .arg(images)
-        .arg(images == 1 ? QStringLiteral("image") : QStringLiteral("images"))
-        .arg(filesFailed)
-        .arg(filesFailed == 1 ? QStringLiteral("file") : QStringLiteral("files"));
+// The summary line: files, images written, files failed; and when there were any, the files a
+// failure that ended the job left unattempted, and the duplicates left out of the list.
+QString summary(size_t files, int images, int filesFailed, size_t notAttempted, int duplicates) {
+    const auto fileWord = [](size_t n) {
+        return n == 1 ? QStringLiteral("file") : QStringLiteral("files");
+    };
+    QString line = QStringLiteral("slidevane: %1 %2, %3 %4 written, %5 %6 failed")
+                       .arg(files)
+                       .arg(fileWord(files))
+                       .arg(images)
+                       .arg(images == 1 ? QStringLiteral("image") : QStringLiteral("images"))
+                       .arg(filesFailed)
+                       .arg(fileWord(static_cast<size_t>(filesFailed)));
+    if (notAttempted > 0)
+        line +=
+            QStringLiteral(", %1 %2 not attempted").arg(notAttempted).arg(fileWord(notAttempted));
+    if (duplicates > 0)
+        line +=
+            QStringLiteral(", %1 %2 left out")
+                .arg(duplicates)
+                .arg(duplicates == 1 ? QStringLiteral("duplicate") : QStringLiteral("duplicates"));
+    return line + QLatin1Char('.');
 }
 
 }  // namespace
@@ -218,11 +276,19 @@ int RunCommandLineJob(const CommandLineServices& s, const CommandLineJobRequest&
         return kExitFailed;
     }
     const int reportsAtStart = s.prompts.reports();
-    const std::vector<ListedFile> listed = listFiles(s, request, inputs);
+    FolderTreeNotes notes;
+    std::vector<ListedFile> listed = listFiles(s, request, inputs, notes);
+    // Said once, and no failure: the rule leaves them out on purpose.
+    if (notes.hiddenLeftOut > 0) s.prompts.message(HiddenLeftOutNotice(notes.hiddenLeftOut));
+    // Nothing is lost (the files are taken once), but the user learns where they were taken.
+    for (const auto& paths : notes.sameFolder) s.prompts.message(sameFolderNotice(paths));
     if (listed.empty()) {
-        s.prompts.message(noFilesAdded(request));
+        // A folder that could not be read has said so; the extension is not what is wrong.
+        if (s.prompts.reports() == reportsAtStart) s.prompts.message(noFilesAdded(request));
         return kExitFailed;
     }
+    // Decided on the whole list, before the shards, so every run leaves out the same ones.
+    const int duplicates = leaveOutDuplicates(s.services.fs, listed);
     std::vector<ListedFile> files;
     for (size_t i = 0; i < listed.size(); ++i)
         if (request.shard.takes(static_cast<qsizetype>(i))) files.push_back(listed[i]);
@@ -230,7 +296,7 @@ int RunCommandLineJob(const CommandLineServices& s, const CommandLineJobRequest&
     bool failed = s.prompts.reports() > reportsAtStart;
     // Another run's share: nothing of this one to do.
     if (files.empty()) {
-        s.writeLine(summary(0, 0, 0));
+        s.writeLine(summary(0, 0, 0, 0, duplicates));
         return failed ? kExitFailed : kExitAllSaved;
     }
 
@@ -251,6 +317,7 @@ int RunCommandLineJob(const CommandLineServices& s, const CommandLineJobRequest&
     powerpoint.beginJob();
 
     int filesFailed = 0;
+    size_t notAttempted = 0;
     const auto images = [&] {
         return powerpoint.slideImagesWritten() + powerpoint.joinedImagesWritten();
     };
@@ -292,10 +359,13 @@ int RunCommandLineJob(const CommandLineServices& s, const CommandLineJobRequest&
             failed = true;
             ++filesFailed;
         }
-        // The output folder is gone: every file after would fail the same way.
-        if (powerpoint.jobEnded()) break;
+        // The output folder is gone or full: every file after would fail the same way.
+        if (powerpoint.jobEnded()) {
+            notAttempted = files.size() - i - 1;
+            break;
+        }
     }
-    s.writeLine(summary(files.size(), images(), filesFailed));
+    s.writeLine(summary(files.size(), images(), filesFailed, notAttempted, duplicates));
     return failed ? kExitFailed : kExitAllSaved;
 }
 

@@ -27,7 +27,8 @@ void ConsolePrompts::failureReport(const QString& description, const QString& ta
     ++reports_;
     const QString text = oneLine(description) + QStringLiteral(" (") + tag +
                          QStringLiteral("at line ") + QString::number(line) + QLatin1Char(')');
-    if (verbose_) {
+    // A report outside a file (a folder the walk cannot read, say) stands for itself.
+    if (verbose_ || currentFile_.isEmpty()) {
         write(text);
     } else if (firstReport_.isEmpty()) {
         firstReport_ = text;

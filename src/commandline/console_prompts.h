@@ -13,7 +13,8 @@ namespace slidevane {
 // file being processed. Failure reports keep their description, location tag and line number;
 // the support sentence, which asks for a screenshot, is left out. Of the failure reports of one
 // file only the first is written, with the number of those that followed it (they mostly
-// follow from it), unless `verbose` asks for all. Input boxes answer Cancel, questions Yes.
+// follow from it), unless `verbose` asks for all; a report outside a file is always written. Input
+// boxes answer Cancel, questions Yes.
 class ConsolePrompts : public Prompts {
   public:
     explicit ConsolePrompts(std::function<void(const QString&)> writeLine, bool verbose = false)

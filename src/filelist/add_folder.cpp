@@ -9,9 +9,10 @@
 #include "platform/file_system.h"
 
 #include <QHash>
+#include <QSet>
 
+#include <map>
 #include <optional>
-#include <set>
 
 namespace slidevane {
 
@@ -40,14 +41,24 @@ bool mayWalk(const std::optional<FolderObject>& folder) {
            (folder->attributes != kHiddenSystemLink && folder->attributes != kHiddenSystemFolder);
 }
 
-// An existing file that is not a writable hidden one. Only a hidden name (beginning with ".")
-// can carry the hidden bit, so only such a file's attribute word is read here: the listing has
-// already found the others to be files.
-bool isWantedFile(FileSystem& fs, const QString& name, const QString& path) {
+// An existing file that is not a writable hidden one; a writable hidden one is counted in
+// `hiddenLeftOut`. Only a hidden name (beginning with ".") can carry the hidden bit, so only
+// such a file's attribute word is read here: the listing has already found the others to be
+// files.
+bool isWantedFile(FileSystem& fs, const QString& name, const QString& path, int& hiddenLeftOut) {
     if (!name.startsWith(QLatin1Char('.'))) return true;
     int attributes = 0;
     if (!SkipSilently([&] { attributes = fs.attributes(path); })) return false;
+    if (attributes == kHiddenArchive) ++hiddenLeftOut;
     return (attributes & attr::Archive) != 0 && attributes != kHiddenArchive;
+}
+
+// A folder the walk cannot enter: named, so that a user can give it access or leave it.
+Failure unreadableFolder(const QString& folder) {
+    return Failure(fail::PermissionDenied,
+                   QStringLiteral("Cannot read the folder \"%1\": permission denied. Its files "
+                                  "and sub-folders are left out.")
+                       .arg(DisplayPath(WithoutTrailingSeparators(folder))));
 }
 
 }  // namespace
@@ -59,24 +70,34 @@ QString PickFolder(Dialogs& dialogs, const QString& prompt, const QString& initi
 
 namespace {
 
-// What one walk knows: the folders it has taken, by identity, and the attribute words of the
-// folders it has met (none where the word could not be read), each read once. A folder whose
-// name does not begin with "." cannot be a hidden system folder, so for such a folder found
-// through its identity the walk notes only that it is a folder: that is all its rules read.
+// What one walk knows: the folders it has taken, by identity, with the path each was first taken
+// under, and the attribute words of the folders it has met (none where the word could not be
+// read), each read once. A folder whose name does not begin with "." cannot be a hidden system
+// folder, so for such a folder found through its identity the walk notes only that it is a
+// folder: that is all its rules read.
 // With a file pattern, the walk also keeps the matching files of every folder it lists, read in
 // the same pass as the folder's sub-folders, so the import need not list the folder again.
 struct Walk {
-    std::set<FolderIdentity> walked;
+    std::map<FileIdentity, QString> walked;
     QHash<QString, std::optional<int>> attributes;
     std::optional<QString> filePattern;
     QHash<QString, QStringList> files;
+    int depth = 0;  // 0: the call on the starting folders
+    FolderTreeNotes notes;
+    // Sub-folders whose attribute word was refused (their parent may be listed but not
+    // entered), until they are reported.
+    QSet<QString> refused;
 };
 
 std::optional<int> folderAttributes(FileSystem& fs, Walk& walk, const QString& folder) {
     const auto known = walk.attributes.constFind(folder);
     if (known != walk.attributes.cend()) return *known;
     std::optional<int> word;
-    SkipSilently([&] { word = fs.attributes(WithoutTrailingSeparators(folder)); });
+    try {
+        word = fs.attributes(WithoutTrailingSeparators(folder));
+    } catch (...) {
+        if (CurrentFailure().number() == fail::PermissionDenied) walk.refused.insert(folder);
+    }
     walk.attributes.insert(folder, word);
     return word;
 }
@@ -95,12 +116,17 @@ FolderObject getFolder(FileSystem& fs, Walk& walk, const QString& folder) {
 
 // Whether `folder` (a sub-folder `name` just listed) is new to the walk; it counts as taken from
 // now on. A folder whose identity cannot be read is taken: the walk's own steps then meet
-// whatever is wrong with it.
+// whatever is wrong with it. A folder met again is noted with both its paths.
 bool firstVisit(FileSystem& fs, Walk& walk, const QString& folder, const QString& name) {
-    std::optional<FolderIdentity> identity;
+    std::optional<FileIdentity> identity;
     SkipSilently([&] { identity = fs.folderIdentity(folder); });
     if (!identity) return true;
-    if (!walk.walked.insert(*identity).second) return false;
+    const auto [taken, isNew] = walk.walked.try_emplace(*identity, folder);
+    if (!isNew) {
+        walk.notes.sameFolder.emplace_back(WithoutTrailingSeparators(taken->second),
+                                           WithoutTrailingSeparators(folder));
+        return false;
+    }
     if (!name.startsWith(QLatin1Char('.'))) walk.attributes.insert(folder, int{attr::Directory});
     return true;
 }
@@ -155,7 +181,17 @@ void getSubDirectories(const FolderServices& services, QStringList& folderList, 
             std::optional<FolderObject> object;
             step(112, [&] { object = getFolder(services.fs, walk, folder); });
             step(114, [&] { services.events.yield(); });
-            if (!test(116, [&] { return mayWalk(object); })) continue;
+            if (!test(116, [&] { return mayWalk(object); })) {
+                // A chosen hidden folder gives its own files only: its sub-folders are left out
+                // for its name, and said so. Hidden folders below it are counted where they
+                // would join the list.
+                if (walk.depth == 0) {
+                    QStringList below;
+                    SkipSilently([&] { below = services.fs.subFolderNames(folder); });
+                    if (!below.isEmpty()) ++walk.notes.hiddenLeftOut;
+                }
+                continue;
+            }
             recovering = true;
 
             QStringList subFolders;
@@ -170,8 +206,9 @@ void getSubDirectories(const FolderServices& services, QStringList& folderList, 
             });
             for (const QString& name : subFolders) {
                 step(120, [&] { services.events.yield(); });
-                if (name.size() < kMaxPathLength && !HasUnusualCharacters(name) &&
-                    name != QStringLiteral(".") && name != QStringLiteral("..") &&
+                // Any name the system allows is taken: it is a name, never a pattern.
+                if (name.size() < kMaxPathLength && name != QStringLiteral(".") &&
+                    name != QStringLiteral("..") &&
                     firstVisit(services.fs, walk, folder + name + kSeparator, name))
                     step(132, [&] { newFolders << folder + name + kSeparator; });
             }
@@ -179,7 +216,10 @@ void getSubDirectories(const FolderServices& services, QStringList& folderList, 
             const Failure failure = CurrentFailure();
             if (failure.number() == fail::PermissionDenied ||
                 failure.number() == fail::PathNotFound) {
-                // Its files are not searched either.
+                // Its files are not searched either. A refused folder is reported, as the walk
+                // leaves out what the user asked for; one that vanished held nothing more.
+                if (failure.number() == fail::PermissionDenied)
+                    p.run(162, [&] { throw unreadableFolder(folder); });
                 const qsizetype at = folderList.indexOf(folder);
                 if (at >= 0) {
                     folderList.removeAt(at);
@@ -189,11 +229,18 @@ void getSubDirectories(const FolderServices& services, QStringList& folderList, 
         }
     }
 
-    if (recurse && !newFolders.isEmpty())
+    if (recurse && !newFolders.isEmpty()) {
+        ++walk.depth;
         p.run(150, [&] { getSubDirectories(services, newFolders, true, walk); });
+        --walk.depth;
+    }
 
     for (const QString& folder : newFolders) {
-        if (!folderExists(services.fs, walk, folder)) continue;
+        if (!folderExists(services.fs, walk, folder)) {
+            // Listed, but not to be looked into: as much a loss as a folder that cannot be read.
+            if (walk.refused.remove(folder)) p.run(162, [&] { throw unreadableFolder(folder); });
+            continue;
+        }
         p.run(156, [&] { services.events.yield(); });
         std::optional<FolderObject> object;
         if (p.test(158, [&] {
@@ -201,17 +248,19 @@ void getSubDirectories(const FolderServices& services, QStringList& folderList, 
                 return mayWalk(object);
             }))
             p.run(160, [&] { folderList << folder; });
+        else
+            ++walk.notes.hiddenLeftOut;
     }
 }
 
 }  // namespace
 
-bool HasUnusualCharacters(const QString& name) {
-    for (const QChar c : name) {
-        const char16_t code = c.unicode();
-        if (code < 32 || (code >= 127 && code <= 159) || code == u'?') return true;
-    }
-    return false;
+QString HiddenLeftOutNotice(int count) {
+    return QStringLiteral(
+               "Left out %1 hidden %2 (names beginning with \".\"): hidden folders are not "
+               "searched, and hidden files are taken only when read-only.")
+        .arg(count)
+        .arg(count == 1 ? QStringLiteral("entry") : QStringLiteral("entries"));
 }
 
 QStringList ListFolderFiles(FileSystem& fs, const QString& folder, const QString& pattern,
@@ -224,8 +273,9 @@ QStringList ListFolderFiles(FileSystem& fs, const QString& folder, const QString
     return fs.existingFileNames(prefix, pattern);
 }
 
-void ImportFolderTree(const FolderServices& services, const QString& root, const QString& pattern,
-                      const ImportStep& step, const std::function<void(const QString&)>& add) {
+FolderTreeNotes ImportFolderTree(const FolderServices& services, const QString& root,
+                                 const QString& pattern, const ImportStep& step,
+                                 const std::function<void(const QString&)>& add) {
     QStringList folders;
     Walk walk;
     walk.filePattern = pattern;
@@ -250,9 +300,11 @@ void ImportFolderTree(const FolderServices& services, const QString& root, const
             if (hidden) continue;
             QString path;
             step(126, [&] { path = folder + kSeparator + name; });
-            if (isWantedFile(services.fs, name, path)) step(128, [&] { add(NormalizePath(path)); });
+            if (isWantedFile(services.fs, name, path, walk.notes.hiddenLeftOut))
+                step(128, [&] { add(NormalizePath(path)); });
         }
     }
+    return std::move(walk.notes);
 }
 
 }  // namespace slidevane

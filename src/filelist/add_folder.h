@@ -5,6 +5,8 @@
 
 #include <functional>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace slidevane {
 
@@ -31,15 +33,28 @@ constexpr qsizetype kMaxPathLength = 4096;
 QString PickFolder(Dialogs& dialogs, const QString& prompt, const QString& initialFolder);
 
 // Extends `folderList` (paths ending in "/") by the sub-folders of its entries, breadth-first,
-// at every depth when `recurse` is true. Hidden system folders (attributes 22 or 1046) are
-// neither walked nor added unless they are the root folder; folders that cannot be listed
-// because access is refused or they vanished are dropped from the list without a message.
+// at every depth when `recurse` is true. Every sub-folder is taken whatever characters its name
+// holds ("?", "*", control characters, bytes that are not UTF-8): the names are never patterns.
+// Hidden system folders (attributes 22 or 1046) are neither walked nor added unless they are
+// the root folder. A folder that cannot be listed because access is refused is reported, one
+// report naming it, and dropped with its files; one that vanished is dropped without a word.
 // Other failures are reported with the walk's location tag. Each folder is walked once, however
 // many paths lead to it (links back up, link loops), so the walk ends on every tree.
 void GetSubDirectories2016(const FolderServices& services, QStringList& folderList, bool recurse);
 
-// Whether a folder name holds a control character (codes below 32 or 127 to 159) or "?".
-bool HasUnusualCharacters(const QString& name);
+// What a folder import left out or met twice, for its caller to tell.
+struct FolderTreeNotes {
+    // Hidden entries left out by their names: folders beginning with "." that were not walked
+    // (a chosen one counts when it has sub-folders, which are not walked), and writable files
+    // beginning with ".".
+    int hiddenLeftOut = 0;
+    // A folder met again through another path (a link): the path it was taken under first, and
+    // the other path. Its files are taken once, under the first.
+    std::vector<std::pair<QString, QString>> sameFolder;
+};
+
+// The one line that says how many hidden entries were left out, and why.
+QString HiddenLeftOutNotice(int count);
 
 // The names of the files standing directly in `folder` that match the wildcard `pattern`, as
 // FileSystem::existingFileNames lists them; none for a folder path (with its separator) of
@@ -56,8 +71,9 @@ using ImportStep = std::function<bool(int line, const std::function<void()>& sta
 // Adds every file of the folder tree at `root` (without its trailing separator) whose name
 // matches the wildcard `pattern`, normalised, through `add`: the sub-folders come from
 // GetSubDirectories2016, files beginning with "~" and writable hidden files are left out, and a
-// folder that cannot be listed adds nothing.
-void ImportFolderTree(const FolderServices& services, const QString& root, const QString& pattern,
-                      const ImportStep& step, const std::function<void(const QString&)>& add);
+// folder that cannot be listed adds nothing. Returns what was left out or met twice.
+FolderTreeNotes ImportFolderTree(const FolderServices& services, const QString& root,
+                                 const QString& pattern, const ImportStep& step,
+                                 const std::function<void(const QString&)>& add);
 
 }  // namespace slidevane

@@ -1,6 +1,7 @@
 // Files and folders dropped onto the file list.
 #include "common/failure.h"
 #include "common/paths.h"
+#include "common/prompts.h"
 #include "filelist/add_folder.h"
 #include "filelist/file_list_part.h"
 #include "platform/file_helpers.h"
@@ -27,19 +28,26 @@ void FileListPart::ListView1_OLEDragDrop(const QMimeData* data) {
 }
 
 void FileListPart::addDropped(const QStringList& paths) {
+    int hiddenLeftOut = 0;
     for (const QString& path : paths) {
         // A path that vanished since the drag started is taken like a dropped file.
         if (FolderExists(services_.fs, path) == true) {
             // A file that cannot be examined is left out; the drop has no report.
-            ImportFolderTree(
-                FolderServices{services_.fs, services_.events, services_.prompts}, path,
-                QStringLiteral("*.*"),
-                [](int, const std::function<void()>& statement) { return SkipSilently(statement); },
-                [&](const QString& file) { ListView1->append(file); });
+            hiddenLeftOut += ImportFolderTree(
+                                 FolderServices{services_.fs, services_.events, services_.prompts},
+                                 path, QStringLiteral("*.*"),
+                                 [](int, const std::function<void()>& statement) {
+                                     return SkipSilently(statement);
+                                 },
+                                 [&](const QString& file) { ListView1->append(file); })
+                                 .hiddenLeftOut;
         } else {
             SkipSilently([&] { ListView1->append(path); });
         }
     }
+    // One notice for the whole drop, after its last entry, as "Add All Files In Folder" gives.
+    if (hiddenLeftOut > 0)
+        SkipSilently([&] { services_.prompts.message(HiddenLeftOutNotice(hiddenLeftOut)); });
 }
 
 }  // namespace slidevane

@@ -46,13 +46,16 @@ void FileListPart::PushButton5_Click() {
           [&] { services_.settings.WriteSetting(settings_key::kLastFolder, rememberedFolder); });
 
     p.run(110, [&] { window_.setMousePointer(pointer::Busy); });
-    ImportFolderTree(
+    const FolderTreeNotes notes = ImportFolderTree(
         FolderServices{services_.fs, services_.events, services_.prompts}, chosen,
         QStringLiteral("*.") + answer,
         [&](int line, const std::function<void()>& statement) { return p.run(line, statement); },
         [&](const QString& path) { ListView1->append(path); });
 
     p.run(132, [&] { window_.setMousePointer(pointer::Default); });
+    // Hidden entries are left out by rule; the user hears how many, once.
+    if (notes.hiddenLeftOut > 0)
+        p.run(136, [&] { services_.prompts.message(HiddenLeftOutNotice(notes.hiddenLeftOut)); });
 }
 
 }  // namespace slidevane

@@ -200,12 +200,20 @@ QStringList LocalFileSystem::subFolderNames(const QString& folder) {
     return names;
 }
 
-std::optional<FolderIdentity> LocalFileSystem::folderIdentity(const QString& folder) {
+std::optional<FileIdentity> LocalFileSystem::folderIdentity(const QString& folder) {
     struct stat status {};
     // Links are followed: a link to a folder is that folder.
     if (::stat(PathBytes(folder).constData(), &status) != 0 || !S_ISDIR(status.st_mode))
         return std::nullopt;
-    return FolderIdentity{static_cast<quint64>(status.st_dev), static_cast<quint64>(status.st_ino)};
+    return FileIdentity{static_cast<quint64>(status.st_dev), static_cast<quint64>(status.st_ino)};
+}
+
+std::optional<FileIdentity> LocalFileSystem::fileIdentity(const QString& path) {
+    struct stat status {};
+    if (path.isEmpty() || path.contains(QChar(0)) ||
+        ::stat(PathBytes(path).constData(), &status) != 0)
+        return std::nullopt;
+    return FileIdentity{static_cast<quint64>(status.st_dev), static_cast<quint64>(status.st_ino)};
 }
 
 QStringList LocalFileSystem::existingFileNames(const QString& folder, const QString& pattern) {

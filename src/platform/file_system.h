@@ -19,10 +19,10 @@ constexpr int Archive = 32;
 constexpr int ReparsePoint = 1024;
 }  // namespace attr
 
-struct FolderIdentity {
+struct FileIdentity {
     quint64 device = 0;
     quint64 inode = 0;
-    auto operator<=>(const FolderIdentity&) const = default;
+    auto operator<=>(const FileIdentity&) const = default;
 };
 
 // The file-system operations the program uses, so tests can inject failures such as a
@@ -51,7 +51,9 @@ class FileSystem {
     virtual QStringList existingFileNames(const QString& folder, const QString& pattern) = 0;
     // What makes a folder the same folder whatever path leads to it (through links, say): its
     // device and inode. None when it cannot be read.
-    virtual std::optional<FolderIdentity> folderIdentity(const QString& folder) = 0;
+    virtual std::optional<FileIdentity> folderIdentity(const QString& folder) = 0;
+    // The same for a file of any kind, links followed. None when it cannot be read.
+    virtual std::optional<FileIdentity> fileIdentity(const QString& path) = 0;
     // subFolderNames and existingFileNames of one folder together; a file system that can
     // answer both from one reading of the folder does so.
     virtual FolderListing listFolder(const QString& folder, const QString& pattern) {
@@ -75,7 +77,8 @@ class LocalFileSystem : public FileSystem {
     void removeFileForced(const QString& path) override;
     QStringList subFolderNames(const QString& folder) override;
     QStringList existingFileNames(const QString& folder, const QString& pattern) override;
-    std::optional<FolderIdentity> folderIdentity(const QString& folder) override;
+    std::optional<FileIdentity> folderIdentity(const QString& folder) override;
+    std::optional<FileIdentity> fileIdentity(const QString& path) override;
     FolderListing listFolder(const QString& folder, const QString& pattern) override;
 };
 

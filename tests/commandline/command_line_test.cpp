@@ -7,6 +7,9 @@
 #include "common/paths.h"
 #include "common/procedure.h"
 #include "export/image_resolution.h"
+#include "filelist/add_folder.h"
+#include "platform/file_system.h"
+#include "support/as_ordinary_user.h"
 #include "support/fakes.h"
 #include "support/files_below.h"
 
@@ -223,9 +226,10 @@ TEST(CommandLineArguments, UsageErrorsNameTheProblem) {
          "\"1/2/3\"."},
         {"a --output o --shard /2",
          "--shard needs K/N, two whole numbers with 0 <= K < N (e.g. 0/4 to 3/4), not \"/2\"."},
-        {"a --output o --shard 1/99999999999",
-         "--shard needs K/N, two whole numbers with 0 <= K < N (e.g. 0/4 to 3/4), not "
-         "\"1/99999999999\"."},
+        {"a --output o --shard 1/9223372036854775808",
+         "--shard takes numbers up to 9223372036854775807, not \"1/9223372036854775808\"."},
+        {"a --output o --shard 99999999999999999999/3",
+         "--shard takes numbers up to 9223372036854775807, not \"99999999999999999999/3\"."},
         {"a --output o --shard", "--shard needs a value."},
         {"a --output o --files-from=", "--files-from needs a file, or - for standard input."},
         {"--output o --files-from - --files-from=-", "--files-from - can be given only once."},
@@ -243,12 +247,19 @@ TEST(CommandLineArguments, UsageErrorsNameTheProblem) {
 TEST(CommandLineArguments, ShardsAndFileLists) {
     const struct {
         const char* arguments;
-        int index;
-        int count;
+        qint64 index;
+        qint64 count;
         QStringList inputs;
         QStringList fileLists;
     } cases[] = {
         {"a --output o", 0, 1, {"a"}, {}},
+        // As far as the numbers go: qint64.
+        {"a --shard 1/99999999999 --output o", 1, 99999999999, {"a"}, {}},
+        {"a --shard 9223372036854775806/9223372036854775807 --output o",
+         9223372036854775806,
+         9223372036854775807,
+         {"a"},
+         {}},
         {"a --shard 2/3 --output o", 2, 3, {"a"}, {}},
         {"--shard=0/1 a --output o", 0, 1, {"a"}, {}},
         {"a --shard 9/10 --shard 0/2 --output o", 0, 2, {"a"}, {}},
@@ -315,7 +326,7 @@ class CommandLineJobTest : public ::testing::Test {
     FakeEngine engine{clipboard};
     QStringList lines;
     ConsolePrompts prompts{[this](const QString& l) { lines << l; }};
-    LocalFileSystem fs;
+    ScriptedFileSystem fs;
     FakeEventLoop events;
     bool progressShown = false;
     std::optional<QByteArray> standardInput;  // none: it cannot be read
@@ -742,4 +753,236 @@ TEST_F(CommandLineJobTest, ListsThatNameNoFileAddNone) {
     EXPECT_EQ(run("--files-from -", {outArgument()}), 1);
     EXPECT_EQ(lines, QStringList{"slidevane: No files added: the file lists given name no file."});
     EXPECT_TRUE(engine.log.isEmpty());
+}
+
+namespace {
+
+const QString kHiddenLine = QStringLiteral(
+    "slidevane: Left out %1 (names beginning with \".\"): hidden folders are not searched, and "
+    "hidden files are taken only when read-only.");
+
+QString refusedLine(const QString& folder) {
+    return QStringLiteral(
+               "slidevane: Cannot read the folder \"%1\": permission denied. Its files "
+               "and sub-folders are left out. (in Varnetta2021/08/31.AddFolder."
+               "GetSubDirectories2016 at line 162)")
+        .arg(folder);
+}
+
+// Makes `name` (bytes, any the system allows) below `folder` with a deck in it.
+QString folderWithDeck(const QString& folder, const QByteArray& name) {
+    const QByteArray path = PathBytes(folder) + '/' + name;
+    EXPECT_EQ(::mkdir(path.constData(), 0755), 0) << name.constData();
+    const int fd = ::creat((path + "/q.pptx").constData(), 0644);
+    EXPECT_GE(fd, 0);
+    ::close(fd);
+    return PathFromBytes(path + "/q.pptx");
+}
+
+}  // namespace
+
+TEST_F(CommandLineJobTest, FoldersOfEveryLegalNameAreWalkedAndSaved) {
+    const struct {
+        QByteArray name;
+    } cases[] = {{"Why?"},    {"star*"}, {"[ab]"},   {"new\nline"}, {"tab\there"},
+                 {"del\x7f"}, {"-dash"}, {"space "}, {"caf\xe9"},   {"c1\xc2\x85"}};
+    for (const auto& c : cases)
+        engine.decks[folderWithDeck(decks.path(), c.name)] = FakeDeck{1, QSize(64, 48), {}};
+    EXPECT_EQ(run("--keep-folders", {outArgument(), decks.path()}), 0);
+    EXPECT_EQ(lines, QStringList{"slidevane: 10 files, 10 images written, 0 files failed."});
+    for (const auto& c : cases) {
+        // In the sub-folder of the same bytes.
+        const QByteArray folder = PathBytes(out.path()) + '/' + c.name;
+        struct stat info {};
+        EXPECT_EQ(::stat((folder + "/q_Slide1.jpg").constData(), &info), 0) << c.name.constData();
+        ::unlink((folder + "/q_Slide1.jpg").constData());
+        ::rmdir(folder.constData());
+        ::unlink((PathBytes(decks.path()) + '/' + c.name + "/q.pptx").constData());
+        ::rmdir((PathBytes(decks.path()) + '/' + c.name).constData());
+    }
+}
+
+TEST_F(CommandLineJobTest, AFolderThatCannotBeReadIsOneLineAndExitOne) {
+    const QString kept = deck(QStringLiteral("kept.pptx"), 1);
+    QDir(decks.path()).mkpath(QStringLiteral("locked"));
+    QDir(decks.path()).mkpath(QStringLiteral("also locked"));
+    deck(QStringLiteral("locked/l.pptx"), 1);
+    deck(QStringLiteral("also locked/m.pptx"), 1);
+    fs.listingFailures[decks.filePath("locked")] = fail::PermissionDenied;
+    fs.listingFailures[decks.filePath("also locked")] = fail::PermissionDenied;
+    const struct {
+        const char* name;
+        QStringList arguments;
+        QStringList lines;
+    } cases[] = {
+        {"two sub-folders: one line each, the rest saved",
+         {decks.path()},
+         {refusedLine(decks.filePath("also locked")), refusedLine(decks.filePath("locked")),
+          "slidevane: 1 file, 1 image written, 0 files failed."}},
+        {"the folder given: the same line, no word of the extension",
+         {decks.filePath("locked")},
+         {refusedLine(decks.filePath("locked"))}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        lines.clear();
+        EXPECT_EQ(run("", QStringList{outArgument()} << c.arguments), 1);
+        EXPECT_EQ(lines, c.lines);
+    }
+    Q_UNUSED(kept);
+}
+
+TEST_F(CommandLineJobTest, AnotherUsersFolderIsOneLineForAnOrdinaryUser) {
+    // A tree an ordinary user may read but for one folder, and an output folder it may write.
+    QTemporaryDir shared;
+    const QString tree = shared.filePath(QStringLiteral("tree"));
+    const QString output = shared.filePath(QStringLiteral("out"));
+    for (const char* f : {"a.pptx", "theirs/b.pptx", "z/c.pptx"}) {
+        const QString path = tree + '/' + f;
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    QDir().mkpath(output);
+    for (const char* f : {"a.pptx", "z/c.pptx"})
+        engine.decks[tree + '/' + f] = FakeDeck{1, QSize(64, 48), {}};
+    OpenToEveryone(QFile::encodeName(shared.path()));
+    ASSERT_EQ(::chmod(QFile::encodeName(output).constData(), 0777), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(tree + "/theirs").constData(), 0700), 0);
+    // The tree, and the folder given directly.
+    const std::optional<QByteArray> said = RunAsOrdinaryUser([&] {
+        const int status = run("", {QStringLiteral("--output=") + output, tree});
+        const int direct = run("", {QStringLiteral("--output=") + output, tree + "/theirs"});
+        return (QString::number(status) + '\n' + QString::number(direct) + '\n' + lines.join('\n'))
+            .toUtf8();
+    });
+    if (!said) GTEST_SKIP() << "no other user to become (not root)";
+    EXPECT_EQ(QString::fromUtf8(*said).split('\n'),
+              (QStringList{"1", "1", refusedLine(tree + "/theirs"),
+                           "slidevane: 2 files, 2 images written, 0 files failed.",
+                           refusedLine(tree + "/theirs")}));
+}
+
+TEST_F(CommandLineJobTest, HiddenEntriesLeftOutAreOneLineAndNoFailure) {
+    deck(QStringLiteral("a.pptx"), 1);
+    deck(QStringLiteral(".writable.pptx"), 1);
+    deck(QStringLiteral(".readonly.pptx"), 1);
+    fs.addedAttributes[decks.filePath(".readonly.pptx")] = attr::ReadOnly;
+    QDir(decks.path()).mkpath(QStringLiteral(".git/objects"));
+    deck(QStringLiteral(".git/x.pptx"), 1);
+    QTemporaryDir second;
+    QDir(second.path()).mkpath(QStringLiteral(".cache"));
+    EXPECT_EQ(run("", {outArgument(), decks.path(), second.path()}), 0);
+    EXPECT_EQ(lines, (QStringList{kHiddenLine.arg("3 hidden entries"),
+                                  "slidevane: 2 files, 2 images written, 0 files failed."}));
+    EXPECT_EQ(written(), (QStringList{".readonly_Slide1.jpg", "a_Slide1.jpg"}));
+}
+
+TEST_F(CommandLineJobTest, EachFileIsSavedOnceHoweverItIsNamed) {
+    const QString talk = deck(QStringLiteral("talk.pptx"), 2);
+    const QString other = deck(QStringLiteral("other.pptx"), 1);
+    const QString link = decks.filePath(QStringLiteral("link to talk.pptx"));
+    ASSERT_TRUE(QFile::link(talk, link));
+    engine.decks[link] = engine.decks[talk];
+    const QString list = decks.filePath(QStringLiteral("list.txt"));
+    {
+        QFile file(list);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(PathBytes(talk) + "\n" + PathBytes(other) + "\n" + PathBytes(talk) + "\n");
+    }
+    const struct {
+        const char* name;
+        QStringList arguments;
+        QStringList expected;  // what the engine is told, in order
+        int duplicates;
+    } cases[] = {
+        {"the same path twice", {talk, other, talk}, {talk, other}, 1},
+        {"again through --files-from", {talk, "--files-from", list}, {talk, other}, 2},
+        {"a link to it", {link, talk}, {link}, 1},
+        {"in a folder and by name", {decks.path(), talk}, {link, other}, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        lines.clear();
+        engine.expected.clear();
+        EXPECT_EQ(run("--extension pptx", QStringList{outArgument()} << c.arguments), 0);
+        ASSERT_EQ(engine.expected.size(), 1);
+        EXPECT_EQ(engine.expected[0].first, c.expected);
+        ASSERT_FALSE(lines.isEmpty());
+        EXPECT_TRUE(lines.last().endsWith(QStringLiteral(", 0 files failed, %1 %2 left out.")
+                                              .arg(c.duplicates)
+                                              .arg(c.duplicates == 1 ? "duplicate" : "duplicates")))
+            << lines.last().toStdString();
+    }
+}
+
+TEST_F(CommandLineJobTest, AFolderReachedTwiceIsOneLineNamingBothPaths) {
+    QDir(decks.path()).mkpath(QStringLiteral("real/sub"));
+    deck(QStringLiteral("real/sub/r.pptx"), 1);
+    ASSERT_TRUE(QFile::link(decks.filePath("real"), decks.filePath("via link")));
+    const QString said = QStringLiteral(
+                             "slidevane: \"%1\" is the folder \"%2\" again (through a link); its "
+                             "files are taken once, "
+                             "from \"%2\".")
+                             .arg(decks.filePath("via link"), decks.filePath("real"));
+    for (const char* option : {"", "--keep-folders"}) {
+        SCOPED_TRACE(option);
+        lines.clear();
+        QDir(out.path()).removeRecursively();
+        QDir().mkpath(out.path());
+        EXPECT_EQ(run(option, {outArgument(), decks.path()}), 0);
+        EXPECT_EQ(lines,
+                  (QStringList{said, "slidevane: 1 file, 1 image written, 0 files failed."}));
+        EXPECT_EQ(
+            FilesBelow(out.path()),
+            QStringList{QString::fromLatin1(*option ? "real/sub/r_Slide1.jpg" : "r_Slide1.jpg")});
+    }
+}
+
+TEST_F(CommandLineJobTest, ANulByteInAListLineIsAUsageErrorNamingTheLine) {
+    const QString talk = deck(QStringLiteral("talk.pptx"), 1);
+    const QString list = decks.filePath(QStringLiteral("list.txt"));
+    {
+        QFile file(list);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(PathBytes(talk) + "\n\n" + QByteArray("bad\0name.pptx\n", 14));
+    }
+    standardInput = QByteArray("a.pptx\r\nb\0.pptx\n", 16);
+    const struct {
+        QStringList arguments;
+        QString line;
+    } cases[] = {
+        {{"--files-from", list},
+         QStringLiteral("slidevane: the file list \"%1\" has a NUL byte in line 3, which no path "
+                        "can hold.\nUsage: ")
+             .arg(list)},
+        {{"--files-from", "-"},
+         "slidevane: standard input (--files-from -) has a NUL byte in line 2, which no path can "
+         "hold.\nUsage: "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line.toStdString());
+        lines.clear();
+        EXPECT_EQ(run("", QStringList{outArgument()} << c.arguments), 2);
+        ASSERT_EQ(lines.size(), 1);
+        EXPECT_TRUE(lines[0].startsWith(c.line)) << lines[0].toStdString();
+    }
+    EXPECT_TRUE(engine.log.isEmpty());
+}
+
+TEST_F(CommandLineJobTest, AFailureThatEndsTheJobCountsTheFilesNotAttempted) {
+    QStringList files;
+    for (const char* name : {"a.pptx", "b.pptx", "c.pptx", "d.pptx"})
+        files << deck(QString::fromLatin1(name), 1);
+    // The output folder goes after the first file: the second one's image cannot be written,
+    // and none after it would be.
+    const QString output = out.filePath(QStringLiteral("images"));
+    events.onYield = [&] {
+        if (QFile::exists(output + "/a_Slide1.jpg")) QDir(output).removeRecursively();
+    };
+    EXPECT_EQ(run("", QStringList{QStringLiteral("--output=") + output} << files), 1);
+    ASSERT_EQ(lines.size(), 2) << lines.join('\n').toStdString();
+    EXPECT_TRUE(lines[0].startsWith("b.pptx: The output folder ")) << lines[0].toStdString();
+    EXPECT_EQ(lines[1],
+              "slidevane: 4 files, 1 image written, 1 file failed, 2 files not attempted.");
 }

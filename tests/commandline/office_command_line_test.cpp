@@ -393,3 +393,23 @@ TEST_F(OfficeCommandLine, AFileNameThatIsNotUtf8IsSavedUnderTheSameBytes) {
     ::unlink(deck.constData());
     ::unlink(image.constData());
 }
+
+TEST_F(OfficeCommandLine, FoldersWhoseNamesHoldPatternAndControlCharactersAreSaved) {
+    // Every one of them is a name the system allows; none is a pattern.
+    QTemporaryDir tree;
+    const char* names[] = {"Why?", "new\nline", "-dash", "[x]*", "tab\tand del\x7f"};
+    for (const char* name : names) {
+        const QString folder = tree.filePath(QString::fromUtf8(name));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        ASSERT_TRUE(QFile::copy(fourByThree(), folder + QStringLiteral("/q.pptx")));
+    }
+    const Outcome run =
+        program.run({tree.path(), QStringLiteral("--first"), QStringLiteral("--keep-folders"),
+                     QStringLiteral("--output"), out.path()});
+    EXPECT_EQ(run.status, 0) << run.errorLines.join('\n').toStdString();
+    EXPECT_EQ(run.errorLines, QStringList{"slidevane: 5 files, 5 images written, 0 files failed."});
+    for (const char* name : names) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(sizeOf(folder() + QString::fromUtf8(name) + "/q_Slide1.jpg"), QSize(960, 720));
+    }
+}

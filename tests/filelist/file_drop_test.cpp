@@ -1,6 +1,7 @@
 // Files and folders dropped on the list, through the list's own drag events.
 #include "file_list_fixture.h"
 
+#include "common/failure.h"
 #include "common/paths.h"
 #include "platform/file_system.h"
 
@@ -20,13 +21,17 @@ using namespace slidevane::testing;
 
 namespace {
 
+const QString kHiddenNotice = QStringLiteral(
+    "Left out %1 hidden entries (names beginning with \".\"): hidden folders are not searched, "
+    "and hidden files are taken only when read-only.");
+
 class FileDrop : public FileListWindow {
   protected:
     FileDrop() {
         root = tmp.path();
-        for (const char* f :
-             {"one.txt", "~two.pptx", "A/a1.pptx", "A/notes.txt", "A/~lock.pptx", "A/.hidden",
-              "A/.kept", "A/sub/a2.bin", "A/.dot/secret.pptx", "B/b1.pptx", "B/sub/b2.pptx"})
+        for (const char* f : {"one.txt", "~two.pptx", "A/a1.pptx", "A/notes.txt", "A/~lock.pptx",
+                              "A/.hidden", "A/.kept", "A/sub/a2.bin", "A/.dot/secret.pptx",
+                              "B/b1.pptx", "B/sub/b2.pptx", "B/.cache/c.pptx"})
             makeFile(root, QString::fromUtf8(f));
         fs.addedAttributes[root + QStringLiteral("/A/.kept")] = attr::ReadOnly;
         form->show();
@@ -71,7 +76,9 @@ TEST_F(FileDrop, FilesAndFoldersKeepTheOrderOfTheDropData) {
     EXPECT_EQ(entries(), (QStringList{at("one.txt"), at("one.txt"), at("A/.kept"), at("A/a1.pptx"),
                                       at("A/notes.txt"), at("A/sub/a2.bin"), at("~two.pptx"),
                                       at("B/b1.pptx"), at("B/sub/b2.pptx")}));
-    EXPECT_TRUE(prompts.messages.empty());
+    // One notice for the whole drop: A's writable hidden file and hidden folder, B's hidden
+    // folder.
+    EXPECT_EQ(prompts.texts(), QStringList{kHiddenNotice.arg(3)});
 }
 
 TEST_F(FileDrop, FilesNamedForOpenWithAreTakenAsTheSameDropWouldTakeThem) {
@@ -86,7 +93,7 @@ TEST_F(FileDrop, FilesNamedForOpenWithAreTakenAsTheSameDropWouldTakeThem) {
     EXPECT_EQ(fromNames,
               (QStringList{at("A/.kept"), at("A/a1.pptx"), at("A/notes.txt"), at("A/sub/a2.bin"),
                            at("~two.pptx"), root + QStringLiteral("/gone.pptx")}));
-    EXPECT_TRUE(prompts.messages.empty());
+    EXPECT_EQ(prompts.texts(), (QStringList{kHiddenNotice.arg(2), kHiddenNotice.arg(2)}));
 }
 
 TEST_F(FileDrop, DroppedFilesAreTakenUnchangedAndUnchecked) {
@@ -128,6 +135,21 @@ TEST_F(FileDrop, DropsAreTakenAgainAfterAClickOnAnEntry) {
     EXPECT_TRUE(dragOver(*data));
     drop(*data);
     EXPECT_EQ(entries(), (QStringList{at("one.txt"), at("B/b1.pptx"), at("B/sub/b2.pptx")}));
+}
+
+TEST_F(FileDrop, AFolderOfOddNamesAndARefusedOneAreTakenAndReported) {
+    for (const char* f :
+         {"C/Why?/q.pptx", "C/new\nline/n.pptx", "C/-dash/d.pptx", "C/locked/l.pptx"})
+        makeFile(root, QString::fromUtf8(f));
+    fs.listingFailures[at("C/locked")] = fail::PermissionDenied;
+    const auto data = files({at("C")});
+    ASSERT_TRUE(dragOver(*data));
+    drop(*data);
+    EXPECT_EQ(entries(),
+              (QStringList{at("C/-dash/d.pptx"), at("C/new\nline/n.pptx"), at("C/Why?/q.pptx")}));
+    ASSERT_EQ(prompts.failureTexts().size(), 1);
+    EXPECT_TRUE(prompts.failureTexts().first().startsWith(
+        "Cannot read the folder \"" + at("C/locked") + "\": permission denied."));
 }
 
 TEST_F(FileDrop, NamesThatAreNotUtf8ArriveWithTheirBytes) {

@@ -2,10 +2,14 @@
 #include "file_list_fixture.h"
 
 #include "common/failure.h"
+#include "common/paths.h"
 #include "filelist/add_folder.h"
 #include "platform/file_system.h"
+#include "support/as_ordinary_user.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace slidevane;
 using namespace slidevane::testing;
@@ -15,6 +19,9 @@ namespace {
 const QString kExtensionPrompt = QStringLiteral(
     "Enter file extension to load:\r\r(* for all files, txt for all txt files, doc for all doc "
     "files, etc.)");
+const QString kHiddenNotice = QStringLiteral(
+    "Left out %1 (names beginning with \".\"): hidden folders are not searched, and hidden "
+    "files are taken only when read-only.");
 
 class FolderImport : public FileListWindow {
   protected:
@@ -58,9 +65,11 @@ class FolderImport : public FileListWindow {
 TEST_F(FolderImport, FilesComeBreadthFirstWithTheUnwantedOnesLeftOut) {
     import(QStringLiteral("ppt*"), root);
     EXPECT_EQ(entries(), under({".readonly.pptx", "a.pptx", "old.ppt", "Zeta.PPTX", "b/b1.pptx",
-                                "C/c1.pptx", long259 + "/ok.pptx", long260 + "/also.pptx",
+                                "C/c1.pptx", "c1\xc2\x85/k.pptx", "ctl\x01/k.pptx",
+                                long259 + "/ok.pptx", long260 + "/also.pptx", "what?/q.pptx",
                                 "Ελληνικά/g.pptx", "中文/c.pptx", "b/sub/deep.pptx"}));
-    EXPECT_TRUE(prompts.messages.empty());
+    // The writable hidden file and the hidden folder, said once.
+    EXPECT_EQ(prompts.texts(), QStringList{kHiddenNotice.arg("2 hidden entries")});
     EXPECT_EQ(form->mousePointer(), pointer::Default);
     // One reading of each folder gives both its sub-folders and its files.
     QStringList once = fs.listed;
@@ -76,13 +85,14 @@ TEST_F(FolderImport, TheAnswerIsUsedVerbatimAfterStarDot) {
     } cases[] = {
         {"*",
          {".readonly.pptx", "a.pptx", "notes.txt", "old.ppt", "Zeta.PPTX", "b/b1.pptx", "C/c1.pptx",
-          long259 + "/ok.pptx", long260 + "/also.pptx", "Ελληνικά/g.pptx", "中文/c.pptx",
-          "b/sub/deep.pptx"}},
+          "c1\xc2\x85/k.pptx", "ctl\x01/k.pptx", long259 + "/ok.pptx", long260 + "/also.pptx",
+          "what?/q.pptx", "Ελληνικά/g.pptx", "中文/c.pptx", "b/sub/deep.pptx"}},
         {"txt", {"notes.txt"}},
         {"p?t", {"old.ppt"}},
         {"PPTX",
-         {".readonly.pptx", "a.pptx", "Zeta.PPTX", "b/b1.pptx", "C/c1.pptx", long259 + "/ok.pptx",
-          long260 + "/also.pptx", "Ελληνικά/g.pptx", "中文/c.pptx", "b/sub/deep.pptx"}},
+         {".readonly.pptx", "a.pptx", "Zeta.PPTX", "b/b1.pptx", "C/c1.pptx", "c1\xc2\x85/k.pptx",
+          "ctl\x01/k.pptx", long259 + "/ok.pptx", long260 + "/also.pptx", "what?/q.pptx",
+          "Ελληνικά/g.pptx", "中文/c.pptx", "b/sub/deep.pptx"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.answer);
@@ -95,17 +105,153 @@ TEST_F(FolderImport, TheAnswerIsUsedVerbatimAfterStarDot) {
 TEST_F(FolderImport, AChosenDotFolderGivesItsOwnFilesOnly) {
     import(QStringLiteral("*"), root + QStringLiteral("/.dot"));
     EXPECT_EQ(entries(), under({".dot/x.pptx"}));
+    // Its sub-folder is left out for its parent's name: said.
+    EXPECT_EQ(prompts.texts(), QStringList{kHiddenNotice.arg("1 hidden entry")});
 }
 
-TEST_F(FolderImport, RefusedAndVanishedFoldersAreDroppedSilently) {
+TEST_F(FolderImport, HiddenEntriesLeftOutAreCountedInOneNotice) {
+    const struct {
+        const char* name;
+        QStringList files;  // below a fresh folder
+        QMap<QString, int> addedAttributes;
+        QStringList expected;
+        int leftOut;  // 0: no notice
+    } cases[] = {
+        {"nothing hidden", {"a.pptx", "sub/b.pptx"}, {}, {"a.pptx", "sub/b.pptx"}, 0},
+        {"a writable hidden file", {".h.pptx", "a.pptx"}, {}, {"a.pptx"}, 1},
+        {"a read-only hidden file is taken",
+         {".r.pptx"},
+         {{".r.pptx", attr::ReadOnly}},
+         {".r.pptx"},
+         0},
+        {"hidden folders, deep too, their contents uncounted",
+         {".git/x.pptx", ".git/more/y.pptx", "sub/.cache/z.pptx", "sub/s.pptx"},
+         {},
+         {"sub/s.pptx"},
+         2},
+        {"a hidden file that does not match is not counted",
+         {".notes.txt", "a.pptx"},
+         {},
+         {"a.pptx"},
+         0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir tree;
+        for (const QString& f : c.files) makeFile(tree.path(), f);
+        for (auto it = c.addedAttributes.cbegin(); it != c.addedAttributes.cend(); ++it)
+            fs.addedAttributes[tree.path() + QLatin1Char('/') + it.key()] = it.value();
+        fill({});
+        prompts.messages.clear();
+        import(QStringLiteral("ppt*"), tree.path());
+        QStringList expected;
+        for (const QString& e : c.expected) expected << tree.path() + QLatin1Char('/') + e;
+        EXPECT_EQ(entries(), expected);
+        EXPECT_EQ(prompts.texts(),
+                  c.leftOut == 0
+                      ? QStringList()
+                      : QStringList{kHiddenNotice.arg(
+                            c.leftOut == 1 ? QStringLiteral("1 hidden entry")
+                                           : QStringLiteral("%1 hidden entries").arg(c.leftOut))});
+        // The notice comes after the walk: the hourglass is gone.
+        EXPECT_EQ(form->mousePointer(), pointer::Default);
+    }
+}
+
+TEST_F(FolderImport, SubFoldersOfEveryLegalNameAreWalkedAndNoNameIsAPattern) {
+    const QString tree = tmp.path() + QStringLiteral("/names");
+    // Names the system allows, whatever they hold; "a" and "b" are what a pattern "[ab]" or
+    // "*" would catch, and must not be listed twice or through the wrong folder.
+    const QByteArray names[] = {"Why?",       "star*",   "[ab]",  "new\nline",
+                                "tab\there",  "del\x7f", "-dash", "space ",
+                                "c1\xc2\x85", "caf\xe9", "a",     "b"};
+    QStringList expected;
+    const QByteArray base = QFile::encodeName(tree);
+    ASSERT_EQ(::mkdir(base.constData(), 0755), 0);
+    for (const QByteArray& name : names) {
+        const QByteArray folder = base + '/' + name;
+        ASSERT_EQ(::mkdir(folder.constData(), 0755), 0) << name.constData();
+        const int fd = ::creat((folder + "/q.pptx").constData(), 0644);
+        ASSERT_GE(fd, 0);
+        ::close(fd);
+    }
+    // In the listing's order: by upper case, ties by the exact text.
+    QStringList folders;
+    for (const QByteArray& name : names) folders << PathFromBytes(name);
+    SortNamesIgnoringCase(folders);
+    for (const QString& folder : folders) expected << tree + '/' + folder + "/q.pptx";
+    import(QStringLiteral("ppt*"), tree);
+    EXPECT_EQ(entries(), expected);
+    EXPECT_TRUE(prompts.messages.empty());
+    for (const QByteArray& name : names) {
+        ::unlink((base + '/' + name + "/q.pptx").constData());
+        ::rmdir((base + '/' + name).constData());
+    }
+}
+
+TEST_F(FolderImport, ARefusedFolderIsOneReportNamingItAndTheWalkGoesOn) {
     fs.listingFailures[root + QStringLiteral("/b")] = fail::PermissionDenied;
-    fs.listingFailures[root + QStringLiteral("/C")] = fail::PathNotFound;
+    fs.listingFailures[root + QStringLiteral("/C")] = fail::PathNotFound;  // vanished: nothing lost
     fs.listingFailures[root + QStringLiteral("/中文")] = fail::PermissionDenied;
     import(QStringLiteral("ppt*"), root);
     EXPECT_EQ(entries(), under({".readonly.pptx", "a.pptx", "old.ppt", "Zeta.PPTX",
-                                long259 + "/ok.pptx", long260 + "/also.pptx", "Ελληνικά/g.pptx"}));
-    EXPECT_TRUE(prompts.messages.empty());
+                                "c1\xc2\x85/k.pptx", "ctl\x01/k.pptx", long259 + "/ok.pptx",
+                                long260 + "/also.pptx", "what?/q.pptx", "Ελληνικά/g.pptx"}));
+    const QString tag = QStringLiteral("in Varnetta2021/08/31.AddFolder.GetSubDirectories2016 ");
+    ASSERT_EQ(prompts.failureTexts().size(), 2);
+    for (const char* folder : {"b", "中文"}) {
+        SCOPED_TRACE(folder);
+        const QString text = prompts.failureTexts().at(QString::fromUtf8(folder) == "b" ? 0 : 1);
+        EXPECT_TRUE(text.startsWith(QStringLiteral("Cannot read the folder \"") + root + '/' +
+                                    QString::fromUtf8(folder) +
+                                    "\": permission denied. Its files and sub-folders are left "
+                                    "out.\r\n" +
+                                    tag + "at line 162\r\r"))
+            << text.toStdString();
+    }
+    // After them, the hidden entries' notice.
+    EXPECT_EQ(prompts.texts().last(), kHiddenNotice.arg("2 hidden entries"));
     EXPECT_EQ(form->mousePointer(), pointer::Default);
+}
+
+TEST_F(FolderImport, AnotherUsersFolderIsOneReportForAnOrdinaryUser) {
+    const QString tree = tmp.path() + QStringLiteral("/users");
+    for (const char* f :
+         {"a.pptx", "open/b.pptx", "theirs/c.pptx", "theirs/inner/d.pptx", "zoo/e.pptx"})
+        makeFile(tree, QString::fromUtf8(f));
+    // A folder an ordinary user may list but not enter: its sub-folder's word cannot be read.
+    QDir().mkpath(tree + "/peek/inside");
+    OpenToEveryone(QFile::encodeName(tmp.path()));
+    ASSERT_EQ(::chmod(QFile::encodeName(tree + "/theirs").constData(), 0700), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(tree + "/peek").constData(), 0744), 0);
+    const std::optional<QByteArray> said = RunAsOrdinaryUser([&] {
+        import(QStringLiteral("ppt*"), tree);
+        return (entries().join('\n') + QStringLiteral("\n--\n") + prompts.texts().join("\n--\n"))
+            .toUtf8();
+    });
+    if (!said) GTEST_SKIP() << "no other user to become (not root)";
+    const QStringList parts = QString::fromUtf8(*said).split(QStringLiteral("\n--\n"));
+    ASSERT_EQ(parts.size(), 3) << said->constData();
+    EXPECT_EQ(parts[0].split('\n'),
+              (QStringList{tree + "/a.pptx", tree + "/open/b.pptx", tree + "/zoo/e.pptx"}));
+    for (const int i : {1, 2}) {
+        const QString folder = tree + (i == 1 ? "/theirs" : "/peek/inside");
+        EXPECT_TRUE(parts[i].startsWith(QStringLiteral("Cannot read the folder \"") + folder +
+                                        "\": permission denied. Its files and sub-folders "
+                                        "are left out.\r\nin Varnetta2021/08/31.AddFolder."
+                                        "GetSubDirectories2016 at line 162"))
+            << parts[i].toStdString();
+    }
+}
+
+TEST_F(FolderImport, AChosenFolderThatIsRefusedIsReportedAndAddsNothing) {
+    fs.listingFailures[root + QStringLiteral("/b")] = fail::PermissionDenied;
+    import(QStringLiteral("ppt*"), root + QStringLiteral("/b"));
+    EXPECT_TRUE(entries().isEmpty());
+    ASSERT_EQ(prompts.failureTexts().size(), 1);
+    EXPECT_TRUE(prompts.failureTexts().first().startsWith(
+        QStringLiteral("Cannot read the folder \"") + root + "/b\": permission denied."));
+    EXPECT_EQ(prompts.reportedLines(), QStringList{"162"});
 }
 
 TEST_F(FolderImport, OtherFailuresOfAFolderEndItsWalkQuietlyAndItsListingIsReported) {
@@ -130,7 +276,7 @@ TEST_F(FolderImport, TheHourglassShowsDuringTheWalkAndRefusesRemoval) {
     EXPECT_EQ(pointers.count(pointer::Busy), pointers.size());
     EXPECT_GE(events.yields, 8);  // at least once per folder examined
     EXPECT_EQ(entries().first(), QStringLiteral("/listed.pptx"));
-    EXPECT_EQ(entries().size(), 12);
+    EXPECT_EQ(entries().size(), 15);
     EXPECT_EQ(form->mousePointer(), pointer::Default);
 }
 
@@ -169,7 +315,7 @@ TEST_F(FolderImport, AHiddenFolderIsLeftOutByItsAttributesWhateverPathLeadsToIt)
     import(QStringLiteral("ppt*"), tree);
     EXPECT_EQ(entries(), (QStringList{tree + "/top.pptx", tree + "/.kept/kept.pptx",
                                       tree + "/visiblelink/through-visible-name.pptx"}));
-    EXPECT_TRUE(prompts.messages.empty());
+    EXPECT_EQ(prompts.texts(), QStringList{kHiddenNotice.arg("1 hidden entry")});
 }
 
 TEST_F(FolderImport, APickedFolderBeyondTheOldTwoHundredAndSixtyCharactersIsWalked) {
@@ -229,21 +375,6 @@ TEST_F(FolderImport, TheAnswerAndTheFolderAreRemembered) {
         EXPECT_EQ(dialogs.folderRequests, c.expectedPicker);
         EXPECT_EQ(form->fileCount(), c.expectedFiles);
         EXPECT_EQ(form->mousePointer(), pointer::Default);
-    }
-}
-
-TEST(FolderNames, ControlCharactersAndQuestionMarksAreUnusual) {
-    const struct {
-        const char* name;
-        bool unusual;
-    } cases[] = {
-        {"Reports 2021", false}, {"Ελληνικά", false}, {"中文", false},    {"café", false},
-        {"what?", true},         {"tab\tname", true}, {"\x7f", true},     {"c1\xc2\x85", true},
-        {"\xc2\x9f", true},      {"\xc2\xa0", false}, {"emoji 😀", false},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(HasUnusualCharacters(QString::fromUtf8(c.name)), c.unusual);
     }
 }
 
