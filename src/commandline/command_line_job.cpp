@@ -153,14 +153,6 @@ int leaveOutDuplicates(FileSystem& fs, std::vector<ListedFile>& files) {
     return duplicates;
 }
 
-// A folder reached through two paths: its files are taken once, under the first.
-QString sameFolderNotice(const std::pair<QString, QString>& paths) {
-    return QStringLiteral(
-               "\"%1\" is the folder \"%2\" again (through a link); its files are taken once, "
-               "from \"%2\".")
-        .arg(DisplayPath(paths.second), DisplayPath(paths.first));
-}
-
 // Makes the folders of `below` under `base` where missing, as mkdir -p does. Returns what stands
 // in the way, or nothing once the last one is a folder. `linksWillDo`: a link to a folder counts
 // as one (a path the user named); otherwise each part must be a folder of its own.
@@ -278,10 +270,9 @@ int RunCommandLineJob(const CommandLineServices& s, const CommandLineJobRequest&
     const int reportsAtStart = s.prompts.reports();
     FolderTreeNotes notes;
     std::vector<ListedFile> listed = listFiles(s, request, inputs, notes);
-    // Said once, and no failure: the rule leaves them out on purpose.
-    if (notes.hiddenLeftOut > 0) s.prompts.message(HiddenLeftOutNotice(notes.hiddenLeftOut));
-    // Nothing is lost (the files are taken once), but the user learns where they were taken.
-    for (const auto& paths : notes.sameFolder) s.prompts.message(sameFolderNotice(paths));
+    // Said once each, and no failure: hidden entries are left out on purpose, and a folder met
+    // twice loses nothing, but the user learns where its files were taken.
+    for (const QString& line : FolderTreeNoticeLines(notes)) s.prompts.message(line);
     if (listed.empty()) {
         // A folder that could not be read has said so; the extension is not what is wrong.
         if (s.prompts.reports() == reportsAtStart) s.prompts.message(noFilesAdded(request));

@@ -4,6 +4,7 @@
 #include "common/location_tags.h"
 #include "common/paths.h"
 #include "common/procedure.h"
+#include "common/prompts.h"
 #include "platform/dialogs.h"
 #include "platform/event_loop.h"
 #include "platform/file_system.h"
@@ -261,6 +262,26 @@ QString HiddenLeftOutNotice(int count) {
                "searched, and hidden files are taken only when read-only.")
         .arg(count)
         .arg(count == 1 ? QStringLiteral("entry") : QStringLiteral("entries"));
+}
+
+QString SameFolderNotice(const std::pair<QString, QString>& paths) {
+    return QStringLiteral(
+               "\"%1\" is the folder \"%2\" again (through a link); its files are taken once, "
+               "from \"%2\".")
+        .arg(DisplayPath(paths.second), DisplayPath(paths.first));
+}
+
+QStringList FolderTreeNoticeLines(const FolderTreeNotes& notes) {
+    QStringList lines;
+    if (notes.hiddenLeftOut > 0) lines << HiddenLeftOutNotice(notes.hiddenLeftOut);
+    for (const auto& paths : notes.sameFolder) lines << SameFolderNotice(paths);
+    return lines;
+}
+
+void ShowFolderTreeNotes(Prompts& prompts, const FolderTreeNotes& notes) {
+    // One box however many lines: links back up a tree can meet many folders again.
+    const QStringList lines = FolderTreeNoticeLines(notes);
+    if (!lines.isEmpty()) prompts.message(lines.join(QLatin1Char('\r')));
 }
 
 QStringList ListFolderFiles(FileSystem& fs, const QString& folder, const QString& pattern,

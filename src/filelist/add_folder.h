@@ -56,6 +56,17 @@ struct FolderTreeNotes {
 // The one line that says how many hidden entries were left out, and why.
 QString HiddenLeftOutNotice(int count);
 
+// The line that says a folder was reached through two paths (first, other) and where its files
+// were taken.
+QString SameFolderNotice(const std::pair<QString, QString>& paths);
+
+// What an import left out or met twice, a line each: the hidden count, then each folder met
+// again. None when there is nothing to tell.
+QStringList FolderTreeNoticeLines(const FolderTreeNotes& notes);
+
+// The window's one notice box for what an import left out or met twice, if anything.
+void ShowFolderTreeNotes(Prompts& prompts, const FolderTreeNotes& notes);
+
 // The names of the files standing directly in `folder` that match the wildcard `pattern`, as
 // FileSystem::existingFileNames lists them; none for a folder path (with its separator) of
 // kMaxPathLength characters or more, which the walk does not enter either. Failures pass to the

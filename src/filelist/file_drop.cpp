@@ -28,26 +28,24 @@ void FileListPart::ListView1_OLEDragDrop(const QMimeData* data) {
 }
 
 void FileListPart::addDropped(const QStringList& paths) {
-    int hiddenLeftOut = 0;
+    FolderTreeNotes notes;
     for (const QString& path : paths) {
         // A path that vanished since the drag started is taken like a dropped file.
         if (FolderExists(services_.fs, path) == true) {
             // A file that cannot be examined is left out; the drop has no report.
-            hiddenLeftOut += ImportFolderTree(
-                                 FolderServices{services_.fs, services_.events, services_.prompts},
-                                 path, QStringLiteral("*.*"),
-                                 [](int, const std::function<void()>& statement) {
-                                     return SkipSilently(statement);
-                                 },
-                                 [&](const QString& file) { ListView1->append(file); })
-                                 .hiddenLeftOut;
+            FolderTreeNotes tree = ImportFolderTree(
+                FolderServices{services_.fs, services_.events, services_.prompts}, path,
+                QStringLiteral("*.*"),
+                [](int, const std::function<void()>& statement) { return SkipSilently(statement); },
+                [&](const QString& file) { ListView1->append(file); });
+            notes.hiddenLeftOut += tree.hiddenLeftOut;
+            for (auto& pair : tree.sameFolder) notes.sameFolder.push_back(std::move(pair));
         } else {
             SkipSilently([&] { ListView1->append(path); });
         }
     }
     // One notice for the whole drop, after its last entry, as "Add All Files In Folder" gives.
-    if (hiddenLeftOut > 0)
-        SkipSilently([&] { services_.prompts.message(HiddenLeftOutNotice(hiddenLeftOut)); });
+    SkipSilently([&] { ShowFolderTreeNotes(services_.prompts, notes); });
 }
 
 }  // namespace slidevane

@@ -53,9 +53,9 @@ void FileListPart::PushButton5_Click() {
         [&](const QString& path) { ListView1->append(path); });
 
     p.run(132, [&] { window_.setMousePointer(pointer::Default); });
-    // Hidden entries are left out by rule; the user hears how many, once.
-    if (notes.hiddenLeftOut > 0)
-        p.run(136, [&] { services_.prompts.message(HiddenLeftOutNotice(notes.hiddenLeftOut)); });
+    // Hidden entries are left out by rule, and a folder met twice is taken once: the user hears
+    // how many, and where, once.
+    p.run(136, [&] { ShowFolderTreeNotes(services_.prompts, notes); });
 }
 
 }  // namespace slidevane

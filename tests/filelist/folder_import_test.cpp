@@ -295,7 +295,18 @@ TEST_F(FolderImport, LinksBackUpAndLinkLoopsAreWalkedOnceAndTheWalkEnds) {
     import(QStringLiteral("ppt*"), tree);
     EXPECT_EQ(entries(),
               (QStringList{tree + "/top.pptx", tree + "/away1/far.pptx", tree + "/x/inner.pptx"}));
-    EXPECT_TRUE(prompts.messages.empty());
+    // Every folder met again is named with the path it was taken under, in one box.
+    const auto again = [](const QString& other, const QString& first) {
+        return QStringLiteral(
+                   "\"%1\" is the folder \"%2\" again (through a link); its files are "
+                   "taken once, from \"%2\".")
+            .arg(other, first);
+    };
+    EXPECT_EQ(prompts.texts(),
+              (QStringList{QStringList{again(tree + "/x/away2", tree + "/away1"),
+                                       again(tree + "/x/self", tree + "/x"),
+                                       again(tree + "/x/up1", tree), again(tree + "/x/up2", tree)}
+                               .join(QLatin1Char('\r'))}));
 }
 
 TEST_F(FolderImport, AHiddenFolderIsLeftOutByItsAttributesWhateverPathLeadsToIt) {
