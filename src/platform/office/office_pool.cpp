@@ -63,7 +63,7 @@ OfficePool::OfficePool(Clipboard& clipboard, OfficeSettings settings)
     IgnoreBrokenPipes();
     // Offices of earlier runs that were killed left their pipes and folders behind.
     RemoveStaleOfficePipes(::getuid());
-    PrivateFolder::RemoveAbandoned(QDir::tempPath(), QLatin1String(kOwnOfficeMarker));
+    PrivateFolder::RemoveAbandoned(PrivateFolder::TemporaryRoot(), QLatin1String(kOwnOfficeMarker));
     const int count = settings_.offices > 0 ? std::min(settings_.offices, kMostOffices)
                                             : DefaultOfficeCount(settings_.memoryPerOffice);
     for (int i = 0; i < count; ++i) slots_.push_back(std::make_unique<OfficeSlot>(i));
@@ -216,13 +216,13 @@ void OfficePool::prepareStart(OfficeSlot& slot) {
         // Its name marks the office's pipes and processes as the program's own; its lock tells
         // a later start whether it was left behind.
         std::lock_guard lock(folderMutex_);
-        folder_.emplace(QDir::tempPath(), QLatin1String(kOwnOfficeMarker));
+        folder_.emplace(PrivateFolder::TemporaryRoot(), QLatin1String(kOwnOfficeMarker));
         if (!folder_->isValid()) {
             const QString reason = folder_->errorString();
             folder_.reset();
-            throw Failure(
-                fail::CannotCreateObject,
-                QStringLiteral("Cannot start the office: no temporary folder (%1).").arg(reason));
+            throw Failure(fail::CannotCreateObject,
+                          QStringLiteral("Cannot start the office: %1.")
+                              .arg(PrivateFolder::TemporaryRootUnusable(reason)));
         }
         folderBytes_ = PathBytes(folder_->path());
     }
