@@ -27,7 +27,9 @@ add_custom_target(uno_headers DEPENDS ${UNO_GENERATED_STAMP})
 
 set(SLIDEVANE_OFFICE_SOURCES
     child_input.cpp child_input.h
+    compound_file.cpp compound_file.h
     drawn_slide.cpp drawn_slide.h
+    encrypted_powerpoint.cpp encrypted_powerpoint.h
     font_replacements.cpp font_replacements.h
     load_ahead_queue.cpp load_ahead_queue.h
     office_application.cpp office_application.h

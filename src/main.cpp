@@ -88,8 +88,9 @@ class PrivateFolderAfterSignals {
   public:
     void make() {
         // What a killed run left in the temporary folder goes before this run makes its own.
-        slidevane::PrivateFolder::RemoveAbandoned(QDir::tempPath());
-        folder_.emplace(QDir::tempPath());
+        const QString root = slidevane::PrivateFolder::TemporaryRoot();
+        slidevane::PrivateFolder::RemoveAbandoned(root);
+        folder_.emplace(root);
         made_.store(true);
     }
     void remove() {
@@ -121,6 +122,14 @@ int runCommandLine(int argc, char* argv[]) {
             return slidevane::kExitUsage;
         case slidevane::CommandLine::Action::Run:
             break;
+    }
+    // Every job needs the temporary folder: the office works in it. Without one the job ends
+    // here with one line, before the toolkit starts (which would look for its runtime folder
+    // there as well, and complain of it).
+    if (const QString problem = slidevane::PrivateFolder::TemporaryRootProblem();
+        !problem.isEmpty()) {
+        writeTo(stderr, QStringLiteral("slidevane: Cannot start the office: %1.\n").arg(problem));
+        return slidevane::kExitFailed;
     }
 
     // The exports' picture boxes are widgets, never shown: the off-screen platform serves them

@@ -164,12 +164,13 @@ void Powerpoint::recordWritten(const QString& name, const QString& path) {
 QString Powerpoint::waitingSlide(qint16 k) {
     QString folder = services_.scratchFolder;
     if (folder.isEmpty()) {
-        if (!ownScratch_) ownScratch_ = std::make_unique<PrivateFolder>(QDir::tempPath());
+        if (!ownScratch_)
+            ownScratch_ = std::make_unique<PrivateFolder>(PrivateFolder::TemporaryRoot());
         folder = ownScratch_->path();
         if (folder.isEmpty())
             throw Failure(fail::PathNotFound,
                           QStringLiteral("Cannot make a private folder in \"%1\": %2")
-                              .arg(QDir::tempPath(), ownScratch_->errorString()));
+                              .arg(PrivateFolder::TemporaryRoot(), ownScratch_->errorString()));
     }
     return folder + QStringLiteral("/slide-%1.jpg").arg(k);
 }

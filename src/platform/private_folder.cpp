@@ -73,6 +73,24 @@ void PrivateFolder::remove() {
     if (!path_.isEmpty()) RemoveTree(PathBytes(path_));
 }
 
+QString PrivateFolder::TemporaryRoot() {
+    const QByteArray named = qgetenv("TMPDIR");
+    return named.isEmpty() ? QStringLiteral("/tmp") : PathFromBytes(named);
+}
+
+QString PrivateFolder::TemporaryRootProblem() {
+    const PrivateFolder probe(TemporaryRoot(), QStringLiteral("slidevane-probe-"));
+    return probe.isValid() ? QString() : TemporaryRootUnusable(probe.errorString());
+}
+
+QString PrivateFolder::TemporaryRootUnusable(const QString& reason) {
+    const QString root = TemporaryRoot();
+    return QStringLiteral("the temporary folder \"%1\"%2 cannot be used: %3")
+        .arg(DisplayPath(root),
+             qEnvironmentVariableIsEmpty("TMPDIR") ? QString() : QStringLiteral(" (TMPDIR)"),
+             reason);
+}
+
 void PrivateFolder::RemoveTree(const QByteArray& folder) {
     if (folder.isEmpty()) return;
     ::nftw(folder.constData(), removeEntry, 16, FTW_DEPTH | FTW_PHYS | FTW_MOUNT);

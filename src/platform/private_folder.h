@@ -36,6 +36,17 @@ class PrivateFolder {
     // Removes a folder's tree without following links; quiet about what cannot be removed.
     static void RemoveTree(const QByteArray& folder);
 
+    // The folder temporary files go in: TMPDIR as the environment names it, else /tmp. Unlike
+    // QDir::tempPath(), which makes a TMPDIR that does not exist empty, and so the root, it is
+    // the folder named.
+    static QString TemporaryRoot();
+    // Why no private folder can be made in TemporaryRoot(), in words that finish a report
+    // ("the temporary folder "/gone" (TMPDIR) cannot be used: No such file or directory");
+    // empty when one can. Makes one to find out, and removes it.
+    static QString TemporaryRootProblem();
+    // The same words for a private folder that could not be made there for `reason`.
+    static QString TemporaryRootUnusable(const QString& reason);
+
   private:
     QString path_;
     QString error_;

@@ -1,13 +1,16 @@
 // A kept office profile the program cannot use gives way to a fresh one for the run, with one
-// line that says why; and an engine abandoned from another thread while its office does not
-// answer kills the office at once and leaves nothing in the temporary folder.
+// line that says why, and one whose office was only killed while it started stays; and an engine
+// abandoned from another thread while its office does not answer kills the office at once and
+// leaves nothing in the temporary folder.
 #include "common/failure.h"
 #include "platform/office/office_engine.h"
 #include "support/deck_fixtures.h"
 #include "support/fakes.h"
 #include "support/hold_lock.h"
+#include "support/office_start_killer.h"
 #include "support/own_temporary_folder.h"
 #include "support/process_ended.h"
+#include "support/spin_until.h"
 #include "support/suite_decks.h"
 
 #include <QDir>
@@ -164,6 +167,73 @@ TEST_F(OfficeKeptProfile, OneThatCannotBeUsedGivesWayToAFreshOneWithOneLine) {
             ::waitpid(holder, nullptr, 0);
             holder = -1;
         }
+    }
+}
+
+TEST_F(OfficeKeptProfile, AnOfficeKilledFromOutsideWhileItStartsLeavesItsProfileAsItWas) {
+    // Three names of the deck, so that the pool has decks to load ahead in a second office.
+    QStringList paths;
+    for (const char* name : {"one.pptx", "two.pptx", "three.pptx"}) {
+        paths << tools.filePath(QLatin1String(name));
+        ASSERT_TRUE(QFile::copy(deck(), paths.last()));
+    }
+    const struct {
+        const char* name;
+        int offices;
+        const char* profileEnd;
+        bool inBackground;
+    } cases[] = {
+        {"the first office, started for the deck", 1, "/office-profile", false},
+        {"a second office, started in the background", 2, "/office-profile-2", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        settings.offices = c.offices;
+        // The profiles set up and in use, with a mark of the test's own in each.
+        {
+            OfficeEngine engine(clipboard, settings);
+            engine.expect(paths, 1);
+            for (const QString& path : paths) {
+                auto app = engine.createInstance();
+                auto presentation = app->open(path, true, false, false);
+                presentation->copySlide(1);
+                presentation->close();
+            }
+        }
+        const QString kept = settings.keptProfile + QLatin1String(c.profileEnd).mid(15);
+        ASSERT_TRUE(QFileInfo(kept).isDir()) << kept.toStdString();
+        QFile mark(kept + QStringLiteral("/mark"));
+        ASSERT_TRUE(mark.open(QIODevice::WriteOnly));
+        mark.close();
+        lines.clear();
+
+        OfficeStartKiller killer(c.profileEnd);
+        {
+            OfficeEngine engine(clipboard, settings);
+            // Both offices start in the background, and the job takes what came up; else the
+            // first starts for the first deck.
+            if (c.inBackground) {
+                engine.prepare();
+                ASSERT_TRUE(spinUntil([&] { return killer.kills() > 0; }, 60000));
+            }
+            for (const QString& path : paths) {
+                SCOPED_TRACE(path.toStdString());
+                try {
+                    auto app = engine.createInstance();
+                    // Told after the first instance, whose office starts on the test's thread.
+                    if (path == paths.first()) engine.expect(paths, 1);
+                    auto presentation = app->open(path, true, false, false);
+                    presentation->copySlide(1);
+                    EXPECT_FALSE(clipboard.image(0).isNull());
+                    presentation->close();
+                } catch (const Failure& failure) {
+                    ADD_FAILURE() << failure.description().toStdString();
+                }
+            }
+        }
+        EXPECT_EQ(killer.kills(), 1);
+        EXPECT_EQ(profileLines().join(QLatin1Char('\n')).toStdString(), "");
+        EXPECT_TRUE(QFileInfo::exists(mark.fileName())) << "the kept profile was set up anew";
     }
 }
 

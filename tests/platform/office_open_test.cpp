@@ -1,8 +1,10 @@
 // Every deck the user names opens: wherever it lies, sandbox or not, and whatever bytes its name
 // holds. A deck the office cannot reach as it is opens from a private copy that goes with it;
-// a deck that wants a password says so.
+// a deck that wants a password says so, whatever its format.
 #include "common/failure.h"
 #include "common/paths.h"
+#include "platform/office/compound_file.h"
+#include "platform/office/encrypted_powerpoint.h"
 #include "platform/office/office_connection.h"
 #include "platform/office/office_document.h"
 #include "platform/office/office_engine.h"
@@ -11,6 +13,7 @@
 #include "platform/office/office_sandbox.h"
 #include "platform/office/uno_values.h"
 #include "support/deck_fixtures.h"
+#include "support/encrypted_deck.h"
 #include "support/failure_of.h"
 #include "support/fakes.h"
 #include "support/raw_files.h"
@@ -262,6 +265,19 @@ TEST_F(OfficeOpen, ADeckThatWantsAPasswordSaysSoAndADamagedOneIsStillDamaged) {
     };
     const QString cut = writeTruncatedCopy(deck(QStringLiteral("one.odp")), folder.path(),
                                            QStringLiteral("cut.odp"), 0.5);
+    // The office cannot write a PowerPoint 97-2003 deck with a password: the test lays one out
+    // as PowerPoint does, with spoilt ones beside it that only look encrypted.
+    const auto binary = [&](const QString& fileName, const EncryptedDeckShape& shape) {
+        const QString path = QDir(folder.path()).filePath(fileName);
+        return WriteRaw(PathBytes(path), EncryptedDeckBytes(shape)) ? path : QString();
+    };
+    const QString ppt = binary(QStringLiteral("locked.ppt"), {});
+    // A deck the office saved (plain), and the same cut short, are no encrypted ones.
+    const QString saved = deck(QStringLiteral("one.ppt"));
+    EXPECT_FALSE(IsEncryptedPowerPoint(PathBytes(saved)));
+    const QByteArray user =
+        CompoundFile(PathBytes(saved)).read(QStringLiteral("Current User"), 12, 4);
+    EXPECT_EQ(user, QByteArray("\x5f\xc0\x91\xe3", 4)) << "the office's own deck was not read";
 
     const struct {
         const char* name;
@@ -270,6 +286,18 @@ TEST_F(OfficeOpen, ADeckThatWantsAPasswordSaysSoAndADamagedOneIsStillDamaged) {
     } cases[] = {
         {"ODF with a password", odp, QStringLiteral("it is protected by a password.")},
         {"encrypted PowerPoint", pptx, QStringLiteral("it is protected by a password.")},
+        {"encrypted PowerPoint 97-2003", ppt, QStringLiteral("it is protected by a password.")},
+        {"encrypted PowerPoint 97-2003, in /dev/shm", shm(ppt),
+         QStringLiteral("it is protected by a password.")},
+        {"PowerPoint 97-2003 marked encrypted, without a session",
+         binary(QStringLiteral("marked.ppt"), {.sessionNamed = false}),
+         QStringLiteral("the file is damaged or not a presentation.")},
+        {"PowerPoint 97-2003 whose session is another record",
+         binary(QStringLiteral("other.ppt"), {.sessionRecord = false}),
+         QStringLiteral("the file is damaged or not a presentation.")},
+        {"PowerPoint 97-2003 the office saved, cut short",
+         writeTruncatedCopy(saved, folder.path(), QStringLiteral("cut.ppt"), 0.5),
+         QStringLiteral("the file is damaged or not a presentation.")},
         {"ODF with a password, in /dev/shm", shm(odp),
          QStringLiteral("it is protected by a password.")},
         {"a zip cut short", cut, QStringLiteral("the file is damaged or not a presentation.")},

@@ -118,3 +118,30 @@ TEST(PrivateFolder, KeepsAnAbandonedFolderOfAnotherUser) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(PrivateFolder, TheTemporaryRootIsTheFolderTheEnvironmentNamesEvenAMissingOne) {
+    const QByteArray saved = qgetenv("TMPDIR");
+    QTemporaryDir root;
+    const QString missing = root.filePath(QStringLiteral("missing"));
+    qputenv("TMPDIR", QFile::encodeName(missing));
+    EXPECT_EQ(PrivateFolder::TemporaryRoot(), missing);
+    EXPECT_EQ(PrivateFolder::TemporaryRootProblem().toStdString(),
+              QStringLiteral("the temporary folder \"%1\" (TMPDIR) cannot be used: No such file "
+                             "or directory")
+                  .arg(missing)
+                  .toStdString());
+    qputenv("TMPDIR", QFile::encodeName(root.path()));
+    EXPECT_EQ(PrivateFolder::TemporaryRootProblem(), QString());
+    // The probe leaves nothing behind.
+    EXPECT_EQ(QDir(root.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+    qunsetenv("TMPDIR");
+    EXPECT_EQ(PrivateFolder::TemporaryRoot(), QStringLiteral("/tmp"));
+    EXPECT_EQ(
+        PrivateFolder::TemporaryRootUnusable(QStringLiteral("Read-only file system")),
+        QStringLiteral("the temporary folder \"/tmp\" cannot be used: Read-only file system"));
+    qputenv("TMPDIR", saved);
+}
+
+}  // namespace

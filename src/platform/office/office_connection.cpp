@@ -28,6 +28,7 @@
 #include <thread>
 
 #include <signal.h>
+#include <string.h>
 #include <unistd.h>
 
 namespace slidevane {
@@ -133,6 +134,7 @@ void OfficeConnection::spawn() {
     QStringList command = arguments;
     QByteArray input;
     officePid_ = 0;
+    failedStart_.reset();
     sandboxed_ = options_.sandbox && options_.sandbox->active();
     if (sandboxed_) {
         OfficeSandbox::Command wrapped = options_.sandbox->wrap(
@@ -171,12 +173,20 @@ bool OfficeConnection::awaitPipe() {
                                 memoryLimit());
     while (true) {
         if (!processRunning()) {
+            noteFailedStart(guard.reason(), false);
             const int code = reap().value_or(-1);
             if (code == kRestartRequested) return false;
             if (guard.reason() == OfficeWatchdog::Reason::OutOfMemory) {
                 endedBy_ = OfficeWatchdog::Reason::OutOfMemory;
                 throw Failure(fail::CannotCreateObject,
                               QStringLiteral("Cannot start the office: %1").arg(needsMoreMemory()));
+            }
+            if (const int signal = failedStart_->signal; signal != 0) {
+                throw Failure(fail::CannotCreateObject,
+                              QStringLiteral("Cannot start the office: it was ended by signal %1 "
+                                             "(%2) at start-up.")
+                                  .arg(signal)
+                                  .arg(QString::fromLocal8Bit(::strsignal(signal))));
             }
             throw Failure(fail::CannotCreateObject,
                           QStringLiteral("Cannot start the office: it stopped at start-up (exit "
@@ -189,6 +199,7 @@ bool OfficeConnection::awaitPipe() {
         } catch (const css::connection::NoConnectException&) {
         }
         if (std::chrono::steady_clock::now() >= deadline) {
+            failedStart_ = FailedStart{OfficeWatchdog::Reason::TimedOut};
             kill();
             throw Failure(fail::CannotCreateObject,
                           QStringLiteral("Cannot start the office: it did not answer within %1 "
@@ -227,8 +238,19 @@ void OfficeConnection::harden() {
     }
 }
 
+void OfficeConnection::noteFailedStart(OfficeWatchdog::Reason reason, bool settle) {
+    // An office killed in the sandbox breaks the bridge a moment before the sandbox ends.
+    const auto deadline = std::chrono::steady_clock::now() + kLossSettle;
+    while (settle && reason == OfficeWatchdog::Reason::None && process_.running() &&
+           std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(kExitPollInterval);
+    const std::optional<int> signal = process_.endingSignal();
+    failedStart_ = FailedStart{reason, signal.has_value(), signal.value_or(0)};
+}
+
 Failure OfficeConnection::startFailed(const OfficeWatchdog::Guard& guard, const QString& message,
                                       const css::uno::Exception& error) {
+    noteFailedStart(guard.reason(), true);
     kill();
     switch (guard.reason()) {
         case OfficeWatchdog::Reason::TimedOut:

@@ -3,6 +3,7 @@
 #include "common/failure.h"
 #include "platform/office/office_memory.h"
 #include "platform/office/office_process.h"
+#include "platform/office/office_profiles.h"
 #include "platform/office/office_watchdog.h"
 
 #include <QString>
@@ -132,6 +133,9 @@ class OfficeConnection {
         }
     }
 
+    // After a start that failed: whether its profile may be to blame (see ProfileMayBeAtFault).
+    bool profileMayBeAtFault() const { return failedStart_ && ProfileMayBeAtFault(*failedStart_); }
+
     // Calls made into the office so far; each call has the next number.
     std::uint64_t callsMade() const { return calls_; }
     // Whether the office was ended by a call made after call `number`: it crashed in it, or the
@@ -144,6 +148,9 @@ class OfficeConnection {
     bool awaitPipe();  // false: the office asked to be started again
     void connectBridge();
     void harden();
+    // How the start ended, for a start that failed: the watchdog's `reason`, and whether and
+    // how the process had ended, waiting a moment for a sandbox that goes after the office.
+    void noteFailedStart(OfficeWatchdog::Reason reason, bool settle);
     // Ends an office whose start went wrong; the failure says why (`message` takes the
     // office's own words).
     Failure startFailed(const OfficeWatchdog::Guard& guard, const QString& message,
@@ -186,6 +193,9 @@ class OfficeConnection {
     std::atomic<std::uint64_t> calls_ = 0;
     // The call that ended the office; 0: none did (it runs, or was killed from outside).
     std::atomic<std::uint64_t> failedCall_ = 0;
+    // How the last start ended when it failed; none when it did not (or has not yet). Written by
+    // the thread that finishes the start, read by the program's thread once that start is over.
+    std::optional<FailedStart> failedStart_;
     // What the watchdog tracks of this office until it is reaped.
     std::mutex trackedMutex_;
     std::vector<pid_t> tracked_;

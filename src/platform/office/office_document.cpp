@@ -2,6 +2,7 @@
 
 #include "common/failure.h"
 #include "common/paths.h"
+#include "platform/office/encrypted_powerpoint.h"
 #include "platform/office/office_connection.h"
 #include "platform/office/office_interaction_handler.h"
 #include "platform/office/office_sandbox.h"
@@ -181,10 +182,11 @@ std::shared_ptr<OfficeDocument> LoadPresentation(const std::shared_ptr<OfficeCon
     const QString url = fileUrl(document->privateCopy.isEmpty() ? bytes : document->privateCopy);
 
     // Answers the office's questions without a dialog, and tells a deck that wants a password
-    // from a damaged one.
+    // from a damaged one. The office asks none for a PowerPoint 97-2003 deck, which it cannot
+    // decrypt: the deck's own records say whether it is encrypted.
     const rtl::Reference<OfficeInteractionHandler> handler = new OfficeInteractionHandler();
     const auto failed = [&] {
-        return handler->passwordAsked()
+        return handler->passwordAsked() || IsEncryptedPowerPoint(bytes)
                    ? cannotOpen(fail::AutomationError, name,
                                 QStringLiteral("it is protected by a password."))
                    : cannotOpen(fail::AutomationError, name,

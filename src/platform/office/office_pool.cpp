@@ -63,7 +63,7 @@ OfficePool::OfficePool(Clipboard& clipboard, OfficeSettings settings)
     IgnoreBrokenPipes();
     // Offices of earlier runs that were killed left their pipes and folders behind.
     RemoveStaleOfficePipes(::getuid());
-    PrivateFolder::RemoveAbandoned(QDir::tempPath(), QLatin1String(kOwnOfficeMarker));
+    PrivateFolder::RemoveAbandoned(PrivateFolder::TemporaryRoot(), QLatin1String(kOwnOfficeMarker));
     const int count = settings_.offices > 0 ? std::min(settings_.offices, kMostOffices)
                                             : DefaultOfficeCount(settings_.memoryPerOffice);
     for (int i = 0; i < count; ++i) slots_.push_back(std::make_unique<OfficeSlot>(i));
@@ -114,19 +114,37 @@ std::shared_ptr<OfficeConnection> OfficePool::startFirstOffice() {
     OfficeSlot& first = *slots_.front();
     first.shutdown();
     prepareStart(first);
-    const auto start = [this](const QString& profile) {
+    bool profileAtFault = false;
+    const auto start = [this, &profileAtFault](const QString& profile) {
         std::shared_ptr<OfficeConnection> office = newConnection(profile);
-        office->start();
+        try {
+            office->start();
+        } catch (const Failure&) {
+            profileAtFault = office->profileMayBeAtFault();
+            throw;
+        }
         return office;
     };
     try {
         return start(first.profile);
     } catch (const Failure& failure) {
-        if (!first.profileLock || abandoned_) throw;
+        if (abandoned_) throw;
+        Failure last = failure;
+        // An office killed from outside or crashed says nothing of its profile: it starts once
+        // more as it was.
+        if (!profileAtFault) {
+            try {
+                return start(first.profile);
+            } catch (const Failure& again) {
+                if (!profileAtFault || abandoned_) throw;
+                last = again;
+            }
+        }
+        if (!first.profileLock) throw last;
         // A kept profile the office cannot start with (damaged, say) is set up anew.
         QString problem =
             QStringLiteral("the office stops at start-up with it (%1), and it cannot be removed")
-                .arg(failure.description());
+                .arg(last.description());
         if (QDir(first.profile).removeRecursively()) {
             try {
                 return start(first.profile);
@@ -180,10 +198,13 @@ void OfficePool::startInBackground(OfficeSlot& slot, bool warmUp) {
 
 void OfficePool::settle(OfficeSlot& slot) {
     const QString profile = slot.profile;
+    const std::shared_ptr<OfficeConnection> office = slot.office();
     if (slot.settleStart() != OfficeSlot::Start::Failed) return;
     // A kept profile an office could not start with is not tried again in this run; the first
-    // office's start on the program's thread sets its profile up anew first.
-    if (slot.index() > 0 && slot.profileLock && !abandoned_ && !closed_) {
+    // office's start on the program's thread sets its profile up anew first. An office killed
+    // from outside or crashed is no reason.
+    if (slot.index() > 0 && slot.profileLock && !abandoned_ && !closed_ && office &&
+        office->profileMayBeAtFault()) {
         profiles_.giveUp(profile, QStringLiteral("the office stops at start-up with it"));
         slot.profile = freshProfile(slot);
         slot.profileLock.reset();
@@ -216,13 +237,13 @@ void OfficePool::prepareStart(OfficeSlot& slot) {
         // Its name marks the office's pipes and processes as the program's own; its lock tells
         // a later start whether it was left behind.
         std::lock_guard lock(folderMutex_);
-        folder_.emplace(QDir::tempPath(), QLatin1String(kOwnOfficeMarker));
+        folder_.emplace(PrivateFolder::TemporaryRoot(), QLatin1String(kOwnOfficeMarker));
         if (!folder_->isValid()) {
             const QString reason = folder_->errorString();
             folder_.reset();
-            throw Failure(
-                fail::CannotCreateObject,
-                QStringLiteral("Cannot start the office: no temporary folder (%1).").arg(reason));
+            throw Failure(fail::CannotCreateObject,
+                          QStringLiteral("Cannot start the office: %1.")
+                              .arg(PrivateFolder::TemporaryRootUnusable(reason)));
         }
         folderBytes_ = PathBytes(folder_->path());
     }

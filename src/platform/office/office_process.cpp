@@ -6,6 +6,7 @@
 #include <QFile>
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <thread>
 #include <vector>
@@ -126,6 +127,19 @@ bool OfficeProcess::running() const {
     if (::waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOHANG | WNOWAIT) != 0)
         return false;
     return info.si_pid == 0;
+}
+
+std::optional<int> OfficeProcess::endingSignal() const {
+    if (pid_ <= 0) return std::nullopt;
+    siginfo_t info{};
+    if (::waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOHANG | WNOWAIT) != 0 ||
+        info.si_pid == 0)
+        return std::nullopt;
+    if (info.si_code != CLD_EXITED) return info.si_status;
+    constexpr int kSandboxSignalled = 128;
+    return info.si_status > kSandboxSignalled && info.si_status < kSandboxSignalled + NSIG
+               ? info.si_status - kSandboxSignalled
+               : 0;
 }
 
 std::optional<bool> OfficeProcess::killed() const {

@@ -34,6 +34,10 @@ class OfficeProcess {
     // it reports that as exit code 128 + 9); none while it runs or once it was reaped. Never
     // reaps either.
     std::optional<bool> killed() const;
+    // The signal that ended the process that ended, not yet reaped (a sandbox around it reports
+    // it as exit code 128 + the signal); 0 when it exited on its own; none while it runs or
+    // once it was reaped. Never reaps.
+    std::optional<int> endingSignal() const;
     // Waits for the end and reaps; the exit code (-1 after a signal), or none when it still
     // runs after `wait`.
     std::optional<int> waitForExit(std::chrono::milliseconds wait);

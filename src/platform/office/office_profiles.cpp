@@ -35,6 +35,18 @@ QString profileFolderProblem(const QString& folder) {
 
 }  // namespace
 
+bool ProfileMayBeAtFault(const FailedStart& start) {
+    switch (start.endedBy) {
+        case OfficeWatchdog::Reason::TimedOut:
+            return true;
+        case OfficeWatchdog::Reason::OutOfMemory:
+            return false;
+        case OfficeWatchdog::Reason::None:
+            break;
+    }
+    return !start.ended || start.signal == 0;
+}
+
 OfficeProfiles::OfficeProfiles(QString keptProfile, OfficeWarning warn)
     : keptProfile_(std::move(keptProfile)),
       warn_(warn ? std::move(warn) : OfficeWarning(WarnOnStandardError)) {}

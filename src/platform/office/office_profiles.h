@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/office/office_settings.h"
+#include "platform/office/office_watchdog.h"
 
 #include <QLockFile>
 #include <QString>
@@ -8,6 +9,21 @@
 #include <memory>
 
 namespace slidevane {
+
+// How a start of an office that failed ended, as far as its profile goes.
+struct FailedStart {
+    // The watchdog ended it: it did not answer in time, or took too much memory.
+    OfficeWatchdog::Reason endedBy = OfficeWatchdog::Reason::None;
+    // The process had ended before the program gave up on it: by `signal`, 0 when it exited
+    // on its own.
+    bool ended = false;
+    int signal = 0;
+};
+
+// Whether the profile may be what stopped the start: the office exited on its own, or ran but
+// would not answer or be set up. An office killed from outside or crashed (a signal), or ended
+// for the memory it took, says nothing of its profile.
+bool ProfileMayBeAtFault(const FailedStart& start);
 
 // Where the offices keep their profiles. Each office of the pool has a kept profile (in the
 // user's cache folder unless the settings name another place), so that a start skips the
