@@ -35,7 +35,9 @@ QString SlideFileName(const QString& folder, const QString& base, int number,
 Powerpoint::Powerpoint(ExportServices services, std::function<QString()> outputFolder,
                        PictureBox& creator, PictureBox& canvas, const qint16& imageLayout)
     : services_(services),
-      outputFolder_(std::move(outputFolder)),
+      // However the folder was written (without its final separator, with "//" or "/."), the
+      // images go inside it, never beside it with its name in front of theirs.
+      outputFolder_([folder = std::move(outputFolder)] { return FolderPrefix(folder()); }),
       creator_(creator),
       canvas_(canvas),
       imageLayout_(imageLayout) {}
@@ -76,6 +78,9 @@ void BeginExport(Procedure& p, PresentationEngine& engine, const QString& path, 
     for (qsizetype i = 0; i + 1 < parts.size(); ++i)
         p.run(110, [&] { s.base += parts.at(i) + QLatin1Char('.'); });
     if (p.test(114, [&] { return !s.base.isEmpty(); })) p.run(116, [&] { s.base.chop(1); });
+    // A name without an extension of its own ("deckA", "-", ".hidden") is its own base: an
+    // empty one would give every such file the same image names.
+    if (p.test(112, [&] { return s.base.isEmpty(); })) p.run(112, [&] { s.base = fileName; });
     p.run(118, [&] { s.app = engine.createInstance(); });
     p.run(120, [&] { Require(s.app).setVisible(true); });
     p.run(122, [&] { s.presentation = Require(s.app).open(path, false, false, true); });
