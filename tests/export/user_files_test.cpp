@@ -6,6 +6,7 @@
 #include "export/output_file.h"
 #include "export/powerpoint.h"
 #include "support/export_fixture.h"
+#include "support/small_disk.h"
 
 #include <QDir>
 #include <QFile>
@@ -191,31 +192,6 @@ TEST_F(UserFiles, OnlyTheImagesAnOptionWritesReplaceWhatStandsAtTheirNames) {
         }
     }
 }
-
-}  // namespace
-
-namespace {
-
-// A small file system of its own, mounted over a temporary folder while it lives (root only).
-class SmallDisk {
-  public:
-    explicit SmallDisk(const QString& size) {
-        mounted_ = ::getuid() == 0 &&
-                   QProcess::execute(
-                       QStringLiteral("mount"),
-                       {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
-                        QStringLiteral("size=") + size, QStringLiteral("tmpfs"), dir_.path()}) == 0;
-    }
-    ~SmallDisk() {
-        if (mounted_) QProcess::execute(QStringLiteral("umount"), {dir_.path()});
-    }
-    bool mounted() const { return mounted_; }
-    QString path() const { return dir_.path(); }
-
-  private:
-    QTemporaryDir dir_;
-    bool mounted_ = false;
-};
 
 }  // namespace
 
