@@ -4,6 +4,7 @@
 #include "common/procedure.h"
 #include "common/prompts.h"
 #include "export/export_steps.h"
+#include "export/folder_probe.h"
 #include "export/jpeg_writer.h"
 #include "export/output_file.h"
 #include "export/picture_box.h"
@@ -19,7 +20,9 @@
 #include <QFile>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <future>
 #include <memory>
 
@@ -127,6 +130,46 @@ Failure Powerpoint::presentationFailure(Deck& deck, Presentation* presentation) 
     return Failure(failure.number(), failure.description() + QLatin1Char(' ') + rest);
 }
 
+QString Powerpoint::drawingFolder() const {
+    if (!services_.scratchFolder.isEmpty()) return services_.scratchFolder;
+    if (ownScratch_ && ownScratch_->isValid()) return ownScratch_->path();
+    return QDir::tempPath();
+}
+
+std::optional<Failure> Powerpoint::temporaryFolderFailure(const QString& what, qint64 room) {
+    const QString folder = drawingFolder();
+    const int error = FolderWriteError(folder, room);
+    if (error == 0) return std::nullopt;
+    jobEnded_ = true;
+    const QString shown = DisplayPath(folder);
+    if (error == ENOSPC || error == EDQUOT)
+        return Failure(fail::DiskFull,
+                       QStringLiteral("%1: the temporary folder \"%2\" has no space left. "
+                                      "Nothing more is saved.")
+                           .arg(what, shown));
+    const int number = error == ENOENT || error == ENOTDIR ? fail::PathNotFound
+                       : error == EACCES || error == EPERM || error == EROFS
+                           ? fail::PermissionDenied
+                           : fail::PathFileAccessError;
+    return Failure(number, QStringLiteral("%1: the temporary folder \"%2\" cannot be written "
+                                          "(%3). Nothing more is saved.")
+                               .arg(what, shown, QString::fromLocal8Bit(std::strerror(error))));
+}
+
+Failure Powerpoint::drawingFailure(Deck& deck, Presentation* presentation, qint16 k) {
+    const Failure failure = presentationFailure(deck, presentation);
+    if (deck.lost) return failure;
+    // The office draws each slide into a file of the temporary folder: when that folder is
+    // full or cannot be written, every slide after this one fails the same way.
+    const QImage& last = creator_.picture();
+    const qint64 room = std::max<qint64>(
+        last.isNull() ? kDrawingRoom : qint64(last.width()) * last.height() * 4, kLeastDrawingRoom);
+    if (auto folderFailure =
+            temporaryFolderFailure(QStringLiteral("Cannot draw slide %1").arg(k), room))
+        return *folderFailure;
+    return failure;
+}
+
 Failure Powerpoint::writeFailure(bool output) {
     const Failure failure = CurrentFailure();
     // A full disk fails every image after this one the same way.
@@ -140,7 +183,13 @@ Failure Powerpoint::writeFailure(bool output) {
                                       "slide images of a joined image. Nothing more is saved.")
                            .arg(DisplayPath(QDir::tempPath())));
     }
-    if (!output) return failure;
+    if (!output) {
+        // Nothing of the user's is in the way of a private file: its folder is at fault.
+        if (auto folderFailure = temporaryFolderFailure(
+                QStringLiteral("Cannot keep the slide images of a joined image")))
+            return *folderFailure;
+        return failure;
+    }
     const QString folder = outputFolder_();
     if (FolderExists(services_.fs, folder) == true) return failure;
     jobEnded_ = true;
@@ -171,10 +220,14 @@ QString Powerpoint::waitingSlide(qint16 k) {
     if (folder.isEmpty()) {
         if (!ownScratch_) ownScratch_ = std::make_unique<PrivateFolder>(QDir::tempPath());
         folder = ownScratch_->path();
-        if (folder.isEmpty())
+        if (folder.isEmpty()) {
+            // Every slide after this one would fail the same way.
+            jobEnded_ = true;
             throw Failure(fail::PathNotFound,
-                          QStringLiteral("Cannot make a private folder in \"%1\": %2")
-                              .arg(QDir::tempPath(), ownScratch_->errorString()));
+                          QStringLiteral("Cannot make a private folder in \"%1\": %2. Nothing "
+                                         "more is saved.")
+                              .arg(DisplayPath(QDir::tempPath()), ownScratch_->errorString()));
+        }
     }
     return folder + QStringLiteral("/slide-%1.jpg").arg(k);
 }
@@ -239,7 +292,7 @@ void Powerpoint::exportSlide(Procedure& p, Deck& deck, Presentation* presentatio
             try {
                 presentation->copySlide(k);
             } catch (...) {
-                throw presentationFailure(deck, presentation);
+                throw drawingFailure(deck, presentation, k);
             }
         })) {
         std::optional<QImage> picture;
