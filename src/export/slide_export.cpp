@@ -191,7 +191,19 @@ Failure Powerpoint::writeFailure(bool output) {
         return failure;
     }
     const QString folder = outputFolder_();
-    if (FolderExists(services_.fs, folder) == true) return failure;
+    if (FolderExists(services_.fs, folder) == true) {
+        // A folder that takes no file any more (its file system went read-only, say) fails
+        // every image after this one the same way; a problem of this one name does not.
+        const int error = FolderWriteError(folder);
+        if (error == 0) return failure;
+        jobEnded_ = true;
+        return Failure(failure.number(),
+                       failure.description() +
+                           QStringLiteral(" No image can be saved in the folder \"%1\" (%2). "
+                                          "Nothing more is saved.")
+                               .arg(DisplayPath(WithoutTrailingSeparators(folder)),
+                                    QString::fromLocal8Bit(std::strerror(error))));
+    }
     jobEnded_ = true;
     return Failure(fail::PathNotFound,
                    QStringLiteral("The output folder \"%1\" is gone; nothing more is saved.")
