@@ -5,6 +5,7 @@
 #include "common/location_tags.h"
 #include "common/paths.h"
 #include "common/procedure.h"
+#include "export/folder_probe.h"
 #include "export/image_resolution.h"
 #include "export/picture_box.h"
 #include "filelist/add_folder.h"
@@ -258,6 +259,15 @@ int RunCommandLineJob(const CommandLineServices& s, const CommandLineJobRequest&
     if (const std::optional<QString> problem = makeFolders(QString(), output, true)) {
         s.writeLine(QStringLiteral("slidevane: the output folder \"%1\" cannot be made: %2.\n")
                         .arg(DisplayPath(request.outputFolder), *problem) +
+                    CommandLineUsage());
+        return kExitUsage;
+    }
+    // Found by making a file there, before any presentation is drawn: a read-only file system
+    // would otherwise fail every image of every file.
+    if (const int error = FolderWriteError(output); error != 0) {
+        s.writeLine(QStringLiteral("slidevane: the output folder \"%1\" cannot be written: %2.\n")
+                        .arg(DisplayPath(request.outputFolder),
+                             QString::fromLocal8Bit(std::strerror(error))) +
                     CommandLineUsage());
         return kExitUsage;
     }

@@ -1,5 +1,7 @@
 #include "common/paths.h"
 
+#include <QStringList>
+
 namespace slidevane {
 
 namespace {
@@ -25,6 +27,17 @@ QString WithoutTrailingSeparators(const QString& folder) {
     qsizetype end = folder.size();
     while (end > 1 && folder.at(end - 1) == kSeparator) --end;
     return folder.left(end);
+}
+
+QString FolderPrefix(const QString& folder) {
+    if (folder.isEmpty()) return folder;
+    QStringList kept;
+    for (const QString& part : folder.split(kSeparator, Qt::SkipEmptyParts))
+        if (part != QLatin1String(".")) kept << part;
+    const bool absolute = folder.startsWith(kSeparator);
+    // "." alone, or "./.", is the working folder, never the root.
+    if (kept.isEmpty()) return absolute ? QString(kSeparator) : QStringLiteral("./");
+    return (absolute ? QString(kSeparator) : QString()) + kept.join(kSeparator) + kSeparator;
 }
 
 namespace {

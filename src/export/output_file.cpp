@@ -42,9 +42,10 @@ QString shownName(const QString& path) {
                                          "the disk for \"%2\")")
                               .arg(kFileWrite)
                               .arg(name));
+        case EROFS:
+            raise(QStringLiteral("\"%1\" is on a read-only file system").arg(name));
         case EACCES:
         case EPERM:
-        case EROFS:
             raise(QStringLiteral("no permission to write \"%1\"").arg(name));
         case ENOENT:
         case ENOTDIR:

@@ -115,6 +115,16 @@ class Powerpoint {
     // The failure being handled, which a presentation that can no longer be used turns into
     // the one report of its deck. Call inside a catch block.
     Failure presentationFailure(Deck& deck, Presentation* presentation);
+    // The same for a slide that could not be drawn: when the temporary folder the drawings go
+    // to is full or cannot be written (`k`'s drawing would need about as much room as the last
+    // one), the job ends with one report naming it.
+    Failure drawingFailure(Deck& deck, Presentation* presentation, qint16 k);
+    // The folder the office's drawings and a joined deck's slide images go to: the program's
+    // private folder, else the temporary folder.
+    QString drawingFolder() const;
+    // When no file of `room` bytes can be made in drawingFolder(), the failure that ends the
+    // job, beginning with `what`; none when one can.
+    std::optional<Failure> temporaryFolderFailure(const QString& what, qint64 room = 0);
     // The same for a failed write of an output image (or, not `output`, of a private one): when
     // the output folder is gone or the disk is full, the job ends.
     Failure writeFailure(bool output = true);
@@ -148,6 +158,10 @@ void CheckPowerPointInstalled(PresentationEngine& engine, Prompts& prompts,
                               const std::function<void()>& quit);
 
 inline constexpr int kClipboardAttempts = 1000;
+// The room a slide's drawing takes in the temporary folder before any was drawn (a slide of
+// 1920 x 1080 pixels at four bytes a pixel), and at least.
+inline constexpr qint64 kDrawingRoom = qint64(1920) * 1080 * 4;
+inline constexpr qint64 kLeastDrawingRoom = qint64(1) << 20;
 inline constexpr quint8 kJpegQuality = 100;
 
 }  // namespace slidevane

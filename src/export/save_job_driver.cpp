@@ -6,6 +6,7 @@
 #include "common/paths.h"
 #include "common/procedure.h"
 #include "common/prompts.h"
+#include "export/folder_probe.h"
 #include "export/image_option_dialog.h"
 #include "export/save_job_window.h"
 #include "export/save_options.h"
@@ -63,7 +64,15 @@ void SaveJobDriver::PushButton2_Click() {
         if (p.test(106, [&] {
                 return FolderExists(services_.fs, window_.outputFolderText()) == true;
             })) {
-            if (p.test(108, [&] { return !powerpoint_.PowerPointOpenWarning(); })) runJob(p);
+            // A folder that takes no file (a read-only file system, say) is said before any
+            // presentation is drawn, not after every slide of every one failed to be written.
+            QString refused;
+            p.run(180, [&] { refused = OutputFolderRefusal(window_.outputFolderText()); });
+            if (!refused.isEmpty()) {
+                p.run(180, [&] { prompts.message(refused); });
+            } else if (p.test(108, [&] { return !powerpoint_.PowerPointOpenWarning(); })) {
+                runJob(p);
+            }
         } else {
             p.run(174, [&] {
                 prompts.message(

@@ -4,6 +4,7 @@
 #include "common/procedure.h"
 #include "common/prompts.h"
 #include "export/export_steps.h"
+#include "export/folder_probe.h"
 #include "export/jpeg_writer.h"
 #include "export/output_file.h"
 #include "export/picture_box.h"
@@ -19,7 +20,9 @@
 #include <QFile>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <future>
 #include <memory>
 
@@ -35,7 +38,9 @@ QString SlideFileName(const QString& folder, const QString& base, int number,
 Powerpoint::Powerpoint(ExportServices services, std::function<QString()> outputFolder,
                        PictureBox& creator, PictureBox& canvas, const qint16& imageLayout)
     : services_(services),
-      outputFolder_(std::move(outputFolder)),
+      // However the folder was written (without its final separator, with "//" or "/."), the
+      // images go inside it, never beside it with its name in front of theirs.
+      outputFolder_([folder = std::move(outputFolder)] { return FolderPrefix(folder()); }),
       creator_(creator),
       canvas_(canvas),
       imageLayout_(imageLayout) {}
@@ -76,6 +81,9 @@ void BeginExport(Procedure& p, PresentationEngine& engine, const QString& path, 
     for (qsizetype i = 0; i + 1 < parts.size(); ++i)
         p.run(110, [&] { s.base += parts.at(i) + QLatin1Char('.'); });
     if (p.test(114, [&] { return !s.base.isEmpty(); })) p.run(116, [&] { s.base.chop(1); });
+    // A name without an extension of its own ("deckA", "-", ".hidden") is its own base: an
+    // empty one would give every such file the same image names.
+    if (p.test(112, [&] { return s.base.isEmpty(); })) p.run(112, [&] { s.base = fileName; });
     p.run(118, [&] { s.app = engine.createInstance(); });
     p.run(120, [&] { Require(s.app).setVisible(true); });
     p.run(122, [&] { s.presentation = Require(s.app).open(path, false, false, true); });
@@ -122,6 +130,46 @@ Failure Powerpoint::presentationFailure(Deck& deck, Presentation* presentation) 
     return Failure(failure.number(), failure.description() + QLatin1Char(' ') + rest);
 }
 
+QString Powerpoint::drawingFolder() const {
+    if (!services_.scratchFolder.isEmpty()) return services_.scratchFolder;
+    if (ownScratch_ && ownScratch_->isValid()) return ownScratch_->path();
+    return PrivateFolder::TemporaryRoot();
+}
+
+std::optional<Failure> Powerpoint::temporaryFolderFailure(const QString& what, qint64 room) {
+    const QString folder = drawingFolder();
+    const int error = FolderWriteError(folder, room);
+    if (error == 0) return std::nullopt;
+    jobEnded_ = true;
+    const QString shown = DisplayPath(folder);
+    if (error == ENOSPC || error == EDQUOT)
+        return Failure(fail::DiskFull,
+                       QStringLiteral("%1: the temporary folder \"%2\" has no space left. "
+                                      "Nothing more is saved.")
+                           .arg(what, shown));
+    const int number = error == ENOENT || error == ENOTDIR ? fail::PathNotFound
+                       : error == EACCES || error == EPERM || error == EROFS
+                           ? fail::PermissionDenied
+                           : fail::PathFileAccessError;
+    return Failure(number, QStringLiteral("%1: the temporary folder \"%2\" cannot be written "
+                                          "(%3). Nothing more is saved.")
+                               .arg(what, shown, QString::fromLocal8Bit(std::strerror(error))));
+}
+
+Failure Powerpoint::drawingFailure(Deck& deck, Presentation* presentation, qint16 k) {
+    const Failure failure = presentationFailure(deck, presentation);
+    if (deck.lost) return failure;
+    // The office draws each slide into a file of the temporary folder: when that folder is
+    // full or cannot be written, every slide after this one fails the same way.
+    const QImage& last = creator_.picture();
+    const qint64 room = std::max<qint64>(
+        last.isNull() ? kDrawingRoom : qint64(last.width()) * last.height() * 4, kLeastDrawingRoom);
+    if (auto folderFailure =
+            temporaryFolderFailure(QStringLiteral("Cannot draw slide %1").arg(k), room))
+        return *folderFailure;
+    return failure;
+}
+
 Failure Powerpoint::writeFailure(bool output) {
     const Failure failure = CurrentFailure();
     // A full disk fails every image after this one the same way.
@@ -133,11 +181,29 @@ Failure Powerpoint::writeFailure(bool output) {
         return Failure(fail::DiskFull,
                        QStringLiteral("The temporary folder \"%1\" has no space left for the "
                                       "slide images of a joined image. Nothing more is saved.")
-                           .arg(DisplayPath(QDir::tempPath())));
+                           .arg(DisplayPath(PrivateFolder::TemporaryRoot())));
     }
-    if (!output) return failure;
+    if (!output) {
+        // Nothing of the user's is in the way of a private file: its folder is at fault.
+        if (auto folderFailure = temporaryFolderFailure(
+                QStringLiteral("Cannot keep the slide images of a joined image")))
+            return *folderFailure;
+        return failure;
+    }
     const QString folder = outputFolder_();
-    if (FolderExists(services_.fs, folder) == true) return failure;
+    if (FolderExists(services_.fs, folder) == true) {
+        // A folder that takes no file any more (its file system went read-only, say) fails
+        // every image after this one the same way; a problem of this one name does not.
+        const int error = FolderWriteError(folder);
+        if (error == 0) return failure;
+        jobEnded_ = true;
+        return Failure(failure.number(),
+                       failure.description() +
+                           QStringLiteral(" No image can be saved in the folder \"%1\" (%2). "
+                                          "Nothing more is saved.")
+                               .arg(DisplayPath(WithoutTrailingSeparators(folder)),
+                                    QString::fromLocal8Bit(std::strerror(error))));
+    }
     jobEnded_ = true;
     return Failure(fail::PathNotFound,
                    QStringLiteral("The output folder \"%1\" is gone; nothing more is saved.")
@@ -167,10 +233,15 @@ QString Powerpoint::waitingSlide(qint16 k) {
         if (!ownScratch_)
             ownScratch_ = std::make_unique<PrivateFolder>(PrivateFolder::TemporaryRoot());
         folder = ownScratch_->path();
-        if (folder.isEmpty())
-            throw Failure(fail::PathNotFound,
-                          QStringLiteral("Cannot make a private folder in \"%1\": %2")
-                              .arg(PrivateFolder::TemporaryRoot(), ownScratch_->errorString()));
+        if (folder.isEmpty()) {
+            // Every slide after this one would fail the same way.
+            jobEnded_ = true;
+            throw Failure(
+                fail::PathNotFound,
+                QStringLiteral("Cannot make a private folder in \"%1\": %2. Nothing "
+                               "more is saved.")
+                    .arg(DisplayPath(PrivateFolder::TemporaryRoot()), ownScratch_->errorString()));
+        }
     }
     return folder + QStringLiteral("/slide-%1.jpg").arg(k);
 }
@@ -235,7 +306,7 @@ void Powerpoint::exportSlide(Procedure& p, Deck& deck, Presentation* presentatio
             try {
                 presentation->copySlide(k);
             } catch (...) {
-                throw presentationFailure(deck, presentation);
+                throw drawingFailure(deck, presentation, k);
             }
         })) {
         std::optional<QImage> picture;

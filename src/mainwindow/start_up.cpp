@@ -86,7 +86,10 @@ void Form1::Form_Load() {
     p.run(144, [&] {
         // The default is worked out first: without a desktop folder the whole step fails.
         const QString desktop = DesktopFolderPath();
-        Text3->setText(services_.settings.ReadSetting(settings_key::kFolder, desktop));
+        // A hand-edited value may lack its final separator, or hold "//" or "/."; the box
+        // shows, and so stores again, the folder in the form that puts images inside it.
+        Text3->setText(
+            FolderPrefix(services_.settings.ReadSetting(settings_key::kFolder, desktop)));
     });
     p.run(146, [&] {
         CheckPowerPointInstalled(services_.engine, services_.prompts, services_.endProgram);

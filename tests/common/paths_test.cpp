@@ -49,6 +49,38 @@ TEST(Paths, WithoutTrailingSeparators) {
             << c.folder;
 }
 
+// The output folder however it was written: images named folder + name land inside it.
+TEST(Paths, FolderPrefixEndsInOneSeparatorWhateverTheFolderTextHolds) {
+    const struct {
+        const char* folder;
+        const char* prefix;
+    } cases[] = {
+        {"/home/me/out", "/home/me/out/"},
+        {"/home/me/out/", "/home/me/out/"},
+        {"/home/me/out///", "/home/me/out/"},
+        {"/home//me/out", "/home/me/out/"},
+        {"//home/me/out", "/home/me/out/"},
+        {"/home/me/out/.", "/home/me/out/"},
+        {"/home/./me/./out/./", "/home/me/out/"},
+        {"/home/me/x/../out", "/home/me/x/../out/"},  // the system resolves "..", links too
+        {"/home/me/out/..", "/home/me/out/../"},
+        {"/", "/"},
+        {"//", "/"},
+        {"/.", "/"},
+        {"out", "out/"},
+        {"./out", "out/"},
+        {".", "./"},  // the working folder, never the root
+        {"", ""},
+        {"/My Slides  2024 /", "/My Slides  2024 /"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FolderPrefix(QString::fromUtf8(c.folder)), QString::fromUtf8(c.prefix))
+            << c.folder;
+    // Bytes that are not text stay the bytes they are.
+    const QString odd = PathFromBytes("/a/\xff\xfe");
+    EXPECT_EQ(PathBytes(FolderPrefix(odd)), QByteArray("/a/\xff\xfe/"));
+}
+
 TEST(Paths, BytesSurviveTheRoundTripThroughText) {
     const QByteArray cases[] = {
         "plain/talk.pptx",

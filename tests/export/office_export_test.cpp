@@ -170,6 +170,64 @@ TEST_F(OfficeExport, UnusualCharactersInTheDeckAndTheFolder) {
     expectSlides(folder, QStringLiteral("Ελληνικά 中文 #1 %20 'q\""), deck4x3(), QSize(960, 720));
 }
 
+// The "Folder" setting as a person writes it by hand: the window's job saves every image inside
+// that one folder, nothing beside it.
+TEST_F(OfficeExport, TheStoredFolderInEveryFormGetsEveryImageInsideIt) {
+    const struct {
+        const char* written;  // below `out`, which holds "images", "images/sub" and "other"
+        const char* shown;
+    } cases[] = {
+        {"/images", "/images/"},
+        {"/images/", "/images/"},
+        {"/other/../images", "/other/../images/"},
+        {"//images", "/images/"},
+        {"/images/.", "/images/"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.written);
+        QTemporaryDir parent;
+        ASSERT_TRUE(QDir(parent.path()).mkpath("images/sub"));
+        ASSERT_TRUE(QDir(parent.path()).mkpath("other"));
+        fakes.settings.values[QStringLiteral("Folder")] =
+            parent.path() + QString::fromUtf8(c.written);
+        form = std::make_unique<Form1>(fakes.servicesOn(engine, clipboard, events), imageLayout);
+        form->Form_Load();
+        EXPECT_EQ(form->Text3->text(), parent.path() + QString::fromUtf8(c.shown));
+        run(option::EachSlide, {oneSlide()});
+        EXPECT_EQ(fakes.prompts.texts(), QStringList{"Done."});
+        run(option::AllSlidesAsOne, {oneSlide()});
+        EXPECT_EQ(fakes.prompts.texts(), QStringList{"Done."});
+        const QString images = parent.filePath("images") + QLatin1Char('/');
+        EXPECT_EQ(written(images), (QStringList{"One.jpg", "One_Slide1.jpg"}));
+        expectSlides(images, QStringLiteral("One"), oneSlideDeck(), QSize(960, 720));
+        EXPECT_EQ(
+            QDir(parent.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+            (QStringList{"images", "other"}));
+        EXPECT_TRUE(QDir(parent.filePath("images/sub")).isEmpty());
+        EXPECT_TRUE(QDir(parent.filePath("other")).isEmpty());
+    }
+}
+
+// Files whose names have no extension of their own are saved under their whole names.
+TEST_F(OfficeExport, ANameWithoutAnExtensionKeepsItsWholeNameInTheImages) {
+    QTemporaryDir named;
+    QStringList files;
+    for (const char* name : {"deckA", "-", ".hidden"}) {
+        files << named.filePath(QString::fromUtf8(name));
+        ASSERT_TRUE(QFile::copy(oneSlide(), files.last()));
+    }
+    run(option::EachSlide, files);
+    EXPECT_EQ(fakes.prompts.texts(), QStringList{"Done."});
+    run(option::AllSlidesAsOne, files);
+    EXPECT_EQ(fakes.prompts.texts(), QStringList{"Done."});
+    const QString folder = out.path() + QLatin1Char('/');
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+              (QStringList{"-.jpg", "-_Slide1.jpg", ".hidden.jpg", ".hidden_Slide1.jpg",
+                           "deckA.jpg", "deckA_Slide1.jpg"}));
+    for (const char* base : {"deckA", "-", ".hidden"})
+        expectSlides(folder, QString::fromUtf8(base), oneSlideDeck(), QSize(960, 720));
+}
+
 TEST_F(OfficeExport, NoOfficeProcessOutlivesTheEngine) {
     // The job yields to the event loop while the office works; the probe sees its process then.
     qint64 pid = 0;

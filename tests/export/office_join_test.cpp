@@ -8,9 +8,12 @@
 #include "platform/office/office_engine.h"
 #include "support/deck_fixtures.h"
 #include "support/fakes.h"
+#include "support/small_disk.h"
 
 #include <QDir>
+#include <QFile>
 #include <QImage>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -134,3 +137,62 @@ TEST_F(OfficeJoin, JoinedRegionsEqualThePerSlideImagesBothWays) {
 }
 
 }  // namespace
+
+// The office draws each slide into a file of the temporary folder, where a joined deck's slide
+// images wait too: when that folder fills up, the joined job ends with one report naming it,
+// as on a full output disk, instead of a failed drawing for every remaining slide.
+TEST(OfficeTemporaryFolder, AFullOneEndsAJoinedJobWithOneReportNamingIt) {
+    SmallDisk disk(QStringLiteral("64m"));
+    if (!disk.mounted()) GTEST_SKIP() << "a small file system needs root and mount";
+    QTemporaryDir decks;
+    const QString deck =
+        buildDeck(decks.path(), QStringLiteral("Quarterly.report"), deck4x3(), DeckFormat::Pptx);
+    const QByteArray before = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(disk.path()));
+    {
+        const QString scratch = disk.path() + QStringLiteral("/private");
+        ASSERT_TRUE(QDir().mkpath(scratch));
+        QTemporaryDir out;
+        const QString folder = out.path() + QLatin1Char('/');
+        PrivateClipboard clipboard;
+        QtEventLoop events;
+        FakePrompts prompts;
+        LocalFileSystem fs;
+        OfficeEngine engine(clipboard);
+        PictureBox creator;
+        creator.setAutoSize(true);
+        PictureBox canvas;
+        const qint16 layout = 1;
+        Powerpoint exports(
+            {engine, clipboard, prompts, fs, events, scratch}, [&] { return folder; }, creator,
+            canvas, layout);
+        // The office is started and has drawn once before the folder fills up.
+        exports.beginJob();
+        exports.SaveXSlideAsImage(deck, 1);
+        ASSERT_TRUE(prompts.messages.empty()) << prompts.texts().join('\n').toStdString();
+        disk.fill();
+
+        exports.beginJob();
+        exports.SaveAllSlidesAsOneImage(deck);
+        EXPECT_TRUE(exports.jobEnded());
+        ASSERT_EQ(prompts.failureTexts().size(), 1) << prompts.texts().join('\n').toStdString();
+        // Which slide meets the full folder first depends on what was drawn ahead; none after
+        // it is tried, and those before it are kept as slide images.
+        const QRegularExpression said(QStringLiteral(
+            "^Cannot draw slide (\\d+): the temporary folder \"(.*)\" has no space left\\. "
+            "Nothing more is saved\\.\r\n"));
+        const QRegularExpressionMatch match = said.match(prompts.failureTexts()[0]);
+        ASSERT_TRUE(match.hasMatch()) << prompts.failureTexts()[0].toStdString();
+        EXPECT_EQ(match.captured(2), scratch);
+        const int failed = match.captured(1).toInt();
+        QStringList kept{QStringLiteral("Quarterly.report_Slide1.jpg")};
+        for (int k = 2; k < failed; ++k)
+            kept << QStringLiteral("Quarterly.report_Slide%1.jpg").arg(k);
+        kept.sort();
+        EXPECT_EQ(QDir(out.path()).entryList(QDir::Files, QDir::Name), kept);
+    }
+    if (before.isNull())
+        qunsetenv("TMPDIR");
+    else
+        qputenv("TMPDIR", before);
+}

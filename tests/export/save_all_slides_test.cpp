@@ -4,12 +4,15 @@
 #include "export/powerpoint.h"
 #include "platform/file_system.h"
 #include "support/export_fixture.h"
+#include "support/small_disk.h"
 
 #include <QDir>
 #include <QImage>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <iostream>
 
 using namespace slidevane;
 using namespace slidevane::testing;
@@ -154,3 +157,70 @@ TEST_F(SaveAllSlides, PresentationThatCannotBeOpenedIsReportedStepByStepAndWrite
 }
 
 }  // namespace
+
+namespace {
+
+enum class TemporaryFault { Full, ReadOnly, Gone };
+
+}  // namespace
+
+// The office draws every slide into a file of the temporary folder, where a joined deck's slide
+// images also wait: when that folder is full or cannot be written, the drawing fails for every
+// slide after. That is one report naming the folder, and the job ends, as with a full output
+// disk, instead of one report per slide and gapped slide sets.
+TEST_F(SaveAllSlides, AFullOrUnusableTemporaryFolderEndsTheJobWithOneReportNamingIt) {
+    const struct {
+        TemporaryFault fault;
+        const char* cause;
+    } cases[] = {
+        {TemporaryFault::Full, "has no space left"},
+        {TemporaryFault::ReadOnly, "cannot be written (Read-only file system)"},
+        {TemporaryFault::Gone, "cannot be written (No such file or directory)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.cause);
+        SmallDisk disk(QStringLiteral("256k"));
+        QTemporaryDir plain;
+        const bool needsDisk = c.fault != TemporaryFault::Gone;
+        if (needsDisk && !disk.mounted()) {
+            std::cout << "skipped (a small file system needs root and mount): " << c.cause << '\n';
+            continue;
+        }
+        const QString temporary = (needsDisk ? disk.path() : plain.path()) + "/private";
+        ASSERT_TRUE(QDir().mkpath(temporary));
+        switch (c.fault) {
+            case TemporaryFault::Full:
+                disk.fill();
+                break;
+            case TemporaryFault::ReadOnly:
+                ASSERT_TRUE(disk.makeReadOnly());
+                break;
+            case TemporaryFault::Gone:
+                ASSERT_TRUE(QDir(temporary).removeRecursively());
+                break;
+        }
+        prompts.messages.clear();
+        Powerpoint exports(
+            {engine, clipboard, prompts, fs, events, temporary}, [this] { return folder; }, creator,
+            canvas, layout);
+        // What the office answers for a drawing it could not write.
+        const QString big = deck(QStringLiteral("Big.pptx"), 6);
+        engine.decks[big].failingSlides = {1, 2, 3, 4, 5, 6};
+        const QString next = deck(QStringLiteral("Next.pptx"), 2);
+        exports.beginJob();
+        exports.SaveAllSlidesAsOneImage(big);
+        EXPECT_TRUE(exports.jobEnded());
+        ASSERT_EQ(prompts.failureTexts().size(), 1) << prompts.texts().join('\n').toStdString();
+        EXPECT_EQ(prompts.reportedLines(), QStringList{"128"});
+        EXPECT_TRUE(prompts.failureTexts()[0].startsWith(
+            QStringLiteral("Cannot draw slide 1: the temporary folder \"%1\" %2. Nothing more is "
+                           "saved.\r\n")
+                .arg(temporary, QString::fromUtf8(c.cause))))
+            << prompts.failureTexts()[0].toStdString();
+        EXPECT_EQ(engine.log.count("copy 1"), 1);
+        EXPECT_EQ(engine.log.count("copy 2"), 0);  // nothing more is tried
+        EXPECT_TRUE(written().isEmpty());
+        EXPECT_EQ(engine.liveApplications, 0);
+        engine.log.clear();
+    }
+}

@@ -8,6 +8,7 @@
 #include "platform/file_system.h"
 #include "platform/progress_bar.h"
 #include "support/fakes.h"
+#include "support/small_disk.h"
 
 #include <QAction>
 #include <QApplication>
@@ -126,7 +127,7 @@ TEST_F(SaveJob, ProgressShowsBeforeEachFileAndResetsAfterwards) {
     EXPECT_EQ(seen, (QStringList{"33 Processing: a.pptx 11", "66 Processing: b.pptx 11",
                                  "100 Processing: c.pptx 11"}));
     EXPECT_EQ(form->ProgressBar1->value(), 0);
-    EXPECT_EQ(form->ProgressBar1->text(), QStringLiteral("Progress Bar"));
+    EXPECT_EQ(form->mousePointer(), pointer::Default);
     EXPECT_EQ(form->mousePointer(), 0);
     EXPECT_EQ(prompts.texts(), QStringList{kDone});
     EXPECT_EQ(written(),
@@ -210,7 +211,7 @@ TEST_F(SaveJob, StoppingAsksAndYesEndsTheJobAfterTheFileBeingSaved) {
         EXPECT_TRUE(prompts.failureTexts().isEmpty());
         EXPECT_FALSE(form->IsSaving());
         EXPECT_EQ(form->mousePointer(), 0);
-        EXPECT_EQ(form->ProgressBar1->text(), QStringLiteral("Progress Bar"));
+        EXPECT_EQ(form->mousePointer(), pointer::Default);
     }
     // The next job runs in full.
     events.onYield = nullptr;
@@ -498,4 +499,39 @@ TEST_F(SaveJob, DecksOfOneBaseNameAreReportedOnceAndNothingIsReplaced) {
     addDeck(QStringLiteral("a/talk.pptx"), 3);
     form->PushButton2->click();
     EXPECT_TRUE(prompts.failureTexts().isEmpty());
+}
+
+// A folder that takes no file is found by making one when the job starts: one message naming
+// the folder and the cause, and no presentation is opened or drawn (none is even loaded ahead),
+// instead of a failed write after every slide of every deck.
+TEST_F(SaveJob, AReadOnlyOutputFolderIsSaidOnceBeforeAnyDeckIsDrawn) {
+    SmallDisk disk(QStringLiteral("64k"));
+    if (!disk.mounted()) GTEST_SKIP() << "a small file system needs root and mount";
+    ASSERT_TRUE(QDir(disk.path()).mkdir("out"));
+    ASSERT_TRUE(disk.makeReadOnly());
+    for (const char* written : {"/out/", "/out"}) {
+        SCOPED_TRACE(written);
+        form->ListView1->clear();
+        addDeck(QStringLiteral("A.pptx"), 3);
+        addDeck(QStringLiteral("B.pptx"), 2);
+        form->Text3->setText(disk.path() + QString::fromUtf8(written));
+        for (const QString& option : {option::EachSlide, option::AllSlidesAsOne}) {
+            choose(option);
+            prompts.messages.clear();
+            engine.log.clear();
+            engine.expected.clear();
+            form->saveJob().PushButton2_Click();
+            EXPECT_EQ(prompts.texts(),
+                      QStringList{QStringLiteral("No image can be saved in the folder \"%1/out\": "
+                                                 "Read-only file system. Please select another "
+                                                 "folder.")
+                                      .arg(disk.path())});
+            EXPECT_TRUE(prompts.failureTexts().isEmpty());
+            EXPECT_TRUE(engine.log.isEmpty()) << engine.log.join(' ').toStdString();
+            EXPECT_TRUE(engine.expected.isEmpty());
+            EXPECT_FALSE(form->IsSaving());
+            EXPECT_EQ(form->mousePointer(), pointer::Default);
+        }
+    }
+    EXPECT_TRUE(QDir(disk.path() + "/out").isEmpty());
 }

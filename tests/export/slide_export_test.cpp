@@ -43,7 +43,7 @@ TEST_F(SlideExport, EachSlideGetsItsOwnJpegAndTheBitmapsAreGone) {
     EXPECT_EQ(events.yields, 3);  // one per deleted bitmap
 }
 
-TEST_F(SlideExport, NamesFollowTheBaseNameAndTheFolderText) {
+TEST_F(SlideExport, NamesFollowTheBaseNameAndLandInsideTheFolderHoweverItIsWritten) {
     const struct {
         const char* file;
         const char* folderSuffix;  // appended to the output folder without its separator
@@ -51,22 +51,85 @@ TEST_F(SlideExport, NamesFollowTheBaseNameAndTheFolderText) {
     } cases[] = {
         {"Q3.report.pptx", "/", "Q3.report_Slide1.jpg"},
         {"b.c.pptx", "/", "b.c_Slide1.jpg"},
-        {".pptx", "/", "_Slide1.jpg"},
-        {"noextension", "/", "_Slide1.jpg"},
-        {"Intro.pptx", "", "OUTIntro_Slide1.jpg"},  // no separator: beside the folder
+        {"Intro.pptx", "", "Intro_Slide1.jpg"},  // no final separator: still inside
+        {"Intro.pptx", "/.", "Intro_Slide1.jpg"},
+        {"Intro.pptx", "/sub/..", "Intro_Slide1.jpg"},
         {"Ελληνικά #1 %20 \"q\".pptx", "/", "Ελληνικά #1 %20 \"q\"_Slide1.jpg"},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + " in OUT" + c.folderSuffix);
         QTemporaryDir parent;
-        QDir(parent.path()).mkdir("OUT");
+        QDir(parent.path()).mkpath("OUT/sub");
         folder = parent.filePath("OUT") + QString::fromUtf8(c.folderSuffix);
+        powerpoint.beginJob();
         powerpoint.SaveEachSlideAsImage(deck(QString::fromUtf8(c.file), 1));
-        const QString expected = std::string_view(c.folderSuffix).empty()
-                                     ? parent.filePath(QString::fromUtf8(c.expected))
-                                     : folder + QString::fromUtf8(c.expected);
-        EXPECT_TRUE(QFile::exists(expected)) << c.file;
+        EXPECT_EQ(QDir(parent.filePath("OUT")).entryList(QDir::Files | QDir::Hidden),
+                  QStringList{QString::fromUtf8(c.expected)});
+        // Nothing beside the folder, nor in its sub-folder.
+        EXPECT_EQ(
+            QDir(parent.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+            QStringList{"OUT"});
+        EXPECT_TRUE(QDir(parent.filePath("OUT/sub")).isEmpty());
     }
     EXPECT_TRUE(prompts.messages.empty());
+}
+
+// A name without an extension of its own keeps the whole name as its base, for every option;
+// such files do not take each other's names, and the name checks see the real names.
+TEST_F(SlideExport, ANameWithoutAnExtensionIsItsOwnBase) {
+    const struct {
+        const char* file;
+        const char* slideImage;   // of the first slide, every option but the joined one
+        const char* joinedImage;  // the joined option's
+    } cases[] = {
+        {"deckA", "deckA_Slide1.jpg", "deckA.jpg"},
+        {"-", "-_Slide1.jpg", "-.jpg"},
+        {".hidden", ".hidden_Slide1.jpg", ".hidden.jpg"},
+        {".pptx", ".pptx_Slide1.jpg", ".pptx.jpg"},
+        {".hidden.pptx", ".hidden_Slide1.jpg", ".hidden.jpg"},
+        {"deck.", "deck_Slide1.jpg", "deck.jpg"},
+        {"Q3.report.pptx", "Q3.report_Slide1.jpg", "Q3.report.jpg"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const QString path = deck(QString::fromUtf8(c.file), 2);
+        for (const QString& file : written()) QFile::remove(out.filePath(file));
+        powerpoint.beginJob();
+        powerpoint.SaveXSlideAsImage(path, 1);
+        EXPECT_EQ(written(), QStringList{QString::fromUtf8(c.slideImage)});
+        QFile::remove(out.filePath(QString::fromUtf8(c.slideImage)));
+        powerpoint.beginJob();
+        powerpoint.SaveAllSlidesAsOneImage(path);
+        EXPECT_EQ(written(), QStringList{QString::fromUtf8(c.joinedImage)});
+        EXPECT_TRUE(prompts.messages.empty()) << prompts.texts().join('\n').toStdString();
+    }
+
+    // Two such files in one job: each is saved under its own name.
+    for (const QString& file : written()) QFile::remove(out.filePath(file));
+    powerpoint.beginJob();
+    powerpoint.SaveEachSlideAsImage(deck(QStringLiteral("deckA"), 2));
+    powerpoint.SaveEachSlideAsImage(deck(QStringLiteral("deckB"), 1));
+    EXPECT_TRUE(prompts.messages.empty()) << prompts.texts().join('\n').toStdString();
+    EXPECT_EQ(written(), (QStringList{"deckA_Slide1.jpg", "deckA_Slide2.jpg", "deckB_Slide1.jpg"}));
+
+    // The same whole name from two folders still collides, said with the whole names.
+    const QString other = QStringLiteral("/decks/other/deckA");
+    engine.decks[other] = FakeDeck{1, QSize(96, 54), std::nullopt};
+    powerpoint.SaveEachSlideAsImage(other);
+    ASSERT_EQ(prompts.failureTexts().size(), 1);
+    EXPECT_TRUE(prompts.failureTexts()[0].startsWith(
+        "Nothing was saved for \"/decks/other/deckA\": its images would replace those of "
+        "\"/decks/deckA\", saved earlier in this job.\r\n"))
+        << prompts.failureTexts()[0].toStdString();
+
+    // The length check counts the whole name: 246 bytes and "_Slide1.jpg" make 257.
+    prompts.messages.clear();
+    const QString longName(246, QLatin1Char('n'));
+    powerpoint.SaveEachSlideAsImage(deck(longName, 1));
+    ASSERT_EQ(prompts.failureTexts().size(), 1);
+    EXPECT_TRUE(prompts.failureTexts()[0].startsWith(
+        QStringLiteral("The image names for \"%1\" would be 257 bytes long").arg(longName)))
+        << prompts.failureTexts()[0].toStdString();
 }
 
 TEST_F(SlideExport, XSlideWritesOnlyThatSlideAndNothingBeyondTheCount) {

@@ -6,6 +6,7 @@
 #include "export/output_file.h"
 #include "export/powerpoint.h"
 #include "support/export_fixture.h"
+#include "support/small_disk.h"
 
 #include <QDir>
 #include <QFile>
@@ -194,31 +195,6 @@ TEST_F(UserFiles, OnlyTheImagesAnOptionWritesReplaceWhatStandsAtTheirNames) {
 
 }  // namespace
 
-namespace {
-
-// A small file system of its own, mounted over a temporary folder while it lives (root only).
-class SmallDisk {
-  public:
-    explicit SmallDisk(const QString& size) {
-        mounted_ = ::getuid() == 0 &&
-                   QProcess::execute(
-                       QStringLiteral("mount"),
-                       {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
-                        QStringLiteral("size=") + size, QStringLiteral("tmpfs"), dir_.path()}) == 0;
-    }
-    ~SmallDisk() {
-        if (mounted_) QProcess::execute(QStringLiteral("umount"), {dir_.path()});
-    }
-    bool mounted() const { return mounted_; }
-    QString path() const { return dir_.path(); }
-
-  private:
-    QTemporaryDir dir_;
-    bool mounted_ = false;
-};
-
-}  // namespace
-
 TEST_F(UserFiles, AFullDiskIsOneReportAndLeavesNothingHalfWritten) {
     SmallDisk disk(QStringLiteral("64k"));
     if (!disk.mounted()) GTEST_SKIP() << "a small file system needs root and mount";
@@ -309,4 +285,31 @@ TEST(OutputFileTest, AnImageBeingWrittenHasNoNameInTheFolder) {
                   .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
               QStringList{QStringLiteral("talk_Slide1.jpg")});
     EXPECT_EQ(QFileInfo(target).size(), 4096);
+}
+
+// An output folder that stops taking files in the middle of a job (its file system remounted
+// read-only, as one with errors is): one report naming the folder and the cause, and nothing
+// more is tried, rather than one failed write per image of every deck.
+TEST_F(UserFiles, AFolderThatTurnsReadOnlyMidJobIsOneReport) {
+    SmallDisk disk(QStringLiteral("1m"));
+    if (!disk.mounted()) GTEST_SKIP() << "a small file system needs root and mount";
+    ASSERT_TRUE(QDir(disk.path()).mkdir("out"));
+    folder = disk.path() + QStringLiteral("/out/");
+    powerpoint.beginJob();
+    powerpoint.SaveEachSlideAsImage(deck("W.pptx", 1));
+    ASSERT_TRUE(prompts.messages.empty()) << prompts.texts().join('\n').toStdString();
+    ASSERT_TRUE(disk.makeReadOnly());
+    powerpoint.SaveEachSlideAsImage(deck("X.pptx", 3));
+    powerpoint.SaveEachSlideAsImage(deck("Y.pptx", 2));
+    ASSERT_EQ(prompts.failureTexts().size(), 1) << prompts.texts().join('\n').toStdString();
+    EXPECT_TRUE(prompts.failureTexts()[0].startsWith(
+        QStringLiteral("Cannot save the image. GDI+ Error:37 (\"X_Slide1.jpg\" is on a read-only "
+                       "file system) No image can be saved in the folder \"%1/out\" (Read-only "
+                       "file system). Nothing more is saved.\r\n")
+            .arg(disk.path())))
+        << prompts.failureTexts()[0].toStdString();
+    EXPECT_TRUE(powerpoint.jobEnded());
+    EXPECT_EQ(engine.log.count("copy 2"), 0);
+    EXPECT_EQ(QDir(disk.path() + "/out").entryList(QDir::Files | QDir::Hidden),
+              QStringList{"W_Slide1.jpg"});
 }

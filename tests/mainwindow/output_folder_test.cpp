@@ -1,8 +1,12 @@
-// The output folder box and its "..." button.
+// The output folder box, its "..." button, and the stored folder a job saves into.
+#include "export/save_job_driver.h"
+#include "export/save_options.h"
 #include "mainwindow/form1.h"
 #include "support/fakes.h"
 
+#include <QComboBox>
 #include <QDir>
+#include <QDirIterator>
 #include <QLineEdit>
 #include <QTemporaryDir>
 
@@ -88,4 +92,69 @@ TEST_F(OutputFolder, AFailingStoreIsReportedAtLine106AndTheBoxStillShowsThePick)
     ASSERT_EQ(fakes.prompts.failureTexts().size(), 1);
     EXPECT_TRUE(fakes.prompts.failureTexts().first().contains(
         QStringLiteral("in Pelmora2021/08/31.Form1.PushButton4_Click at line 106")));
+}
+
+namespace {
+
+// The "Folder" setting as a person editing the settings file may write it, relative to a
+// parent folder that holds the output folder "out" (and "out/sub", "other").
+struct StoredForm {
+    const char* written;
+    const char* shown;  // the box after start-up, relative to the parent
+};
+constexpr StoredForm kStoredForms[] = {
+    {"/out", "/out/"},
+    {"/out/", "/out/"},
+    {"/other/../out", "/other/../out/"},
+    {"/out/sub/..", "/out/sub/../"},
+    {"//out", "/out/"},
+    {"/./out//", "/out/"},
+    {"/out/.", "/out/"},
+};
+
+// Every file and folder below `folder`, as paths relative to it.
+QStringList everythingBelow(const QString& folder) {
+    QStringList found;
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) found << QDir(folder).relativeFilePath(it.next());
+    found.sort();
+    return found;
+}
+
+}  // namespace
+
+TEST(StoredOutputFolder, EveryFormPutsEveryImageOfTheJobInsideTheFolder) {
+    for (const StoredForm& form : kStoredForms) {
+        SCOPED_TRACE(form.written);
+        QTemporaryDir parent;
+        ASSERT_TRUE(QDir(parent.path()).mkpath("out/sub"));
+        ASSERT_TRUE(QDir(parent.path()).mkpath("other"));
+        FakeServices fakes;
+        fakes.settings.values[QStringLiteral("Folder")] =
+            parent.path() + QString::fromUtf8(form.written);
+        qint16 imageLayout = 1;
+        Form1 window(fakes.services(), imageLayout);
+        window.Form_Load();
+        const QString shown = parent.path() + QString::fromUtf8(form.shown);
+        // The box shows, and the setting keeps, a folder ending in its separator.
+        EXPECT_EQ(window.Text3->text(), shown);
+        EXPECT_EQ(fakes.settings.values.value(QStringLiteral("Folder")), shown);
+
+        for (const char* name : {"Intro.pptx", "deckA"}) {
+            const QString path = QStringLiteral("/decks/") + QLatin1String(name);
+            fakes.engine.decks[path] = FakeDeck{2, QSize(64, 48), std::nullopt};
+            window.addFile(path);
+        }
+        for (const QString& option : {option::EachSlide, option::AllSlidesAsOne}) {
+            window.Combo1->setCurrentText(option);
+            fakes.prompts.messages.clear();
+            window.saveJob().PushButton2_Click();
+            EXPECT_EQ(fakes.prompts.texts(), QStringList{"Done."});
+        }
+        EXPECT_EQ(everythingBelow(parent.path()),
+                  (QStringList{"other", "out", "out/Intro.jpg", "out/Intro_Slide1.jpg",
+                               "out/Intro_Slide2.jpg", "out/deckA.jpg", "out/deckA_Slide1.jpg",
+                               "out/deckA_Slide2.jpg", "out/sub"}));
+    }
 }
