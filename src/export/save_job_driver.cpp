@@ -13,6 +13,7 @@
 #include "platform/event_loop.h"
 #include "platform/file_helpers.h"
 #include "platform/presentation_application.h"
+#include "platform/private_folder.h"
 #include "platform/progress_bar.h"
 
 #include <optional>
@@ -68,8 +69,17 @@ void SaveJobDriver::PushButton2_Click() {
             // presentation is drawn, not after every slide of every one failed to be written.
             QString refused;
             p.run(180, [&] { refused = OutputFolderRefusal(window_.outputFolderText()); });
+            // So is a temporary folder the office cannot work in: every deck would fail alike.
+            QString noTemporaryFolder;
+            if (refused.isEmpty())
+                p.run(182, [&] { noTemporaryFolder = PrivateFolder::TemporaryRootProblem(); });
             if (!refused.isEmpty()) {
                 p.run(180, [&] { prompts.message(refused); });
+            } else if (!noTemporaryFolder.isEmpty()) {
+                p.run(182, [&] {
+                    prompts.message(
+                        QStringLiteral("Cannot start the office: %1.").arg(noTemporaryFolder));
+                });
             } else if (p.test(108, [&] { return !powerpoint_.PowerPointOpenWarning(); })) {
                 runJob(p);
             }

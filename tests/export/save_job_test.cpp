@@ -1,4 +1,5 @@
 // The "Start Saving" job on the real main window, with the scriptable application.
+#include "common/paths.h"
 #include "export/image_option_dialog.h"
 #include "export/image_resolution.h"
 #include "export/save_job_driver.h"
@@ -504,6 +505,28 @@ TEST_F(SaveJob, DecksOfOneBaseNameAreReportedOnceAndNothingIsReplaced) {
 // A folder that takes no file is found by making one when the job starts: one message naming
 // the folder and the cause, and no presentation is opened or drawn (none is even loaded ahead),
 // instead of a failed write after every slide of every deck.
+TEST_F(SaveJob, ATemporaryFolderThatCannotBeUsedIsSaidOnceBeforeAnyDeckIsDrawn) {
+    QTemporaryDir scratch;
+    const QByteArray before = qgetenv("TMPDIR");
+    const QString missing = scratch.path() + QStringLiteral("/gone");
+    qputenv("TMPDIR", PathBytes(missing));
+    addDeck(QStringLiteral("A.pptx"), 3);
+    addDeck(QStringLiteral("B.pptx"), 2);
+    form->saveJob().PushButton2_Click();
+    if (before.isNull())
+        qunsetenv("TMPDIR");
+    else
+        qputenv("TMPDIR", before);
+    EXPECT_EQ(prompts.texts(),
+              QStringList{QStringLiteral("Cannot start the office: the temporary folder \"%1\" "
+                                         "(TMPDIR) cannot be used: No such file or directory.")
+                              .arg(missing)});
+    EXPECT_TRUE(engine.log.isEmpty()) << engine.log.join(' ').toStdString();
+    EXPECT_TRUE(engine.expected.isEmpty());
+    EXPECT_FALSE(form->IsSaving());
+    EXPECT_EQ(form->mousePointer(), pointer::Default);
+}
+
 TEST_F(SaveJob, AReadOnlyOutputFolderIsSaidOnceBeforeAnyDeckIsDrawn) {
     SmallDisk disk(QStringLiteral("64k"));
     if (!disk.mounted()) GTEST_SKIP() << "a small file system needs root and mount";
