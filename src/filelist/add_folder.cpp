@@ -258,8 +258,8 @@ void getSubDirectories(const FolderServices& services, QStringList& folderList, 
 
 QString HiddenLeftOutNotice(int count) {
     return QStringLiteral(
-               "Left out %1 hidden %2 (names beginning with \".\"): hidden folders are not "
-               "searched, and hidden files are taken only when read-only.")
+               "Left out %1 hidden %2 (names beginning with \".\"): hidden files and folders "
+               "are taken only when read-only.")
         .arg(count)
         .arg(count == 1 ? QStringLiteral("entry") : QStringLiteral("entries"));
 }

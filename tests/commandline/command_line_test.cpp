@@ -758,8 +758,8 @@ TEST_F(CommandLineJobTest, ListsThatNameNoFileAddNone) {
 namespace {
 
 const QString kHiddenLine = QStringLiteral(
-    "slidevane: Left out %1 (names beginning with \".\"): hidden folders are not searched, and "
-    "hidden files are taken only when read-only.");
+    "slidevane: Left out %1 (names beginning with \".\"): hidden files and folders are taken "
+    "only when read-only.");
 
 QString refusedLine(const QString& folder) {
     return QStringLiteral(

@@ -22,8 +22,8 @@ using namespace slidevane::testing;
 namespace {
 
 const QString kHiddenNotice = QStringLiteral(
-    "Left out %1 hidden entries (names beginning with \".\"): hidden folders are not searched, "
-    "and hidden files are taken only when read-only.");
+    "Left out %1 hidden entries (names beginning with \".\"): hidden files and folders are "
+    "taken only when read-only.");
 
 class FileDrop : public FileListWindow {
   protected:

@@ -20,8 +20,8 @@ const QString kExtensionPrompt = QStringLiteral(
     "Enter file extension to load:\r\r(* for all files, txt for all txt files, doc for all doc "
     "files, etc.)");
 const QString kHiddenNotice = QStringLiteral(
-    "Left out %1 (names beginning with \".\"): hidden folders are not searched, and hidden "
-    "files are taken only when read-only.");
+    "Left out %1 (names beginning with \".\"): hidden files and folders are taken only when "
+    "read-only.");
 
 class FolderImport : public FileListWindow {
   protected:
