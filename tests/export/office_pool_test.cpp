@@ -2,7 +2,8 @@
 // job with one office writes: the same images byte for byte, the same reports in the same order,
 // for every save option, also around a damaged deck and offices killed in the middle of the job.
 // Under a memory limit for all offices together, offices that load ahead give way and the job
-// still writes what one office writes.
+// still writes what one office writes; an office stopped while it holds decks loaded ahead costs
+// the job seconds, not the call timeout.
 #include "export/save_options.h"
 #include "platform/office/office_memory.h"
 #include "platform/office/office_settings.h"
@@ -11,6 +12,7 @@
 #include "support/killed_office_job.h"
 #include "support/suite_decks.h"
 
+#include <QElapsedTimer>
 #include <QStringList>
 
 #include <gtest/gtest.h>
@@ -24,6 +26,7 @@
 #include <thread>
 
 #include <unistd.h>
+#include <csignal>
 
 using namespace slidevane;
 using namespace slidevane::fixtures;
@@ -192,6 +195,40 @@ TEST_F(OfficePoolJob, OfficesTogetherStayUnderOneMemoryBudgetAndWriteWhatOneOffi
     for (const auto& [name, bytes] : one.written) {
         const auto other = three.written.find(name);
         if (other == three.written.end()) continue;
+        EXPECT_TRUE(other->second == bytes) << name.toStdString() << " differs";
+    }
+}
+
+// The offices that load ahead are stopped (SIGSTOP, as a debugger does) once the job has opened
+// its first deck: the job moves their decks within seconds, not after the call timeout, and
+// writes and reports what it writes without the stop.
+TEST_F(OfficePoolJob, AStoppedOfficeHoldingDecksLoadedAheadCostsTheJobSecondsOnly) {
+    OfficeSettings settings;
+    settings.offices = 2;
+    settings.callTimeout = std::chrono::seconds(60);
+    const QString first = paths.at(0);
+    const auto run = [&](int signal, double& seconds) {
+        QElapsedTimer timer;
+        timer.start();
+        KilledOfficeJob job =
+            RunKilledOfficeJob(settings, option::EachSlide, paths, first, 0, {}, signal);
+        seconds = timer.elapsed() / 1000.0;
+        return job;
+    };
+    double plain = 0, stopped = 0;
+    const KilledOfficeJob without = run(0, plain);
+    const KilledOfficeJob with = run(SIGSTOP, stopped);
+    std::cout << "[ STALL   ] job " << plain << " s as it is, " << stopped
+              << " s with the offices loading ahead stopped (call timeout 60 s)\n";
+    // Only a bound that tells the stall bound from the call timeout.
+    EXPECT_LT(stopped, 45.0);
+    EXPECT_EQ(with.kills, 1);
+    EXPECT_EQ(brief(with.boxes), brief(without.boxes));
+    EXPECT_EQ(with.boxes, without.boxes);
+    EXPECT_EQ(with.writtenNames(), without.writtenNames());
+    for (const auto& [name, bytes] : without.written) {
+        const auto other = with.written.find(name);
+        if (other == with.written.end()) continue;
         EXPECT_TRUE(other->second == bytes) << name.toStdString() << " differs";
     }
 }

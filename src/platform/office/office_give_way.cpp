@@ -26,4 +26,9 @@ std::vector<std::size_t> OfficeGiveWay::forMemory(std::vector<Office> offices,
     return ended;
 }
 
+OfficeGiveWay::Stall OfficeGiveWay::forStall(std::optional<std::chrono::milliseconds> stoppedFor,
+                                             std::chrono::milliseconds bound, bool anotherFree) {
+    return stoppedFor && *stoppedFor >= bound && anotherFree ? Stall::Move : Stall::Wait;
+}
+
 }  // namespace slidevane

@@ -309,8 +309,7 @@ std::shared_ptr<OfficeDocument> OfficePool::openPresentation(
         // The deck the job is at: its office no longer gives way for memory.
         jobOffice_ = loading->office().get();
         memory_.claim(jobOffice_);
-        // Another office may get free for the next file while this one is still being loaded.
-        while (!loading->ready(kWaitSlice)) loadAhead();
+        awaitLoad(*loading, holdsNothing || loading->office() != office);
     }
     if (const std::unique_ptr<OfficePrefetch> loaded = queue_.reach(path)) {
         settleCloses(loaded->office().get());
@@ -335,6 +334,37 @@ std::shared_ptr<OfficeDocument> OfficePool::openPresentation(
     open_.push_back(document);
     loadAhead();
     return document;
+}
+
+void OfficePool::awaitLoad(const OfficePrefetch& load, bool anotherFree) {
+    const std::shared_ptr<OfficeConnection>& holder = load.office();
+    std::optional<std::chrono::steady_clock::time_point> stoppedSince;
+    while (true) {
+        // Another office may get free for the next file while this one is still being loaded.
+        const bool ready = load.ready(kWaitSlice);
+        const qint64 pid = holder ? holder->processId() : 0;
+        const auto now = std::chrono::steady_clock::now();
+        if (pid == 0 || !ProcessStopped(QStringLiteral("/proc"), pid)) {
+            stoppedSince.reset();
+        } else if (!stoppedSince) {
+            stoppedSince = now;
+        }
+        const std::optional<std::chrono::milliseconds> stoppedFor =
+            stoppedSince ? std::optional(std::chrono::duration_cast<std::chrono::milliseconds>(
+                               now - *stoppedSince))
+                         : std::nullopt;
+        if (OfficeGiveWay::forStall(stoppedFor, kStallBound, anotherFree) ==
+            OfficeGiveWay::Stall::Move) {
+            // Its calls fail now, laid at no deck; the deck is then loaded where the job is.
+            holder->giveWay();
+            load.ready(settings_.callTimeout);
+            return;
+        }
+        if (ready && !stoppedSince) return;
+        loadAhead();
+        // Loaded, but its office stopped: it is looked at again in a moment.
+        if (ready) std::this_thread::sleep_for(kWaitSlice);
+    }
 }
 
 void OfficePool::handOutWork() {
