@@ -266,14 +266,6 @@ std::uint64_t OfficePool::officeMemoryLimit() const {
     return std::min(settings_.memoryLimit, settings_.poolMemoryLimit);
 }
 
-bool OfficePool::roomFor(const OfficeSlot& slot) {
-    // Decks an office loads ahead add to what the deck the job has open there is judged by.
-    const std::uint64_t limit = officeMemoryLimit();
-    if (memory_.limit() == 0 || limit == 0 || !slot.office()) return true;
-    const auto share = std::uint64_t(std::max<qint64>(0, settings_.memoryPerOffice));
-    return memory_.resident(slot.office().get()) + share <= limit;
-}
-
 void OfficePool::shutdownOffice() {
     if (idleTimer_) idleTimer_->stop();
     memory_.update({});
@@ -431,7 +423,7 @@ void OfficePool::loadAhead() {
         for (const int pass : {0, 1, 2, 3}) {
             for (const std::unique_ptr<OfficeSlot>& slot : slots_) {
                 if (slot->starting() && !slot->startPending()) settle(*slot);
-                if (busy(*slot) || !roomFor(*slot)) continue;
+                if (busy(*slot)) continue;
                 const bool fits = pass == 0
                                       ? slot->running() && queue_.holds(slot->office().get()) == 0
                                   : pass == 1 ? slot->starting()

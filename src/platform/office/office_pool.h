@@ -121,8 +121,6 @@ class OfficePool : public PresentationHost {
     void shareMemory();
     // The most one office may hold: its own limit, never above the pool's; 0: none.
     std::uint64_t officeMemoryLimit() const;
-    // Whether the slot's office has room for another deck's share of memory within its limit.
-    bool roomFor(const OfficeSlot& slot);
     // Waits until `load` is loaded and its office answers. An office that stays stopped for
     // kStallBound while `anotherFree` gives way, and the deck loads where the job is then.
     void awaitLoad(const OfficePrefetch& load, bool anotherFree);

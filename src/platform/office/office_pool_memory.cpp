@@ -33,12 +33,6 @@ void OfficePoolMemory::claim(const OfficeConnection* office) {
     }
 }
 
-std::uint64_t OfficePoolMemory::resident(const OfficeConnection* office) {
-    std::lock_guard lock(mutex_);
-    const auto found = readings_.find(office);
-    return found == readings_.end() ? 0 : found->second;
-}
-
 void OfficePoolMemory::run() {
     std::unique_lock lock(mutex_);
     while (!stopping_) {
@@ -69,7 +63,6 @@ void OfficePoolMemory::run() {
         }
         resident_ = total;
         lock.lock();
-        readings_ = resident;
         // Roles may have changed while the memory was read: the job's offices as they are now.
         std::vector<OfficeGiveWay::Office> measured;
         for (std::size_t i = 0; i < members_.size(); ++i) {

@@ -47,8 +47,6 @@ class OfficePoolMemory {
     void claim(const OfficeConnection* office);
     // What the offices held together at the last reading; 0 before the first.
     std::uint64_t resident() const { return resident_; }
-    // What `office` held at the last reading; 0 before the first.
-    std::uint64_t resident(const OfficeConnection* office);
 
   private:
     void run();
@@ -59,7 +57,6 @@ class OfficePoolMemory {
     std::condition_variable wake_;
     bool stopping_ = false;
     std::vector<Member> members_;
-    std::map<const OfficeConnection*, std::uint64_t> readings_;
     // The thread's own: one reader for each office it has measured.
     std::map<const OfficeConnection*,
              std::pair<std::weak_ptr<OfficeConnection>, std::unique_ptr<OfficeMemory>>>

@@ -46,8 +46,7 @@ struct OfficeSettings {
     int offices = 0;
     // What an office with a deck open takes at most for usual decks (measured: 250 to 550 MiB
     // resident); the default count of offices leaves each this much of the memory available,
-    // and a deck is loaded ahead only while that much is left within the office's limit and
-    // within the pool's.
+    // and a deck is loaded ahead only while that much is left within the pool's limit.
     qint64 memoryPerOffice = qint64(600) << 20;
     // Slides an office draws ahead of the job wait in memory up to this many bytes for one deck
     // (a presentation at 96 dpi: about two dozen slides)...
