@@ -36,11 +36,13 @@ set(SLIDEVANE_OFFICE_SOURCES
     office_connection.cpp office_connection.h
     office_document.cpp office_document.h
     office_engine.cpp office_engine.h
+    office_give_way.cpp office_give_way.h
     office_interaction_handler.cpp office_interaction_handler.h
     office_memory.cpp office_memory.h
     office_module.cpp
     office_pipes.cpp office_pipes.h
     office_pool.cpp office_pool.h
+    office_pool_memory.cpp office_pool_memory.h
     office_prefetch.cpp office_prefetch.h
     office_presentation.cpp office_presentation.h
     office_process.cpp office_process.h

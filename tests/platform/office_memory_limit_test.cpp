@@ -2,7 +2,7 @@
 // reported as needing more memory than the limit allows, and the next office opens the next
 // deck. Starts that fail are counted, so that the engine can stop trying. An office that ends
 // during a call, by the watchdog or a crash, was ended by that call, so that what it drew for
-// another deck before stands.
+// another deck before stands; one the pool ended (it gave way) was ended by none.
 #include "common/failure.h"
 #include "platform/office/office_connection.h"
 #include "platform/office/office_document.h"
@@ -170,6 +170,8 @@ TEST_F(OfficeMemoryLimit, AnOfficeThatEndsInACallWasEndedByItUnlessKilledFromOut
         {"an abort", SIGABRT, true},
         // A user, or the system short of memory: the deck the job is at is the one it ended for.
         {"killed from outside", SIGKILL, false},
+        // The pool ended it, for memory other offices need or because it stopped answering.
+        {"gave way", 0, false},
     };
     for (OfficeSandbox* sandbox : {&sandbox_, &noSandbox_}) {
         SCOPED_TRACE(sandbox->active() ? "in the sandbox" : "without a sandbox");
@@ -187,7 +189,10 @@ TEST_F(OfficeMemoryLimit, AnOfficeThatEndsInACallWasEndedByItUnlessKilledFromOut
             // The office ends while a later call waits for it.
             FailureOf([&] {
                 office->call([&] {
-                    ::kill(pid, c.signal);
+                    if (c.signal == 0)
+                        office->giveWay();
+                    else
+                        ::kill(pid, c.signal);
                     spinUntil([&] { return processEnded(pid); }, 10000);
                     office->desktop()->getComponents();
                 });

@@ -72,24 +72,28 @@ QByteArray pictureBase64(int seed) {
     return png.toBase64();
 }
 
-// A noisy photograph-like picture, 1200 x 900, as base64 JPEG: what makes a deck heavy to load
-// and draw.
-QByteArray photoBase64(int seed) {
-    QImage image(1200, 900, QImage::Format_RGB32);
+// A noisy photograph-like picture of `pixels` (1200 x 900 unless told), as base64 JPEG: what
+// makes a deck heavy to load and draw.
+QByteArray photoBase64(int seed, QSize pixels = {1200, 900}) {
+    const int width = pixels.width(), height = pixels.height();
+    QImage image(width, height, QImage::Format_RGB32);
     QRandomGenerator random(static_cast<quint32>(seed) * 6007u + 5u);
     QPainter painter(&image);
-    QLinearGradient gradient(0, 0, 1200, 900);
+    QLinearGradient gradient(0, 0, width, height);
     gradient.setColorAt(0, QColor::fromHsv(random.bounded(360), 120, 220));
     gradient.setColorAt(1, QColor::fromHsv(random.bounded(360), 180, 90));
     painter.fillRect(image.rect(), gradient);
     painter.setPen(Qt::NoPen);
+    const int scale = std::max(1, width / 1200);
     for (int i = 0; i < 40; ++i) {
         painter.setBrush(QColor::fromHsv(random.bounded(360), 150, 200, 140));
-        painter.drawEllipse(QPoint(random.bounded(1200), random.bounded(900)),
-                            20 + random.bounded(160), 20 + random.bounded(160));
+        painter.drawEllipse(QPoint(random.bounded(width), random.bounded(height)),
+                            scale * (20 + random.bounded(160)), scale * (20 + random.bounded(160)));
     }
     painter.end();
-    for (int y = 0; y < image.height(); ++y) {
+    // A larger picture goes without the noise, so that its deck stays small on disk while the
+    // office holds as much of it decoded.
+    for (int y = 0; y < (scale == 1 ? image.height() : 0); ++y) {
         auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
         for (int x = 0; x < image.width(); ++x) {
             const int noise = static_cast<int>(random.bounded(25)) - 12;
@@ -476,8 +480,10 @@ QByteArray flatOdfXml(const DeckDesign& design) {
                 QStringLiteral(R"(<draw:frame draw:style-name="grPicture" draw:layer="layout" %1>)"
                                R"(<draw:image><office:binary-data>%2</office:binary-data>)"
                                R"(</draw:image></draw:frame>)")
-                    .arg(geometry(slide.photo), QString::fromLatin1(photoBase64(static_cast<int>(
-                                                    slide.background.rgb() & 0xffffff))));
+                    .arg(geometry(slide.photo),
+                         QString::fromLatin1(
+                             photoBase64(static_cast<int>(slide.background.rgb() & 0xffffff),
+                                         slide.photoPixels)));
         }
         if (!slide.linkedPicture.isEmpty()) {
             content +=
@@ -941,6 +947,22 @@ DeckDesign heavyBenchmarkDeck(int slideCount, int seed) {
             for (int v = 0; v < 6; ++v) slide.chartValues << 1 + random.bounded(20);
             slide.picture = {};
         }
+    }
+    return deck;
+}
+
+DeckDesign bigPicturesDeck(int slideCount, QSize pixels, int seed) {
+    DeckDesign deck;
+    deck.inches = {10, 7.5};
+    QRandomGenerator random(static_cast<quint32>(seed) * 7919u + 3u);
+    for (int i = 0; i < slideCount; ++i) {
+        SlideDesign slide;
+        // The picture is seeded by the background: each slide has a colour of its own.
+        slide.background =
+            QColor::fromRgb(random.bounded(256), random.bounded(256), random.bounded(256));
+        slide.photo = {0, 0, 10, 7.5};
+        slide.photoPixels = pixels;
+        deck.slides.append(slide);
     }
     return deck;
 }

@@ -54,8 +54,9 @@ struct SlideDesign {
     bool hidden = false;
     // An embedded picture drawn by the fixture, at this place (empty: none).
     QRectF picture;
-    // A large photograph-like JPEG picture at this place (empty: none).
+    // A large photograph-like JPEG picture at this place (empty: none), of this many pixels.
     QRectF photo;
+    QSize photoPixels{1200, 900};
     // A picture that is not in the deck but linked by this URL, at this place (empty: none).
     QRectF linkedPicture;
     QString linkedPictureUrl;
@@ -160,6 +161,11 @@ DeckDesign benchmarkDeck(int slideCount, int seed);
 // A heavier deck for measurements: every slide has a large photograph-like picture, and tables
 // and bar charts take turns with shapes, varied by `seed`.
 DeckDesign heavyBenchmarkDeck(int slideCount, int seed);
+
+// A deck whose every slide is one photograph-like picture of `pixels` over the whole slide, each
+// different, varied by `seed`: an office that draws it holds the pictures decoded, about 4 bytes a
+// pixel each.
+DeckDesign bigPicturesDeck(int slideCount, QSize pixels, int seed);
 
 // A point in inches as a pixel position at `dotsPerInch`.
 QPoint toPixels(QPointF inches, double dotsPerInch = 96.0);

@@ -26,7 +26,7 @@ QStringList KilledOfficeJob::writtenNames() const {
 
 KilledOfficeJob RunKilledOfficeJob(const OfficeSettings& settings, const QString& option,
                                    const QStringList& paths, const QString& victim,
-                                   qint16 victimSlide, const QString& answer) {
+                                   qint16 victimSlide, const QString& answer, int signal) {
     QTemporaryDir out;
     FakeServices fakes;
     PrivateClipboard clipboard;
@@ -34,7 +34,7 @@ KilledOfficeJob RunKilledOfficeJob(const OfficeSettings& settings, const QString
     KilledOfficeJob result;
     {
         OfficeEngine office(clipboard, settings);
-        KillingEngine engine(office, victim, victimSlide);
+        KillingEngine engine(office, victim, victimSlide, signal);
         qint16 imageLayout = 1;
         Form1 form(fakes.servicesOn(engine, clipboard, events), imageLayout);
         form.Form_Load();

@@ -8,6 +8,8 @@
 
 #include <map>
 
+#include <csignal>
+
 namespace slidevane::testing {
 
 // What one "Start Saving" in the window on the real office left behind, with every office killed
@@ -24,8 +26,10 @@ struct KilledOfficeJob {
 // Runs `option` over `paths` on a new engine with `settings` into a folder of its own, answering
 // the input box with `answer` when one is given, and kills the offices at deck `victim` (none for
 // an empty one): as it is opened for `victimSlide` 0, else as that slide of it is asked for.
+// `signal` as KillingEngine takes it (SIGSTOP: the offices loading ahead are stopped).
 KilledOfficeJob RunKilledOfficeJob(const OfficeSettings& settings, const QString& option,
                                    const QStringList& paths, const QString& victim,
-                                   qint16 victimSlide, const QString& answer = {});
+                                   qint16 victimSlide, const QString& answer = {},
+                                   int signal = SIGKILL);
 
 }  // namespace slidevane::testing

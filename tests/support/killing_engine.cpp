@@ -65,8 +65,8 @@ class KillingEngine::Application : public PresentationApplication {
     std::unique_ptr<PresentationApplication> inner_;
 };
 
-KillingEngine::KillingEngine(OfficeEngine& inner, QString victim, qint16 slide)
-    : inner_(inner), victim_(std::move(victim)), slide_(slide) {}
+KillingEngine::KillingEngine(OfficeEngine& inner, QString victim, qint16 slide, int signal)
+    : inner_(inner), victim_(std::move(victim)), slide_(slide), signal_(signal) {}
 
 std::unique_ptr<PresentationApplication> KillingEngine::createInstance() {
     return std::make_unique<Application>(*this, inner_.createInstance());
@@ -93,6 +93,14 @@ void KillingEngine::opened(const QString& path) {
 }
 
 void KillingEngine::killOffices() {
+    if (signal_ != SIGKILL) {
+        const qint64 first = inner_.officeProcessId();
+        for (const qint64 pid : inner_.officeProcessIds()) {
+            if (signal_ != 0 && pid != first) ::kill(static_cast<pid_t>(pid), signal_);
+        }
+        ++kills;
+        return;
+    }
     const QList<qint64> offices = inner_.officeProcessIds();
     for (const qint64 pid : offices) ::kill(static_cast<pid_t>(pid), SIGKILL);
     QElapsedTimer waited;

@@ -6,6 +6,8 @@
 
 #include <memory>
 
+#include <csignal>
+
 namespace slidevane {
 class OfficeEngine;
 }
@@ -14,10 +16,12 @@ namespace slidevane::testing {
 
 // The real engine, with every office of it killed at one moment of a job: right after the
 // deck `victim` was opened (`slide` 0), or when slide `slide` of it is asked for. Nothing is
-// killed for an empty victim.
+// killed for an empty victim. With `signal` SIGSTOP, the offices other than the first (those
+// loading ahead) are stopped instead, and left so; with 0, nothing is sent, and the job waits
+// the same moment at the victim.
 class KillingEngine : public PresentationEngine {
   public:
-    KillingEngine(OfficeEngine& inner, QString victim, qint16 slide = 0);
+    KillingEngine(OfficeEngine& inner, QString victim, qint16 slide = 0, int signal = SIGKILL);
 
     std::unique_ptr<PresentationApplication> createInstance() override;
     std::unique_ptr<PresentationApplication> attachRunning() override;
@@ -38,6 +42,7 @@ class KillingEngine : public PresentationEngine {
     OfficeEngine& inner_;
     QString victim_;
     qint16 slide_;
+    int signal_;
 };
 
 }  // namespace slidevane::testing

@@ -68,6 +68,13 @@ int LoadAheadQueue::holds(const OfficeConnection* office) const {
     }));
 }
 
+std::optional<std::size_t> LoadAheadQueue::firstHeld(const OfficeConnection* office) const {
+    for (std::size_t i = 0; i < upcoming_.size(); ++i) {
+        if (upcoming_[i].load && upcoming_[i].load->office().get() == office) return i;
+    }
+    return std::nullopt;
+}
+
 void LoadAheadQueue::clear() {
     while (!upcoming_.empty()) upcoming_.pop_back();
 }

@@ -40,6 +40,9 @@ class LoadAheadQueue {
     bool working(const OfficeConnection* office) const;
     // How many loads ahead `office` holds, done or not.
     int holds(const OfficeConnection* office) const;
+    // The place among the files to come of the first one `office` loads ahead; none: it loads
+    // none.
+    std::optional<std::size_t> firstHeld(const OfficeConnection* office) const;
     // Closes everything loaded ahead and forgets the files.
     void clear();
 

@@ -278,7 +278,16 @@ bool OfficeConnection::processRunning() {
 }
 
 bool OfficeConnection::isAlive() {
-    return endedBy_ == OfficeWatchdog::Reason::None && !*bridgeGone_ && processRunning();
+    return endedBy_ == OfficeWatchdog::Reason::None && !gaveWay_ && !*bridgeGone_ &&
+           processRunning();
+}
+
+void OfficeConnection::giveWay() {
+    // Marked first: from now on it is ended for whoever asks, before the signal lands.
+    gaveWay_ = true;
+    // The office itself, and the sandbox around it; a stopped process dies of SIGKILL too.
+    if (const qint64 office = officePid_) watchdog_.kill(static_cast<pid_t>(office));
+    if (const qint64 started = pid_) watchdog_.kill(static_cast<pid_t>(started));
 }
 
 void OfficeConnection::requireAlive() {
@@ -383,7 +392,7 @@ bool OfficeConnection::endedDuring(std::uint64_t number) {
     if (isAlive()) return false;
     // A sandbox ends a moment after the office in it.
     waitWhile([this] { return process_.running(); });
-    if (const std::optional<bool> killed = process_.killed(); killed && !*killed)
+    if (const std::optional<bool> killed = process_.killed(); killed && !*killed && !gaveWay_)
         failedCall_ = number;
     return true;
 }

@@ -68,6 +68,12 @@ class OfficeConnection {
     // Ends the office: asks it to terminate, and kills it when it does not end soon.
     void shutdown();
 
+    // Ends the office from any thread, not for anything a call of its own did: the pool needs
+    // its memory for others, or the job waits for it and it stopped answering. What it loaded
+    // and drew is of no use; no deck is laid at its end (endedAfterCall stays false).
+    void giveWay();
+    bool gaveWay() const { return gaveWay_; }
+
     // The process still runs and the bridge still stands.
     bool isAlive();
     // Failure, as a call would report it, when it does not.
@@ -188,6 +194,7 @@ class OfficeConnection {
     css::uno::Reference<css::frame::XDesktop2> desktop_;
     // Why the watchdog ended the office; None while it did not.
     std::atomic<OfficeWatchdog::Reason> endedBy_ = OfficeWatchdog::Reason::None;
+    std::atomic<bool> gaveWay_ = false;
     std::mutex callMutex_;
     // Counted under callMutex_, read from any thread.
     std::atomic<std::uint64_t> calls_ = 0;

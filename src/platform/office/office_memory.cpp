@@ -90,6 +90,13 @@ std::uint64_t OfficeMemory::defaultLimit() {
     return std::min(std::uint64_t(pages) * std::uint64_t(pageSize) / 4, 4 * kGiB);
 }
 
+std::uint64_t OfficeMemory::defaultPoolLimit(const std::string& processRoot) {
+    const std::uint64_t now = available(processRoot);
+    if (now == 0) return 0;
+    // A machine short of memory still runs one office with a deck of its size.
+    return std::max(now > kPoolMemoryReserve ? now - kPoolMemoryReserve : 0, defaultLimit());
+}
+
 std::uint64_t OfficeMemory::available(const std::string& processRoot) {
     const std::optional<long long> kib = ProcFile(processRoot + "/meminfo").number("MemAvailable");
     return kib && *kib > 0 ? std::uint64_t(*kib) * 1024 : 0;

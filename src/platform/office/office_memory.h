@@ -27,6 +27,10 @@ class OfficeMemory {
     // most 4 GiB. Decks that need more are rare; an office that swells past it takes the rest
     // of the machine with it.
     static std::uint64_t defaultLimit();
+    // What all the offices of a pool may hold together unless told otherwise: the memory
+    // available now less kPoolMemoryReserve, at least defaultLimit(); 0 (no limit) when the
+    // memory available cannot be read.
+    static std::uint64_t defaultPoolLimit(const std::string& processRoot = "/proc");
     // Bytes of memory available to new processes now (MemAvailable); 0 when it cannot be read.
     static std::uint64_t available(const std::string& processRoot = "/proc");
     // A limit as people read it: "512 MiB", "4 GiB", "1.5 GiB".

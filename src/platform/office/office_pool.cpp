@@ -4,6 +4,7 @@
 #include "common/paths.h"
 #include "platform/office/office_connection.h"
 #include "platform/office/office_document.h"
+#include "platform/office/office_give_way.h"
 #include "platform/office/office_memory.h"
 #include "platform/office/office_pipes.h"
 #include "platform/office/office_prefetch.h"
@@ -58,7 +59,8 @@ OfficePool::OfficePool(Clipboard& clipboard, OfficeSettings settings)
     : clipboard_(clipboard),
       settings_(std::move(settings)),
       sandbox_(settings_.sandbox, settings_.bubblewrap, settings_.warn),
-      profiles_(settings_.keptProfile, settings_.warn) {
+      profiles_(settings_.keptProfile, settings_.warn),
+      memory_(settings_.poolMemoryLimit) {
     if (settings_.program.isEmpty()) settings_.program = FindOfficeProgram();
     IgnoreBrokenPipes();
     // Offices of earlier runs that were killed left their pipes and folders behind.
@@ -199,7 +201,9 @@ void OfficePool::startInBackground(OfficeSlot& slot, bool warmUp) {
 void OfficePool::settle(OfficeSlot& slot) {
     const QString profile = slot.profile;
     const std::shared_ptr<OfficeConnection> office = slot.office();
-    if (slot.settleStart() != OfficeSlot::Start::Failed) return;
+    // An office that gave way was ended by the pool, whatever its start came to.
+    const bool gaveWay = office && office->gaveWay();
+    if (slot.settleStart() != OfficeSlot::Start::Failed || gaveWay) return;
     // A kept profile an office could not start with is not tried again in this run; the first
     // office's start on the program's thread sets its profile up anew first. An office killed
     // from outside or crashed is no reason.
@@ -273,11 +277,20 @@ std::shared_ptr<OfficeConnection> OfficePool::newConnection(const QString& profi
             settings_.callTimeout,
             &sandbox_,
             {folder_->path()},
-            settings_.memoryLimit});
+            officeMemoryLimit()});
+}
+
+std::uint64_t OfficePool::officeMemoryLimit() const {
+    // Never above what all offices may hold: a deck needs the same however many run.
+    if (settings_.poolMemoryLimit == 0) return settings_.memoryLimit;
+    if (settings_.memoryLimit == 0) return settings_.poolMemoryLimit;
+    return std::min(settings_.memoryLimit, settings_.poolMemoryLimit);
 }
 
 void OfficePool::shutdownOffice() {
     if (idleTimer_) idleTimer_->stop();
+    memory_.update({});
+    jobOffice_ = nullptr;
     // What was loaded ahead goes before the offices it was loaded in.
     queue_.clear();
     open_.clear();
@@ -305,9 +318,11 @@ std::shared_ptr<OfficeDocument> OfficePool::openPresentation(
     std::shared_ptr<OfficeConnection>& office, bool holdsNothing, const QString& path) {
     std::shared_ptr<OfficeDocument> document;
     const qint16 wanted = queue_.announces(path) ? queue_.slide() : 0;
-    // Another office may get free for the next file while this one is still being loaded.
     if (const OfficePrefetch* loading = queue_.loadOf(path)) {
-        while (!loading->ready(kWaitSlice)) loadAhead();
+        // The deck the job is at: its office no longer gives way for memory.
+        jobOffice_ = loading->office().get();
+        memory_.claim(jobOffice_);
+        awaitLoad(*loading, holdsNothing || loading->office() != office);
     }
     if (const std::unique_ptr<OfficePrefetch> loaded = queue_.reach(path)) {
         settleCloses(loaded->office().get());
@@ -318,16 +333,51 @@ std::shared_ptr<OfficeDocument> OfficePool::openPresentation(
         try {
             // An office that died while the instance held nothing open is replaced quietly.
             if (holdsNothing && !office->isAlive()) office = connection();
+            jobOffice_ = office.get();
+            memory_.claim(jobOffice_);
             document = LoadPresentation(office, path);
         } catch (...) {
+            jobOffice_ = nullptr;
             loadAhead();
             throw;
         }
     }
+    jobOffice_ = nullptr;
     document->wantedSlide = wanted;
     open_.push_back(document);
     loadAhead();
     return document;
+}
+
+void OfficePool::awaitLoad(const OfficePrefetch& load, bool anotherFree) {
+    const std::shared_ptr<OfficeConnection>& holder = load.office();
+    std::optional<std::chrono::steady_clock::time_point> stoppedSince;
+    while (true) {
+        // Another office may get free for the next file while this one is still being loaded.
+        const bool ready = load.ready(kWaitSlice);
+        const qint64 pid = holder ? holder->processId() : 0;
+        const auto now = std::chrono::steady_clock::now();
+        if (pid == 0 || !ProcessStopped(QStringLiteral("/proc"), pid)) {
+            stoppedSince.reset();
+        } else if (!stoppedSince) {
+            stoppedSince = now;
+        }
+        const std::optional<std::chrono::milliseconds> stoppedFor =
+            stoppedSince ? std::optional(std::chrono::duration_cast<std::chrono::milliseconds>(
+                               now - *stoppedSince))
+                         : std::nullopt;
+        if (OfficeGiveWay::forStall(stoppedFor, kStallBound, anotherFree) ==
+            OfficeGiveWay::Stall::Move) {
+            // Its calls fail now, laid at no deck; the deck is then loaded where the job is.
+            holder->giveWay();
+            load.ready(settings_.callTimeout);
+            return;
+        }
+        if (ready && !stoppedSince) return;
+        loadAhead();
+        // Loaded, but its office stopped: it is looked at again in a moment.
+        if (ready) std::this_thread::sleep_for(kWaitSlice);
+    }
 }
 
 void OfficePool::handOutWork() {
@@ -360,7 +410,8 @@ void OfficePool::settleCloses(const OfficeConnection* office) {
 
 bool OfficePool::busy(const OfficeSlot& slot) const {
     const OfficeConnection* office = slot.office().get();
-    if (!office) return false;
+    // An office that has ended is started anew, whatever it held.
+    if (!office || (!slot.starting() && !slot.running())) return false;
     if (queue_.working(office) || queue_.holds(office) >= kLoadsAheadPerOffice) return true;
     return std::any_of(open_.begin(), open_.end(), [&](const std::weak_ptr<OfficeDocument>& weak) {
         const std::shared_ptr<OfficeDocument> document = weak.lock();
@@ -381,7 +432,12 @@ void OfficePool::loadAhead() {
     const qint64 budget =
         std::min(settings_.aheadPictureBudget,
                  settings_.poolPictureBudget / qint64(slots_.size() * kLoadsAheadPerOffice));
+    // Each load ahead may take an office's share of memory; loads wait while the offices together
+    // leave less than that of their limit (they were read a moment ago).
+    std::uint64_t planned = memory_.resident();
+    const auto share = std::uint64_t(std::max<qint64>(0, settings_.memoryPerOffice));
     while (const std::optional<QString> next = queue_.nextToLoad()) {
+        if (memory_.limit() > 0 && planned + share > memory_.limit()) break;
         // A free office that runs and holds no deck loaded ahead first, then one that is
         // starting, then one to start, then one that runs and has room for another deck.
         OfficeSlot* free = nullptr;
@@ -401,19 +457,48 @@ void OfficePool::loadAhead() {
             }
             if (free) break;
         }
-        if (!free) return;
+        if (!free) break;
         // An office that will not start is not started again for every file.
         if (!free->starting() && !free->running()) {
-            if (failedStarts_ >= kFailedStartsToGiveUp) return;
+            if (failedStarts_ >= kFailedStartsToGiveUp) break;
             // The load ahead warms it up.
             startInBackground(*free, false);
-            if (!free->starting()) return;
+            if (!free->starting()) break;
         }
         queue_.loading(std::make_unique<OfficePrefetch>(
             free->office(), free->startWaiter(),
             OfficePrefetch::Request{*next, queue_.slide(), settings_.dotsPerInch, renderFile(),
                                     budget}));
+        planned += share;
     }
+    shareMemory();
+}
+
+void OfficePool::shareMemory() {
+    if (memory_.limit() == 0) return;
+    std::vector<OfficePoolMemory::Member> members;
+    for (const std::unique_ptr<OfficeSlot>& slot : slots_) {
+        const std::shared_ptr<OfficeConnection>& office = slot->office();
+        if (!office) continue;
+        OfficePoolMemory::Member member{office, OfficeGiveWay::Role::Idle, 0};
+        if (const std::optional<std::size_t> first = queue_.firstHeld(office.get())) {
+            member.role = OfficeGiveWay::Role::Ahead;
+            member.firstDeck = *first;
+        }
+        // The first office serves the job's own loads; the others hold the job's decks once it
+        // opened them, or when it waits for them. An office still starting stays too: its end
+        // would be taken for a start that failed.
+        const bool job =
+            slot.get() == slots_.front().get() || slot->startPending() ||
+            office.get() == jobOffice_ ||
+            std::any_of(open_.begin(), open_.end(), [&](const std::weak_ptr<OfficeDocument>& weak) {
+                const std::shared_ptr<OfficeDocument> document = weak.lock();
+                return document && document->office == office;
+            });
+        if (job) member.role = OfficeGiveWay::Role::Job;
+        members.push_back(std::move(member));
+    }
+    memory_.update(std::move(members));
 }
 
 void OfficePool::close() {

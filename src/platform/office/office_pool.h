@@ -2,6 +2,7 @@
 
 #include "common/failure.h"
 #include "platform/office/load_ahead_queue.h"
+#include "platform/office/office_pool_memory.h"
 #include "platform/office/office_profiles.h"
 #include "platform/office/office_sandbox.h"
 #include "platform/office/office_settings.h"
@@ -116,7 +117,13 @@ class OfficePool : public PresentationHost {
     // Whether the slot's office has work for a presentation open now or loaded ahead, or holds
     // as many loads ahead as it may.
     bool busy(const OfficeSlot& slot) const;
-
+    // Tells the memory watch what each office holds for the job now.
+    void shareMemory();
+    // The most one office may hold: its own limit, never above the pool's; 0: none.
+    std::uint64_t officeMemoryLimit() const;
+    // Waits until `load` is loaded and its office answers. An office that stays stopped for
+    // kStallBound while `anotherFree` gives way, and the deck loads where the job is then.
+    void awaitLoad(const OfficePrefetch& load, bool anotherFree);
     // Set up once, used by every start.
     Clipboard& clipboard_;
     OfficeSettings settings_;
@@ -152,6 +159,11 @@ class OfficePool : public PresentationHost {
     bool closed_ = false;
     std::unique_ptr<QTimer> idleTimer_;
     bool keepWarm_ = false;
+
+    // The office the job waits for or loads in now; it never gives way for memory.
+    const OfficeConnection* jobOffice_ = nullptr;
+    // Last, so that its thread ends before the offices and the watchdog go.
+    OfficePoolMemory memory_;
 };
 
 }  // namespace slidevane

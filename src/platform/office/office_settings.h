@@ -33,6 +33,11 @@ struct OfficeSettings {
     // runs; an office that holds more is ended, and the deck it was opening or drawing is
     // reported as needing more memory than this. 0: no limit.
     std::uint64_t memoryLimit = OfficeMemory::defaultLimit();
+    // The most memory, in bytes, that all the offices hold together. An office holding only
+    // decks loaded ahead, or nothing, gives way when they would hold more (what it loaded loads
+    // again when the job gets there); one office's limit is never above it, so that a deck is
+    // judged the same however many offices run. 0: no limit.
+    std::uint64_t poolMemoryLimit = OfficeMemory::defaultPoolLimit();
     // The warm office is ended this long after the last instance was released: a job that
     // follows soon finds it running, an idle program gives its memory back.
     std::chrono::milliseconds idleShutdown{std::chrono::seconds(15)};
@@ -40,7 +45,8 @@ struct OfficeSettings {
     // presentations ahead. 0: one per core, as far as the memory available allows.
     int offices = 0;
     // What an office with a deck open takes at most for usual decks (measured: 250 to 550 MiB
-    // resident); the default count of offices leaves each this much of the memory available.
+    // resident); the default count of offices leaves each this much of the memory available,
+    // and a deck is loaded ahead only while that much is left within the pool's limit.
     qint64 memoryPerOffice = qint64(600) << 20;
     // Slides an office draws ahead of the job wait in memory up to this many bytes for one deck
     // (a presentation at 96 dpi: about two dozen slides)...

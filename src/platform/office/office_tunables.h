@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 
 namespace slidevane {
 
@@ -59,6 +60,17 @@ inline constexpr std::chrono::milliseconds kExitPollInterval{5};
 // How often the memory of watched offices is read: an office that grows a few hundred megabytes
 // a second passes its limit by a fraction of that at most.
 inline constexpr std::chrono::milliseconds kMemoryInterval{150};
+
+// What the offices of a pool leave of the memory available when the program starts, by default:
+// the program's own pictures, the encoding workers and the rest of the desktop stay well inside
+// it, and the system does not start swapping or killing.
+inline constexpr std::uint64_t kPoolMemoryReserve = std::uint64_t(1) << 30;
+
+// An office the job waits for that has been stopped this long (SIGSTOP, as a debugger or a frozen
+// session leaves it) gives way and the deck is loaded where the job is: long enough that a
+// stop and continue from a shell or a debugger's quick look passes unharmed, far below the call
+// timeout that would otherwise end it.
+inline constexpr std::chrono::milliseconds kStallBound{3000};
 
 // A sandbox's processes and the office's own helpers number a handful; a search for the office
 // below them that meets far more has gone astray.

@@ -65,6 +65,12 @@ void OfficeWatchdog::forget(pid_t process) {
     }
 }
 
+void OfficeWatchdog::kill(pid_t process) {
+    std::lock_guard lock(mutex_);
+    if (const auto known = tracked_.find(process); known != tracked_.end())
+        killProcess(process, known->second);
+}
+
 void OfficeWatchdog::killAll(std::chrono::milliseconds wait) {
     std::lock_guard lock(mutex_);
     killing_ = true;

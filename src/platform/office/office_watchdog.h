@@ -65,6 +65,8 @@ class OfficeWatchdog {
     // process that got its id.
     void track(pid_t process);
     void forget(pid_t process);
+    // Kills a tracked process now, from any thread; one not tracked (reaped already) is left.
+    void kill(pid_t process);
     // Kills every tracked process now and waits up to `wait` for them to be gone; a process
     // tracked later is killed at once. From any thread.
     void killAll(std::chrono::milliseconds wait);

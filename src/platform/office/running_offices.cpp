@@ -19,7 +19,8 @@ namespace {
 struct ProcessStatus {
     bool read = false;
     QByteArray name;
-    bool ended = false;  // a zombie, or dead
+    bool ended = false;    // a zombie, or dead
+    bool stopped = false;  // by a signal (SIGSTOP, SIGTSTP) or a debugger
     qint64 parent = -1;
 };
 
@@ -29,7 +30,10 @@ ProcessStatus readStatus(const QString& path) {
     if (file.empty()) return status;
     status.read = true;
     if (const auto name = file.field("Name")) status.name = QByteArray(name->data(), name->size());
-    if (const auto state = file.word("State")) status.ended = *state == "Z" || *state == "X";
+    if (const auto state = file.word("State")) {
+        status.ended = *state == "Z" || *state == "X";
+        status.stopped = *state == "T" || *state == "t";
+    }
     if (const auto parent = file.number("PPid")) status.parent = *parent;
     return status;
 }
@@ -86,6 +90,11 @@ bool ProcessEnded(const QString& processRoot, qint64 pid) {
     const ProcessStatus status =
         readStatus(QDir(processRoot).filePath(QStringLiteral("%1/status").arg(pid)));
     return !status.read || status.ended;
+}
+
+bool ProcessStopped(const QString& processRoot, qint64 pid) {
+    return pid > 0 &&
+           readStatus(QDir(processRoot).filePath(QStringLiteral("%1/status").arg(pid))).stopped;
 }
 
 }  // namespace slidevane

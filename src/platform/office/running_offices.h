@@ -26,4 +26,8 @@ bool ProcessRuns(qint64 pid);
 // nobody has reaped yet.
 bool ProcessEnded(const QString& processRoot, qint64 pid);
 
+// Whether the process `pid` is stopped, by a signal (SIGSTOP, as a debugger or a frozen session
+// sends) or under a debugger: it answers nothing until it is let go.
+bool ProcessStopped(const QString& processRoot, qint64 pid);
+
 }  // namespace slidevane
