@@ -143,14 +143,9 @@ std::optional<int> OfficeProcess::endingSignal() const {
 }
 
 std::optional<bool> OfficeProcess::killed() const {
-    if (pid_ <= 0) return std::nullopt;
-    siginfo_t info{};
-    if (::waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOHANG | WNOWAIT) != 0 ||
-        info.si_pid == 0)
-        return std::nullopt;
-    constexpr int kSandboxKilled = 128 + SIGKILL;
-    if (info.si_code == CLD_EXITED) return info.si_status == kSandboxKilled;
-    return info.si_status == SIGKILL;
+    const std::optional<int> signal = endingSignal();
+    if (!signal) return std::nullopt;
+    return *signal == SIGKILL;
 }
 
 std::optional<int> OfficeProcess::waitForExit(std::chrono::milliseconds wait) {
