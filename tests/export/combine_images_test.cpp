@@ -80,7 +80,7 @@ class CombineImagesTest : public ::testing::Test {
     }
 
     void combine(bool topToBottom, const QStringList& names) {
-        CombineImages(prompts, fs, events, canvas, out, topToBottom, names);
+        CombineImages(prompts, fs, events, canvas, out, topToBottom, names, ImageFormat());
     }
 
     QStringList folderEntries() const {
@@ -271,7 +271,8 @@ TEST_F(CombineImagesTest, ASlideThatCannotBeReadMeansNoJoinedImageAndKeptSlides)
             names.insert(1, c.make());
             const QStringList before = folderEntries();
             QImageReader::setAllocationLimit(1);  // megabytes: the 1200 x 1000 slide won't load
-            const bool written = CombineImages(prompts, fs, events, canvas, out, direction, names);
+            const bool written =
+                CombineImages(prompts, fs, events, canvas, out, direction, names, ImageFormat());
             QImageReader::setAllocationLimit(limit);
             EXPECT_FALSE(written);
             EXPECT_EQ(reportLines(), (QStringList{"116", "150"}));
@@ -389,3 +390,46 @@ TEST_F(CombineImagesTest, SlideFilesOfOtherKindsJoinAsTheImageReaderReadsThem) {
 }
 
 }  // namespace
+
+// Noisy PNG slides joined as PNG: every pixel of every slide comes through unchanged, in both
+// layouts, and the joined file is a PNG (its slides were read row by row, not whole).
+TEST_F(CombineImagesTest, APngJoinOfPngSlidesKeepsEveryPixel) {
+    const QList<QSize> sizes{{40, 30}, {40, 30}, {32, 24}};
+    QStringList names;
+    QList<QImage> pictures;
+    quint32 state = 7;
+    for (int k = 0; k < sizes.size(); ++k) {
+        QImage picture(sizes[k], QImage::Format_RGB32);
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x) {
+                state = state * 1664525u + 1013904223u;
+                picture.setPixel(x, y, 0xff000000u | (state >> 8));
+            }
+        pictures << picture;
+        names << file(QStringLiteral("s_Slide%1.png").arg(k + 1));
+        ASSERT_TRUE(picture.save(names.last(), "PNG"));
+    }
+    const ImageFormat png(ImageKind::Png);
+    for (const bool topToBottom : {kTopToBottom, kLeftToRight}) {
+        SCOPED_TRACE(topToBottom);
+        const QString joined = file(QStringLiteral("joined.png"));
+        QStringList copies;
+        for (int k = 0; k < names.size(); ++k) {
+            copies << file(QStringLiteral("copy%1.png").arg(k));
+            QFile::remove(copies.last());
+            ASSERT_TRUE(QFile::copy(names[k], copies.last()));
+        }
+        ASSERT_TRUE(CombineImages(prompts, fs, events, canvas, joined, topToBottom, copies, png));
+        EXPECT_TRUE(prompts.failureTexts().isEmpty());
+        QImageReader reader(joined);
+        EXPECT_EQ(reader.format(), QByteArray("png"));
+        const QImage image = reader.read().convertToFormat(QImage::Format_RGB32);
+        QPoint at(0, 0);
+        for (const QImage& picture : pictures) {
+            EXPECT_EQ(image.copy(QRect(at, picture.size())), picture);
+            at += topToBottom ? QPoint(0, picture.height()) : QPoint(picture.width(), 0);
+        }
+        EXPECT_EQ(image.size(), topToBottom ? QSize(40, 84 + 3) : QSize(112, 30));
+        QFile::remove(joined);
+    }
+}
