@@ -51,7 +51,8 @@ void onWarning(png_structp, png_const_charp) {}
 // Compresses the rows onto the device: 0, or the error number of the failure. Nothing in this
 // frame may need a destructor between setjmp and a libpng call; the row source is called
 // between libpng calls, never inside one, and its exception is passed on.
-int encode(QSize size, const std::function<const uchar*(int y)>& row, QIODevice& device) {
+int encode(QSize size, const std::function<const uchar*(int y)>& row, QIODevice& device,
+           int compression) {
     Sink sink{&device};
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, onError, onWarning);
     if (!png) return kEncoderRefusal;
@@ -62,7 +63,7 @@ int encode(QSize size, const std::function<const uchar*(int y)>& row, QIODevice&
         return sink.writeFailed ? jpeg_error::FileWrite : kEncoderRefusal;
     }
     png_set_write_fn(png, &sink, writeData, flushData);
-    png_set_compression_level(png, kPngCompression);
+    png_set_compression_level(png, compression);
     png_set_IHDR(png, info, static_cast<png_uint_32>(size.width()),
                  static_cast<png_uint_32>(size.height()), 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
@@ -89,7 +90,7 @@ int encode(QSize size, const std::function<const uchar*(int y)>& row, QIODevice&
 
 }  // namespace
 
-QByteArray EncodePng(const QImage& picture) {
+QByteArray EncodePng(const QImage& picture, int compression) {
     if (picture.isNull() || picture.width() <= 0 || picture.height() <= 0)
         raise(jpeg_error::EmptyPicture);
     const QImage rgb = picture.format() == QImage::Format_RGB32
@@ -98,7 +99,7 @@ QByteArray EncodePng(const QImage& picture) {
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
     if (const int code = encode(
-            rgb.size(), [&rgb](int y) { return rgb.constScanLine(y); }, buffer);
+            rgb.size(), [&rgb](int y) { return rgb.constScanLine(y); }, buffer, compression);
         code != 0)
         raise(code);
     return buffer.data();
@@ -116,7 +117,7 @@ void SaveRowsAsPng(QSize size, const PngRowSource& rows, const QString& fileName
                 rows(y, row.data());
                 return static_cast<const uchar*>(row.data());
             },
-            file.device());
+            file.device(), kPngCompression);
     } catch (...) {
         file.cancel();
         throw;

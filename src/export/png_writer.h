@@ -14,14 +14,14 @@ namespace slidevane {
 inline constexpr int kPngLargestSide = 1000000;
 
 // How hard zlib works on a PNG: 6 is zlib's (and libpng's) default; lower levels are faster and
-// give larger files (see the measurement in HACKING.md).
+// give larger files (bench/png-encoders measures them).
 inline constexpr int kPngCompression = 6;
 
-// The bytes of the picture as an 8-bit RGB PNG, without interlacing; the picture's colour alone
-// goes in (alpha is dropped, as slides are opaque). Throws Failure 5 "Cannot save the image.
-// GDI+ Error:" with 32 for an empty picture, 37 for a failed write and 1 for any other refusal
-// of the encoder.
-QByteArray EncodePng(const QImage& picture);
+// The bytes of the picture as an 8-bit RGB PNG, without interlacing, compressed at zlib level
+// `compression` (0 to 9); the picture's colour alone goes in (alpha is dropped, as slides are
+// opaque). Throws Failure 5 "Cannot save the image. GDI+ Error:" with 32 for an empty picture,
+// 37 for a failed write and 1 for any other refusal of the encoder.
+QByteArray EncodePng(const QImage& picture, int compression = kPngCompression);
 
 // Fills `row` with row `y` of the picture, as Format_RGB32 pixels; may throw Failure.
 using PngRowSource = std::function<void(int y, uchar* row)>;

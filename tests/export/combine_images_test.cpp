@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 
 #include <jerror.h>
@@ -432,4 +433,48 @@ TEST_F(CombineImagesTest, APngJoinOfPngSlidesKeepsEveryPixel) {
         EXPECT_EQ(image.size(), topToBottom ? QSize(40, 84 + 3) : QSize(112, 30));
         QFile::remove(joined);
     }
+}
+
+namespace {
+
+// The process's peak resident memory in KiB since the last resetPeakMemory().
+qint64 peakMemoryKiB() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').first().toLongLong();
+    return -1;
+}
+
+bool resetPeakMemory() {
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    return clear.open(QIODevice::WriteOnly) && clear.write("5") == 1;
+}
+
+}  // namespace
+
+// 200 slides side by side, each file open at once: read row by row, the join's memory stays a
+// few rows of each, not the 184 MB the pictures would take whole.
+TEST_F(CombineImagesTest, AJoinedPngOf200SlidesStaysInFlatMemory) {
+    constexpr int kSlides = 200;
+    const QSize slide(640, 360);
+    QStringList names;
+    for (int k = 0; k < kSlides; ++k) {
+        names << file(QStringLiteral("s_Slide%1.png").arg(k + 1));
+        QImage picture(slide, QImage::Format_RGB32);
+        picture.fill(QColor::fromHsv(k % 360, 200, 200));
+        ASSERT_TRUE(picture.save(names.last(), "PNG"));
+    }
+    const QString joined = file(QStringLiteral("joined.png"));
+    if (!resetPeakMemory()) GTEST_SKIP() << "the peak memory cannot be reset here";
+    const qint64 before = peakMemoryKiB();
+    ASSERT_TRUE(CombineImages(prompts, fs, events, canvas, joined, kLeftToRight, names,
+                              ImageFormat(ImageKind::Png)));
+    const qint64 grown = peakMemoryKiB() - before;
+    std::printf("peak memory of a %d-slide PNG join: +%lld KiB\n", kSlides,
+                static_cast<long long>(grown));
+    EXPECT_LT(grown, 40 * 1024);
+    QImageReader reader(joined);
+    EXPECT_EQ(reader.size(), QSize(slide.width() * kSlides, slide.height()));
+    EXPECT_EQ(reader.format(), QByteArray("png"));
 }
