@@ -259,17 +259,16 @@ QString CommandLineUsage() {
         "  --version           the program's version\n"
         "\n"
         "Images are named as in the window: NAME_SlideN.jpg, or NAME.jpg when joined\n"
-        "(.png with --format png);\n"
-        "existing files are replaced, but a file whose images would replace those of\n"
-        "another file of the same job is reported and skipped. A file named twice (also\n"
-        "through links) is saved once, and a folder reached twice through links is one\n"
-        "line naming both paths. Standard error gets one line for each file that failed\n"
-        "or folder that cannot be read, then a summary line (with --shard, of the\n"
-        "share's files; it also counts the files a failure that ended the job left\n"
-        "unattempted, and the duplicates left out of the whole list). Exit status: 0\n"
-        "when every file gave its images, 1 when anything failed, 2 for a usage error\n"
-        "or a --files-from list that cannot be read or holds a NUL byte (and for\n"
-        "no arguments without a display).\n");
+        "(NAME_SlideN.png and NAME.png with --format png); existing files are replaced,\n"
+        "but a file whose images would replace those of another file of the same job is\n"
+        "reported and skipped. A file named twice (also through links) is saved once,\n"
+        "and a folder reached twice through links is one line naming both paths.\n"
+        "Standard error gets one line for each file that failed or folder that cannot be\n"
+        "read, then a summary line (with --shard, of the share's files; it also counts\n"
+        "the files a failure that ended the job left unattempted, and the duplicates\n"
+        "left out of the whole list). Exit status: 0 when every file gave its images, 1\n"
+        "when anything failed, 2 for a usage error or a --files-from list that cannot be\n"
+        "read or holds a NUL byte (and for no arguments without a display).\n");
 }
 
 }  // namespace slidevane
