@@ -60,7 +60,7 @@ int joinChild(const QString& outFile, const QString& direction, const QStringLis
     LocalFileSystem fs;
     QtEventLoop events;
     PictureBox canvas;
-    CombineImages(prompts, fs, events, canvas, outFile, direction == "ttb", names);
+    CombineImages(prompts, fs, events, canvas, outFile, direction == "ttb", names, ImageFormat());
     return prompts.reports == 0 ? 0 : 1;
 }
 

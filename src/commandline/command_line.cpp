@@ -57,6 +57,8 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
     bool outputGiven = false;
     QString saveOption;  // the option that chose what to save, once one did
     bool optionsEnded = false;
+    ImageKind kindGiven = ImageKind::Jpeg;
+    std::optional<int> qualityGiven;
 
     for (qsizetype i = 0; i < arguments.size(); ++i) {
         const QString& argument = arguments.at(i);
@@ -91,7 +93,8 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
         };
         const bool takesValue = name == "--output" || name == "--slide" || name == "--joined" ||
                                 name == "--resolution" || name == "--extension" ||
-                                name == "--offices" || name == "--shard" || name == "--files-from";
+                                name == "--offices" || name == "--shard" ||
+                                name == "--files-from" || name == "--format" || name == "--quality";
         if (!takesValue && inlineValue)
             return usageError(QStringLiteral("%1 takes no value.").arg(name));
 
@@ -146,6 +149,23 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
                                           .arg(kLowestResolution)
                                           .arg(kHighestResolution)
                                           .arg(*given));
+            } else if (name == QLatin1String("--format")) {
+                const std::optional<ImageKind> kind = ImageFormat::KindNamed(*given);
+                if (!kind)
+                    return usageError(QStringLiteral("--format needs %1, not \"%2\".")
+                                          .arg(ImageFormat::KindNames(), *given));
+                kindGiven = *kind;
+            } else if (name == QLatin1String("--quality")) {
+                bool number = false;
+                const int quality = given->trimmed().toInt(&number);
+                if (!number || quality < ImageFormat::kLowestQuality ||
+                    quality > ImageFormat::kHighestQuality)
+                    return usageError(QStringLiteral("--quality needs a whole number from %1 to "
+                                                     "%2, not \"%3\".")
+                                          .arg(ImageFormat::kLowestQuality)
+                                          .arg(ImageFormat::kHighestQuality)
+                                          .arg(*given));
+                qualityGiven = quality;
             } else if (name == QLatin1String("--offices")) {
                 bool number = false;
                 job.offices = given->toInt(&number);
@@ -181,6 +201,11 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
             }
         }
     }
+    job.format = ImageFormat(kindGiven, qualityGiven.value_or(ImageFormat::kDefaultQuality));
+    // A quality a lossless format would silently ignore is a mistake the caller should hear of.
+    if (qualityGiven && !job.format.takesQuality())
+        return usageError(QStringLiteral("--quality applies to JPEG only; %1 is lossless.")
+                              .arg(job.format.displayName()));
     if (!outputGiven)
         return usageError(QStringLiteral("the output folder is missing (--output DIR)."));
     if (job.inputs.isEmpty() && job.fileLists.isEmpty())
@@ -192,9 +217,9 @@ QString CommandLineUsage() {
     return QStringLiteral(
         "Usage: slidevane [options] FILE_OR_FOLDER... --output DIR\n"
         "       slidevane --add [FILE_OR_FOLDER...]\n"
-        "Saves the slides of presentations as JPEG images, without a window; with no\n"
-        "arguments at all, the window opens. With --add the window opens with the files\n"
-        "and folders in its list, as if they were dropped on it.\n"
+        "Saves the slides of presentations as JPEG or PNG images, without a window; with\n"
+        "no arguments at all, the window opens. With --add the window opens with the\n"
+        "files and folders in its list, as if they were dropped on it.\n"
         "\n"
         "  --output DIR        folder the images are written to (made with its parents\n"
         "                      where missing)\n"
@@ -206,6 +231,10 @@ QString CommandLineUsage() {
         "                      all slides of a file joined into one image\n"
         "  --resolution DPI    dots per inch, 72 to 600 (default 96, whatever the window\n"
         "                      chose)\n"
+        "  --format jpeg|png   the kind of image file (default jpeg, whatever the window\n"
+        "                      chose); png is lossless\n"
+        "  --quality N         JPEG quality, 1 to 100 (default 100); colour is kept at\n"
+        "                      full resolution from 90 up; not with --format png\n"
         "  --extension EXT     files taken from folders, walked with their sub-folders:\n"
         "                      those named *.EXT (default ppt*; * takes every file)\n"
         "                      but hidden ones (names beginning with \".\"), files\n"
@@ -229,17 +258,17 @@ QString CommandLineUsage() {
         "  --help              this text\n"
         "  --version           the program's version\n"
         "\n"
-        "Images are named as in the window: NAME_SlideN.jpg, or NAME.jpg when joined;\n"
-        "existing files are replaced, but a file whose images would replace those of\n"
-        "another file of the same job is reported and skipped. A file named twice (also\n"
-        "through links) is saved once, and a folder reached twice through links is one\n"
-        "line naming both paths. Standard error gets one line for each file that failed\n"
-        "or folder that cannot be read, then a summary line (with --shard, of the\n"
-        "share's files; it also counts the files a failure that ended the job left\n"
-        "unattempted, and the duplicates left out of the whole list). Exit status: 0\n"
-        "when every file gave its images, 1 when anything failed, 2 for a usage error\n"
-        "or a --files-from list that cannot be read or holds a NUL byte (and for\n"
-        "no arguments without a display).\n");
+        "Images are named as in the window: NAME_SlideN.jpg, or NAME.jpg when joined\n"
+        "(NAME_SlideN.png and NAME.png with --format png); existing files are replaced,\n"
+        "but a file whose images would replace those of another file of the same job is\n"
+        "reported and skipped. A file named twice (also through links) is saved once,\n"
+        "and a folder reached twice through links is one line naming both paths.\n"
+        "Standard error gets one line for each file that failed or folder that cannot be\n"
+        "read, then a summary line (with --shard, of the share's files; it also counts\n"
+        "the files a failure that ended the job left unattempted, and the duplicates\n"
+        "left out of the whole list). Exit status: 0 when every file gave its images, 1\n"
+        "when anything failed, 2 for a usage error or a --files-from list that cannot be\n"
+        "read or holds a NUL byte (and for no arguments without a display).\n");
 }
 
 }  // namespace slidevane

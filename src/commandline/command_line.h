@@ -1,5 +1,6 @@
 #pragma once
 
+#include "export/image_format.h"
 #include "export/save_options.h"
 #include "platform/settings_keys.h"
 
@@ -32,6 +33,7 @@ struct CommandLineJobRequest {
     qint16 slide = 0;               // for XSlide (--slide N)
     qint16 imageLayout = 1;         // for AllSlidesAsOne: 1 top to bottom, 2 left to right
     std::optional<int> resolution;  // none: 96 dpi
+    ImageFormat format;             // --format and --quality; JPEG at quality 100 by default
     // Files of folders: "*." + extension, as "Add All Files In Folder" takes them.
     QString extension = settings_key::kDefaultExtension;
     // Images of a file found in a folder go to the same sub-folder of the output folder as the

@@ -315,7 +315,7 @@ int RunCommandLineJob(const CommandLineServices& s, const CommandLineJobRequest&
     QString folder = output;
     Powerpoint powerpoint(
         s.services, [&folder] { return folder; }, creator, canvas, imageLayout);
-    powerpoint.beginJob();
+    powerpoint.beginJob(request.format);
 
     int filesFailed = 0;
     size_t notAttempted = 0;

@@ -4,7 +4,6 @@
 #include "common/location_tags.h"
 #include "common/paths.h"
 #include "common/procedure.h"
-#include "export/jpeg_writer.h"
 #include "export/picture_box.h"
 #include "export/picture_rows.h"
 #include "export/powerpoint.h"
@@ -81,17 +80,18 @@ class JoinedRows {
     std::vector<quint32> slideRow_;
 };
 
-// A join larger than JPEG allows, said in a user's words before the encoder refuses it.
-void refuseBeyondJpeg(QSize size) {
-    const bool wide = size.width() > kJpegLargestSide;
-    if (!wide && size.height() <= kJpegLargestSide) return;
+// A join larger than the format allows, said in a user's words before the encoder refuses it.
+void refuseBeyondFormat(QSize size, const ImageFormat& format) {
+    const int largest = format.largestSide();
+    const bool wide = size.width() > largest;
+    if (!wide && size.height() <= largest) return;
     const QLocale numbers(QLocale::English);
     throw Failure(fail::InvalidProcedureCall,
-                  QStringLiteral("The joined image would be %1 pixels %2; JPEG allows at most %3. "
+                  QStringLiteral("The joined image would be %1 pixels %2; %3 allows at most %4. "
                                  "The slide images were kept.")
                       .arg(numbers.toString(wide ? size.width() : size.height()),
                            wide ? QStringLiteral("wide") : QStringLiteral("high"),
-                           numbers.toString(kJpegLargestSide)));
+                           format.displayName(), numbers.toString(largest)));
 }
 
 // The picture at hand: the last slide file that could be read, and its size.
@@ -108,7 +108,8 @@ struct Shown {
 }  // namespace
 
 bool CombineImages(Prompts& prompts, FileSystem& fs, EventLoop& events, PictureBox& canvas,
-                   const QString& outFile, bool topToBottom, const QStringList& names) {
+                   const QString& outFile, bool topToBottom, const QStringList& names,
+                   const ImageFormat& format) {
     Procedure p(prompts, tags::Powerpoint_CombineImages);
     qint32 largestHeight = 0, largestWidth = 0, totalWidth = 0, totalHeight = 0;
     qint32 w = 0, h = 0;
@@ -166,10 +167,10 @@ bool CombineImages(Prompts& prompts, FileSystem& fs, EventLoop& events, PictureB
                                              "could not be read.")
                                   .arg(unread.join(QStringLiteral(", "))));
             const QSize size = canvas.size();
-            refuseBeyondJpeg(size);
+            refuseBeyondFormat(size, format);
             JoinedRows rows(pieces, size, canvas.backgroundColour());
-            SaveRowsAsJpg(
-                size, [&rows](int y, uchar* row) { rows(y, row); }, outFile, kJpegQuality);
+            format.saveRows(
+                size, [&rows](int y, uchar* row) { rows(y, row); }, outFile);
         });
     }
     // The slide images go only once the joined one is safely written; a join that cannot be
@@ -182,7 +183,7 @@ bool CombineImages(Prompts& prompts, FileSystem& fs, EventLoop& events, PictureB
 
 bool Powerpoint::CombineImages(const QString& outFile, bool topToBottom, const QStringList& names) {
     const bool written = slidevane::CombineImages(services_.prompts, services_.fs, services_.events,
-                                                  canvas_, outFile, topToBottom, names);
+                                                  canvas_, outFile, topToBottom, names, format_);
     if (written) ++joinedImagesWritten_;
     return written;
 }

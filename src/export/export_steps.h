@@ -24,11 +24,12 @@ struct ExportSession {
 // own made visible, and the presentation opened.
 void BeginExport(Procedure& p, PresentationEngine& engine, const QString& path, ExportSession& s);
 
-// Failure 52 when the longest image name of a file, base + "_Slide" + `lastSlide` + ".jpg" (and
-// its ".bmp" twin), is longer than the file system of `folder` allows in one name. Checked once
-// per file, so that such a file gets one report that says why instead of failures per slide.
+// Failure 52 when the longest image name of a file, base + "_Slide" + `lastSlide` + `extension`
+// (the job's format's), is longer than the file system of `folder` allows in one name. Checked
+// once per file, so that such a file gets one report that says why instead of failures per
+// slide.
 void CheckImageNameLength(const QString& folder, const QString& base, qint32 lastSlide,
-                          const QString& fileName);
+                          const QString& fileName, const QString& extension);
 
 // The line numbers of an export's closing statements.
 struct EndLines {

@@ -8,7 +8,10 @@
 #include <QImage>
 #include <QImageReader>
 
+#include <csetjmp>
 #include <cstring>
+
+#include <png.h>
 
 namespace slidevane {
 
@@ -27,6 +30,19 @@ bool startsLikeJpeg(std::FILE* file) {
     return jpeg;
 }
 
+bool startsLikePng(std::FILE* file) {
+    png_byte signature[8] = {};
+    const bool png = std::fread(signature, 1, 8, file) == 8 && png_sig_cmp(signature, 0, 8) == 0;
+    std::rewind(file);
+    return png;
+}
+
+[[noreturn]] void onPngError(png_structp png, png_const_charp) {
+    png_longjmp(png, 1);
+}
+
+void onPngWarning(png_structp, png_const_charp) {}
+
 }  // namespace
 
 struct PictureRows::Decoder {
@@ -35,6 +51,9 @@ struct PictureRows::Decoder {
     jpeg_decompress_struct cinfo{};
     JpegErrors errors{};
     bool created = false;
+    // A PNG being decoded.
+    png_structp png = nullptr;
+    png_infop pngInfo = nullptr;
     // Any other picture, read whole.
     QImage whole;
 
@@ -43,6 +62,7 @@ struct PictureRows::Decoder {
 
     ~Decoder() {
         if (created) jpeg_destroy_decompress(&cinfo);
+        if (png) png_destroy_read_struct(&png, &pngInfo, nullptr);
         if (file) std::fclose(file);
     }
 
@@ -59,6 +79,39 @@ struct PictureRows::Decoder {
             return false;
         cinfo.out_color_space = kJpegRgb32;
         jpeg_start_decompress(&cinfo);
+        return true;
+    }
+
+    // Header, and the transforms that give Format_RGB32 rows; false when the file is no PNG
+    // libpng reads row by row as it is (interlaced, or with samples of 16 bits or alpha: such
+    // files are read whole).
+    bool startPng() {
+        png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, onPngError, onPngWarning);
+        if (!png) return false;
+        pngInfo = png_create_info_struct(png);
+        if (!pngInfo || setjmp(png_jmpbuf(png))) return false;
+        png_init_io(png, file);
+        png_read_info(png, pngInfo);
+        const int colour = png_get_color_type(png, pngInfo);
+        if (png_get_bit_depth(png, pngInfo) != 8 ||
+            png_get_interlace_type(png, pngInfo) != PNG_INTERLACE_NONE ||
+            (colour != PNG_COLOR_TYPE_RGB && colour != PNG_COLOR_TYPE_GRAY))
+            return false;
+        if (colour == PNG_COLOR_TYPE_GRAY) png_set_gray_to_rgb(png);
+        // 0xffRRGGBB words as they lie in memory.
+        if (Q_BYTE_ORDER == Q_LITTLE_ENDIAN) {
+            png_set_bgr(png);
+            png_set_filler(png, 0xff, PNG_FILLER_AFTER);
+        } else {
+            png_set_filler(png, 0xff, PNG_FILLER_BEFORE);
+        }
+        png_read_update_info(png, pngInfo);
+        return true;
+    }
+
+    bool readPngRow(uchar* row) {
+        if (setjmp(png_jmpbuf(png))) return false;
+        png_read_row(png, row, nullptr);
         return true;
     }
 
@@ -83,6 +136,14 @@ PictureRows::PictureRows(const QString& fileName) : decoder_(std::make_unique<De
         // A JPEG kind libjpeg does not turn into RGB by itself (CMYK, say): read whole.
         jpeg_destroy_decompress(&d.cinfo);
         d.created = false;
+    } else if (startsLikePng(d.file)) {
+        if (d.startPng()) {
+            d.size = QSize(static_cast<int>(png_get_image_width(d.png, d.pngInfo)),
+                           static_cast<int>(png_get_image_height(d.png, d.pngInfo)));
+            if (beyondReaderLimit(d.size)) throw Failure(fail::InvalidPicture);
+            return;
+        }
+        if (d.png) png_destroy_read_struct(&d.png, &d.pngInfo, nullptr);
     }
     std::fclose(d.file);
     d.file = nullptr;
@@ -103,7 +164,9 @@ QSize PictureRows::size() const {
 void PictureRows::readRow(uchar* row) {
     Decoder& d = *decoder_;
     if (d.next >= d.size.height()) throw Failure(fail::InvalidPicture);
-    if (d.file) {
+    if (d.png) {
+        if (!d.readPngRow(row)) throw Failure(fail::InvalidPicture);
+    } else if (d.file) {
         if (!d.readJpegRow(row)) throw Failure(fail::InvalidPicture);
     } else {
         std::memcpy(row, d.whole.constScanLine(d.next), static_cast<size_t>(d.size.width()) * 4);

@@ -8,8 +8,9 @@
 namespace slidevane {
 
 // A picture file read one row at a time, top to bottom, as Format_RGB32 pixels. A JPEG file
-// in colour or grey is decoded as it is read, so only a few of its rows are in memory at once;
-// any other picture is read whole. The pixels are those the image reader gives for the file.
+// in colour or grey, and a PNG file of 8-bit samples without interlacing, is decoded as it is
+// read, so only a few of its rows are in memory at once; any other picture is read whole. The
+// pixels are those the image reader gives for the file.
 class PictureRows {
   public:
     // Opens the file and reads its header. Failure 53 when it is missing, 481 when it is no

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/failure.h"
+#include "export/image_format.h"
 
 #include <QImage>
 #include <QString>
@@ -49,7 +50,7 @@ QString SlideFileName(const QString& folder, const QString& base, int number,
                       const QString& extension);
 
 // The presentation exports: each call drives its own presentation application instance for one
-// file and writes JPEG images into the output folder.
+// file and writes images, in the job's ImageFormat, into the output folder.
 class Powerpoint {
   public:
     // `outputFolder` gives the output folder text at the moment a name is built; `creator` is the
@@ -61,9 +62,11 @@ class Powerpoint {
     Powerpoint(const Powerpoint&) = delete;
     Powerpoint& operator=(const Powerpoint&) = delete;
 
-    // A new job begins: what the exports wrote before is no longer this job's (see
-    // checkCollisions), and an output folder that went away before is looked at anew.
-    void beginJob();
+    // A new job begins, writing its images as `format`: what the exports wrote before is no
+    // longer this job's (see checkCollisions), and an output folder that went away before is
+    // looked at anew.
+    void beginJob(const ImageFormat& format);
+    const ImageFormat& imageFormat() const { return format_; }
     // The output folder went away during the job; its one report is made, and nothing more can
     // be saved until the next job.
     bool jobEnded() const { return jobEnded_; }
@@ -102,7 +105,7 @@ class Powerpoint {
     };
 
     // One slide's way out: copy, the clipboard's picture into Creator, Creator's picture to the
-    // JPEG file `target` gives (an output image when `output`, else a private one). The file is
+    // image file `target` gives (an output image when `output`, else a private one). The file is
     // encoded and written by the workers; its statement stays pending in `p` until settled, at
     // most one slide a worker and one more at a time.
     void exportSlide(Procedure& p, Deck& deck, Presentation* presentation, qint16 k,
@@ -143,6 +146,8 @@ class Powerpoint {
     PictureBox& creator_;
     PictureBox& canvas_;
     const qint16& imageLayout_;
+    // Set by beginJob, read by the job's thread; the workers get a copy with each picture.
+    ImageFormat format_;
     int slideImagesWritten_ = 0;
     int joinedImagesWritten_ = 0;
     // Every image written in this job (by its path's bytes) and the presentation it came from.
@@ -162,6 +167,5 @@ inline constexpr int kClipboardAttempts = 1000;
 // 1920 x 1080 pixels at four bytes a pixel), and at least.
 inline constexpr qint64 kDrawingRoom = qint64(1920) * 1080 * 4;
 inline constexpr qint64 kLeastDrawingRoom = qint64(1) << 20;
-inline constexpr quint8 kJpegQuality = 100;
 
 }  // namespace slidevane

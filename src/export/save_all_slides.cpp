@@ -43,8 +43,7 @@ void Powerpoint::keepSlideImages(Procedure& p, int line, const Deck& deck,
         const QString& from = waiting.at(i);
         if (from.isEmpty() || deck.failed.contains(k)) continue;
         p.run(line, [&] {
-            const QString name =
-                SlideFileName(outputFolder_(), deck.base, k, QStringLiteral(".jpg"));
+            const QString name = SlideFileName(outputFolder_(), deck.base, k, format_.extension());
             QFile file(from);
             if (!file.open(QIODevice::ReadOnly)) throw Failure(fail::FileNotFound);
             checkCollisions(deck.path, {name});
@@ -67,7 +66,7 @@ void Powerpoint::SaveAllSlidesAsOneImage(const QString& path) {
     BeginExport(p, services_.engine, path, s);
     Deck deck{path, s.base, true};
     // The output folder is read when the name is built, as for every other file.
-    const auto joined = [&] { return outputFolder_() + s.base + QStringLiteral(".jpg"); };
+    const auto joined = [&] { return outputFolder_() + s.base + format_.extension(); };
     const EndLines end{
         .close = 144, .quit = 146, .releaseApplication = 148, .releasePresentation = 150};
 
@@ -79,7 +78,8 @@ void Powerpoint::SaveAllSlidesAsOneImage(const QString& path) {
         qint32 slides = 0;
         // A count that fails is reported by the steps below.
         SkipSilently([&] { slides = s.presentation->slideCount(); });
-        CheckImageNameLength(outputFolder_(), s.base, slides, FileNameFromPath(path));
+        CheckImageNameLength(outputFolder_(), s.base, slides, FileNameFromPath(path),
+                             format_.extension());
         checkCollisions(path, {joined()});
     });
     if (!namesFit) {

@@ -100,6 +100,8 @@ void SaveJobDriver::runJob(Procedure& p) {
     p.run(112, [&] { imageLayout_ = 1; });
     // One resolution for the whole job, as chosen when it starts.
     p.run(112, [&] { services_.engine.setResolution(window_.resolution()); });
+    ImageFormat format;
+    p.run(112, [&] { format = window_.imageFormat(); });
 
     const std::optional<QString> answer = askOptionDetails(p);
     if (!answer) {
@@ -108,7 +110,8 @@ void SaveJobDriver::runJob(Procedure& p) {
         return;
     }
     expectFiles(*answer);
-    powerpoint_.beginJob();
+    // One format for the whole job too, as chosen when it starts.
+    powerpoint_.beginJob(format);
     saveFiles(p, *answer);
     p.run(160, [&] { window_.setMousePointer(pointer::Default); });
     p.run(162, [&] { window_.progressBar().setValue(0); });

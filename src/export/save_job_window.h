@@ -1,5 +1,6 @@
 #pragma once
 
+#include "export/image_format.h"
 #include "platform/mouse_pointer.h"
 
 #include <QString>
@@ -21,6 +22,8 @@ class SaveJobWindow : public MousePointer {
     virtual QString saveOptionText() const = 0;
     // The resolution the job's images are made at, in dots per inch.
     virtual int resolution() const = 0;
+    // What the job's images are written as.
+    virtual ImageFormat imageFormat() const = 0;
     virtual ProgressBar& progressBar() = 0;
     // True while a save job runs.
     virtual bool& IsSaving() = 0;

@@ -5,7 +5,6 @@
 #include "common/prompts.h"
 #include "export/export_steps.h"
 #include "export/folder_probe.h"
-#include "export/jpeg_writer.h"
 #include "export/output_file.h"
 #include "export/picture_box.h"
 #include "export/powerpoint.h"
@@ -58,7 +57,8 @@ void Powerpoint::Deck::fail(qint16 k) {
     failed.insert(std::lower_bound(failed.begin(), failed.end(), k), k);
 }
 
-void Powerpoint::beginJob() {
+void Powerpoint::beginJob(const ImageFormat& format) {
+    format_ = format;
     writtenBy_.clear();
     jobEnded_ = false;
 }
@@ -90,9 +90,9 @@ void BeginExport(Procedure& p, PresentationEngine& engine, const QString& path, 
 }
 
 void CheckImageNameLength(const QString& folder, const QString& base, qint32 lastSlide,
-                          const QString& fileName) {
+                          const QString& fileName, const QString& extension) {
     const QString longest =
-        FileNameFromPath(SlideFileName(folder, base, std::max(lastSlide, 1), ".jpg"));
+        FileNameFromPath(SlideFileName(folder, base, std::max(lastSlide, 1), extension));
     const qsizetype bytes = PathBytes(longest).size();
     // The folder's own limit where it can be asked, else the usual one.
     long most = ::pathconf(PathBytes(folder.isEmpty() ? "." : folder).constData(), _PC_NAME_MAX);
@@ -243,7 +243,8 @@ QString Powerpoint::waitingSlide(qint16 k) {
                     .arg(DisplayPath(PrivateFolder::TemporaryRoot()), ownScratch_->errorString()));
         }
     }
-    return folder + QStringLiteral("/slide-%1.jpg").arg(k);
+    // In the job's format, so that a slide image kept when its join fails is one of the job's.
+    return folder + QStringLiteral("/slide-%1").arg(k) + format_.extension();
 }
 
 Outcome Powerpoint::writeSlide(Procedure& p, Deck& deck, qint16 k, const QString& name, bool output,
@@ -259,8 +260,8 @@ Outcome Powerpoint::writeSlide(Procedure& p, Deck& deck, qint16 k, const QString
     // ordered half keeps the files' data reaching the disk in slide order, so a disk that
     // fills up fills up at the same slide as one at a time would.
     auto done = std::make_shared<std::future<void>>(workers().post(
-        [picture, bytes] {
-            *bytes = EncodeJpeg(picture.convertToFormat(QImage::Format_RGB32), kJpegQuality);
+        [picture, bytes, format = format_] {
+            *bytes = format.encode(picture.convertToFormat(QImage::Format_RGB32));
         },
         [file, bytes] {
             file->write(*bytes);
@@ -345,10 +346,11 @@ void Powerpoint::SaveEachSlideAsImage(const QString& path) {
     // nor images that would replace those of another presentation of this job.
     if (const auto count = p.value<qint32>(124, [&] {
             const qint32 slides = Require(s.presentation).slideCount();
-            CheckImageNameLength(outputFolder_(), s.base, slides, FileNameFromPath(path));
+            CheckImageNameLength(outputFolder_(), s.base, slides, FileNameFromPath(path),
+                                 format_.extension());
             QStringList names;
             for (qint32 k = 1; k <= slides; ++k)
-                names << SlideFileName(outputFolder_(), s.base, k, QStringLiteral(".jpg"));
+                names << SlideFileName(outputFolder_(), s.base, k, format_.extension());
             checkCollisions(path, names);
             return slides;
         })) {
@@ -358,7 +360,7 @@ void Powerpoint::SaveEachSlideAsImage(const QString& path) {
             const auto n = static_cast<qint16>(k);
             exportSlide(
                 p, deck, s.presentation.get(), n,
-                [&] { return SlideFileName(outputFolder_(), s.base, n, QStringLiteral(".jpg")); },
+                [&] { return SlideFileName(outputFolder_(), s.base, n, format_.extension()); },
                 true, {.copy = 126, .save = 128, .load = 130, .write = 132, .remove = 136});
         }
     }
@@ -372,7 +374,7 @@ void Powerpoint::SaveXSlideAsImage(const QString& path, qint16 slideNumber) {
     BeginExport(p, services_.engine, path, s);
     Deck deck{path, s.base};
     const auto name = [&] {
-        return SlideFileName(outputFolder_(), s.base, slideNumber, QStringLiteral(".jpg"));
+        return SlideFileName(outputFolder_(), s.base, slideNumber, format_.extension());
     };
     // A slide beyond the count writes and says nothing, so it is asked first; names too long to
     // write get their one report before any step would fail on them.
@@ -380,7 +382,8 @@ void Powerpoint::SaveXSlideAsImage(const QString& path, qint16 slideNumber) {
         (!s.presentation || p.run(124,
                                   [&] {
                                       CheckImageNameLength(outputFolder_(), s.base, slideNumber,
-                                                           FileNameFromPath(path));
+                                                           FileNameFromPath(path),
+                                                           format_.extension());
                                   })) &&
         p.run(124, [&] { checkCollisions(path, {name()}); }))
         exportSlide(p, deck, s.presentation.get(), slideNumber, name, true,

@@ -154,6 +154,10 @@ int Form1::resolution() const {
     return ReadResolution(services_.settings);
 }
 
+ImageFormat Form1::imageFormat() const {
+    return ReadImageFormat(services_.settings);
+}
+
 ProgressBar& Form1::progressBar() {
     return *ProgressBar1;
 }

@@ -54,6 +54,7 @@ class Form1 : public QWidget, public SaveJobWindow {
     QString outputFolderText() const override;
     QString saveOptionText() const override;
     int resolution() const override;
+    ImageFormat imageFormat() const override;
     ProgressBar& progressBar() override;
     bool& IsSaving() override { return isSaving_; }
 
@@ -85,7 +86,7 @@ class Form1 : public QWidget, public SaveJobWindow {
     PictureBox* Creator;
     PictureBox* pictCanvas;
     SkinFramework* SkinFramework1;
-    // The image resolution, from a context menu of Frame2 and Combo1.
+    // The image resolution and format, from a context menu of Frame2 and Combo1.
     ResolutionChoice* resolutionChoice;
 
   protected:

@@ -49,6 +49,17 @@ std::unique_ptr<QMenu> ResolutionChoice::menu() {
     other->setCheckable(true);
     other->setChecked(!offered);
     if (!offered) other->setText(QStringLiteral("Other (%1 dpi)...").arg(current));
+    menu->addSeparator();
+    ImageKind chosenKind = ImageKind::Jpeg;
+    SkipSilently([&] { chosenKind = ReadImageFormat(settings_).kind(); });
+    for (const ImageKind kind : ImageFormat::Kinds()) {
+        const ImageFormat format(kind);
+        QAction* action =
+            menu->addAction(QStringLiteral("%1 (%2)").arg(format.displayName(), format.extension()),
+                            this, [this, kind] { chooseFormat(kind); });
+        action->setCheckable(true);
+        action->setChecked(kind == chosenKind);
+    }
     if (jobRunning_ && jobRunning_()) {
         menu->addSeparator();
         menu->addAction(kStopJob, this, [this] { stop_(); });
@@ -60,6 +71,11 @@ void ResolutionChoice::choose(int dotsPerInch) {
     // No report of its own, as for the save option: a refused write must not end the program.
     SkipSilently(
         [&] { settings_.WriteSetting(settings_key::kResolution, QString::number(dotsPerInch)); });
+    updateToolTips();
+}
+
+void ResolutionChoice::chooseFormat(ImageKind kind) {
+    SkipSilently([&] { settings_.WriteSetting(settings_key::kFormat, ImageFormat(kind).name()); });
     updateToolTips();
 }
 
@@ -91,8 +107,12 @@ void ResolutionChoice::offerStop(std::function<bool()> jobRunning, std::function
 void ResolutionChoice::updateToolTips() {
     int current = kScreenResolution;
     SkipSilently([&] { current = ReadResolution(settings_); });
+    ImageFormat format;
+    SkipSilently([&] { format = ReadImageFormat(settings_); });
     const QString tip =
-        QStringLiteral("Right-click to choose the image resolution (now %1 dpi).").arg(current);
+        QStringLiteral("Right-click to choose the image resolution and format (now %1 dpi, %2).")
+            .arg(current)
+            .arg(format.displayName());
     frame_->setToolTip(tip);
     selector_->setToolTip(tip);
 }

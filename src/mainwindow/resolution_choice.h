@@ -1,5 +1,7 @@
 #pragma once
 
+#include "export/image_format.h"
+
 #include <QObject>
 #include <QString>
 
@@ -17,8 +19,9 @@ class Settings;
 // The image resolution, chosen from a context menu of the save options' frame and selector,
 // so that no control of the window has to move for it: 96 (screen), 150, 200, 300 dpi, or
 // "Other..." (72 to 600, asked in an input box). The choice is stored under "Resolution" at
-// once; the tooltips of both controls say the menu is there and what is chosen. While a job
-// runs, the menu also offers "Stop".
+// once. Below it, the kind of image file ("JPEG (.jpg)", "PNG (.png)"), stored under "Format"
+// at once the same way. The tooltips of both controls say the menu is there and what is chosen.
+// While a job runs, the menu also offers "Stop".
 class ResolutionChoice : public QObject {
   public:
     ResolutionChoice(Settings& settings, Prompts& prompts, QWidget* frame, QWidget* selector);
@@ -27,6 +30,8 @@ class ResolutionChoice : public QObject {
     std::unique_ptr<QMenu> menu();
     // Stores `dotsPerInch` and updates the tooltips.
     void choose(int dotsPerInch);
+    // Stores the kind of image file and updates the tooltips.
+    void chooseFormat(ImageKind kind);
     // "Other...": asks for a resolution; Cancel and texts that name none change nothing.
     void chooseOther();
     void updateToolTips();

@@ -23,6 +23,8 @@ inline const QString kLastFolder = QStringLiteral("LastFolder");
 inline const QString kSnapshot = QStringLiteral("Snapshot");
 // The image resolution in dots per inch.
 inline const QString kResolution = QStringLiteral("Resolution");
+// The kind of image file written, by its name ("jpeg", "png").
+inline const QString kFormat = QStringLiteral("Format");
 // How many offices work at once; anything but a number from 1 up leaves it to the machine.
 inline const QString kOffices = QStringLiteral("Offices");
 

@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QImageReader>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -233,6 +234,18 @@ TEST(CommandLineArguments, UsageErrorsNameTheProblem) {
         {"a --output o --shard", "--shard needs a value."},
         {"a --output o --files-from=", "--files-from needs a file, or - for standard input."},
         {"--output o --files-from - --files-from=-", "--files-from - can be given only once."},
+        {"a --output o --format gif", "--format needs jpeg|png, not \"gif\"."},
+        {"a --output o --format=", "--format needs jpeg|png, not \"\"."},
+        {"a --output o --format", "--format needs a value."},
+        {"a --output o --quality 0", "--quality needs a whole number from 1 to 100, not \"0\"."},
+        {"a --output o --quality=101",
+         "--quality needs a whole number from 1 to 100, not \"101\"."},
+        {"a --output o --quality best",
+         "--quality needs a whole number from 1 to 100, not \"best\"."},
+        {"a --output o --format png --quality 90",
+         "--quality applies to JPEG only; PNG is lossless."},
+        {"a --output o --quality 90 --format=png",
+         "--quality applies to JPEG only; PNG is lossless."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.arguments);
@@ -242,6 +255,26 @@ TEST(CommandLineArguments, UsageErrorsNameTheProblem) {
     }
     EXPECT_TRUE(CommandLineUsage().startsWith(
         QStringLiteral("Usage: slidevane [options] FILE_OR_FOLDER... --output DIR\n")));
+}
+
+TEST(CommandLineArguments, TheImageFormatAndQuality) {
+    const struct {
+        const char* arguments;
+        ImageFormat format;
+    } cases[] = {
+        {"a --output o", ImageFormat(ImageKind::Jpeg, 100)},
+        {"a --output o --format jpeg", ImageFormat(ImageKind::Jpeg, 100)},
+        {"a --output o --format=JPG --quality 75", ImageFormat(ImageKind::Jpeg, 75)},
+        {"a --output o --quality=1", ImageFormat(ImageKind::Jpeg, 1)},
+        {"a --output o --format png", ImageFormat(ImageKind::Png)},
+        {"--format=png a --output o --first", ImageFormat(ImageKind::Png)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        const CommandLine line = ParseCommandLine(words(c.arguments));
+        ASSERT_EQ(line.action, Action::Run) << line.problem.toStdString();
+        EXPECT_EQ(line.job.format, c.format);
+    }
 }
 
 TEST(CommandLineArguments, ShardsAndFileLists) {
@@ -376,6 +409,60 @@ TEST_F(CommandLineJobTest, OutputNamesAndExitStatusPerSaveOption) {
         EXPECT_EQ(lines, c.lines);
     }
     EXPECT_EQ(QImage(out.filePath("Talk.v2.jpg")).size(), QSize(64, 3 * 48 + 3));
+}
+
+// Every save option in every format: the names take the format's extension, the files are of
+// that kind, and two decks of one base name collide by those names.
+TEST_F(CommandLineJobTest, EverySaveOptionInEveryFormat) {
+    const QString talk = deck(QStringLiteral("Talk.v2.pptx"), 3);
+    const QString again = deck(QStringLiteral("Talk.v2.odp"), 2);
+    const QString one = deck(QStringLiteral("one.pptx"), 1);
+    const struct {
+        const char* option;
+        QStringList stems;  // the names without their extension
+    } options[] = {
+        {"--each", {"Talk.v2_Slide1", "Talk.v2_Slide2", "Talk.v2_Slide3", "one_Slide1"}},
+        {"--first", {"Talk.v2_Slide1", "one_Slide1"}},
+        {"--second", {"Talk.v2_Slide2"}},
+        {"--slide 2", {"Talk.v2_Slide2"}},
+        {"--joined left-to-right", {"Talk.v2", "one"}},
+    };
+    const struct {
+        const char* arguments;
+        const char* extension;
+        const char* kind;
+    } formats[] = {
+        {"", ".jpg", "jpeg"},
+        {"--format png", ".png", "png"},
+        {"--format jpeg --quality 60", ".jpg", "jpeg"},
+    };
+    for (const auto& f : formats) {
+        for (const auto& o : options) {
+            SCOPED_TRACE(std::string(f.arguments) + " " + o.option);
+            QDir(out.path()).removeRecursively();
+            QDir().mkpath(out.path());
+            lines.clear();
+            const QByteArray arguments = QByteArray(o.option) + " " + f.arguments;
+            run(arguments.constData(), {outArgument(), talk, again, one});
+            QStringList expected;
+            for (const QString& stem : o.stems) expected << stem + QLatin1String(f.extension);
+            EXPECT_EQ(written(), expected);
+            for (const QString& name : written()) {
+                QImageReader reader(out.filePath(name));
+                EXPECT_EQ(reader.format(), QByteArray(f.kind)) << name.toStdString();
+                // The fake draws each slide in one colour; PNG keeps it exactly.
+                const QImage image = reader.read();
+                const int k = name.section(QStringLiteral("_Slide"), 1).section('.', 0, 0).toInt();
+                if (QByteArray(f.kind) == "png" && k > 0) {
+                    EXPECT_EQ(image.pixel(5, 5), FakeSlideColour(k).rgb()) << name.toStdString();
+                }
+            }
+            // The second deck of the base name is said once, naming the images' owner.
+            ASSERT_FALSE(lines.isEmpty());
+            EXPECT_TRUE(lines.first().contains(QStringLiteral("its images would replace those of")))
+                << lines.join('\n').toStdString();
+        }
+    }
 }
 
 TEST_F(CommandLineJobTest, FailuresAreReportedOneLineEachAndTheJobGoesOn) {

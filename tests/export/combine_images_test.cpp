@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 
 #include <jerror.h>
@@ -80,7 +81,7 @@ class CombineImagesTest : public ::testing::Test {
     }
 
     void combine(bool topToBottom, const QStringList& names) {
-        CombineImages(prompts, fs, events, canvas, out, topToBottom, names);
+        CombineImages(prompts, fs, events, canvas, out, topToBottom, names, ImageFormat());
     }
 
     QStringList folderEntries() const {
@@ -271,7 +272,8 @@ TEST_F(CombineImagesTest, ASlideThatCannotBeReadMeansNoJoinedImageAndKeptSlides)
             names.insert(1, c.make());
             const QStringList before = folderEntries();
             QImageReader::setAllocationLimit(1);  // megabytes: the 1200 x 1000 slide won't load
-            const bool written = CombineImages(prompts, fs, events, canvas, out, direction, names);
+            const bool written =
+                CombineImages(prompts, fs, events, canvas, out, direction, names, ImageFormat());
             QImageReader::setAllocationLimit(limit);
             EXPECT_FALSE(written);
             EXPECT_EQ(reportLines(), (QStringList{"116", "150"}));
@@ -389,3 +391,90 @@ TEST_F(CombineImagesTest, SlideFilesOfOtherKindsJoinAsTheImageReaderReadsThem) {
 }
 
 }  // namespace
+
+// Noisy PNG slides joined as PNG: every pixel of every slide comes through unchanged, in both
+// layouts, and the joined file is a PNG (its slides were read row by row, not whole).
+TEST_F(CombineImagesTest, APngJoinOfPngSlidesKeepsEveryPixel) {
+    const QList<QSize> sizes{{40, 30}, {40, 30}, {32, 24}};
+    QStringList names;
+    QList<QImage> pictures;
+    quint32 state = 7;
+    for (int k = 0; k < sizes.size(); ++k) {
+        QImage picture(sizes[k], QImage::Format_RGB32);
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x) {
+                state = state * 1664525u + 1013904223u;
+                picture.setPixel(x, y, 0xff000000u | (state >> 8));
+            }
+        pictures << picture;
+        names << file(QStringLiteral("s_Slide%1.png").arg(k + 1));
+        ASSERT_TRUE(picture.save(names.last(), "PNG"));
+    }
+    const ImageFormat png(ImageKind::Png);
+    for (const bool topToBottom : {kTopToBottom, kLeftToRight}) {
+        SCOPED_TRACE(topToBottom);
+        const QString joined = file(QStringLiteral("joined.png"));
+        QStringList copies;
+        for (int k = 0; k < names.size(); ++k) {
+            copies << file(QStringLiteral("copy%1.png").arg(k));
+            QFile::remove(copies.last());
+            ASSERT_TRUE(QFile::copy(names[k], copies.last()));
+        }
+        ASSERT_TRUE(CombineImages(prompts, fs, events, canvas, joined, topToBottom, copies, png));
+        EXPECT_TRUE(prompts.failureTexts().isEmpty());
+        QImageReader reader(joined);
+        EXPECT_EQ(reader.format(), QByteArray("png"));
+        const QImage image = reader.read().convertToFormat(QImage::Format_RGB32);
+        QPoint at(0, 0);
+        for (const QImage& picture : pictures) {
+            EXPECT_EQ(image.copy(QRect(at, picture.size())), picture);
+            at += topToBottom ? QPoint(0, picture.height()) : QPoint(picture.width(), 0);
+        }
+        EXPECT_EQ(image.size(), topToBottom ? QSize(40, 84 + 3) : QSize(112, 30));
+        QFile::remove(joined);
+    }
+}
+
+namespace {
+
+// The process's peak resident memory in KiB since the last resetPeakMemory().
+qint64 peakMemoryKiB() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').first().toLongLong();
+    return -1;
+}
+
+bool resetPeakMemory() {
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    return clear.open(QIODevice::WriteOnly) && clear.write("5") == 1;
+}
+
+}  // namespace
+
+// 200 slides side by side, each file open at once: read row by row, the join's memory stays a
+// few rows of each, not the 184 MB the pictures would take whole.
+TEST_F(CombineImagesTest, AJoinedPngOf200SlidesStaysInFlatMemory) {
+    constexpr int kSlides = 200;
+    const QSize slide(640, 360);
+    QStringList names;
+    for (int k = 0; k < kSlides; ++k) {
+        names << file(QStringLiteral("s_Slide%1.png").arg(k + 1));
+        QImage picture(slide, QImage::Format_RGB32);
+        picture.fill(QColor::fromHsv(k % 360, 200, 200));
+        ASSERT_TRUE(picture.save(names.last(), "PNG"));
+    }
+    const QString joined = file(QStringLiteral("joined.png"));
+    if (!resetPeakMemory()) GTEST_SKIP() << "the peak memory cannot be reset here";
+    const qint64 before = peakMemoryKiB();
+    ASSERT_TRUE(CombineImages(prompts, fs, events, canvas, joined, kLeftToRight, names,
+                              ImageFormat(ImageKind::Png)));
+    const qint64 grown = peakMemoryKiB() - before;
+    std::printf("peak memory of a %d-slide PNG join: +%lld KiB\n", kSlides,
+                static_cast<long long>(grown));
+    EXPECT_LT(grown, 40 * 1024);
+    QImageReader reader(joined);
+    EXPECT_EQ(reader.size(), QSize(slide.width() * kSlides, slide.height()));
+    EXPECT_EQ(reader.format(), QByteArray("png"));
+}

@@ -167,12 +167,12 @@ TEST(OfficeTemporaryFolder, AFullOneEndsAJoinedJobWithOneReportNamingIt) {
             {engine, clipboard, prompts, fs, events, scratch}, [&] { return folder; }, creator,
             canvas, layout);
         // The office is started and has drawn once before the folder fills up.
-        exports.beginJob();
+        exports.beginJob(ImageFormat());
         exports.SaveXSlideAsImage(deck, 1);
         ASSERT_TRUE(prompts.messages.empty()) << prompts.texts().join('\n').toStdString();
         disk.fill();
 
-        exports.beginJob();
+        exports.beginJob(ImageFormat());
         exports.SaveAllSlidesAsOneImage(deck);
         EXPECT_TRUE(exports.jobEnded());
         ASSERT_EQ(prompts.failureTexts().size(), 1) << prompts.texts().join('\n').toStdString();

@@ -36,7 +36,7 @@ QStringList exportAll(PresentationEngine& engine, Clipboard& clipboard, WorkerPo
     Powerpoint powerpoint(
         {engine, clipboard, prompts, fs, events, QString(), &workers}, [&output] { return output; },
         creator, canvas, layout);
-    powerpoint.beginJob();
+    powerpoint.beginJob(ImageFormat());
     for (const QString& deck : decks) powerpoint.SaveEachSlideAsImage(deck);
     return prompts.failureTexts();
 }

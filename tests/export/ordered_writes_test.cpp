@@ -84,7 +84,7 @@ TEST_F(OrderedWrites, FilesTakeTheirNamesInSlideOrderWhenTheFirstEncodeEndsLast)
         QImage picture(96, 54, QImage::Format_RGB32);
         picture.fill(FakeSlideColour(k));
         const QString alone = out.filePath(QStringLiteral("alone.jpg"));
-        SavePictureAsJpg(picture, alone, kJpegQuality);
+        SavePictureAsJpg(picture, alone, ImageFormat::kDefaultQuality);
         EXPECT_EQ(contents(out.filePath(QStringLiteral("Talk_Slide%1.jpg").arg(k))),
                   contents(alone))
             << k;
@@ -162,7 +162,7 @@ TEST_F(OrderedWrites, AFullDiskIsOneReportAndTheSlidesOnTheirWayAreNotLeftBehind
         0, 3,
         Failure(fail::DiskFull, QStringLiteral("Cannot save the image. GDI+ Error:37 (no space "
                                                "left on the disk for \"X_Slide2.jpg\")"))};
-    powerpoint.beginJob();
+    powerpoint.beginJob(ImageFormat());
     powerpoint.SaveEachSlideAsImage(deck("X.pptx", 6));
     ASSERT_EQ(prompts.failureTexts().size(), 1) << prompts.texts().join('\n').toStdString();
     EXPECT_EQ(prompts.reportedLines(), QStringList{"132"});

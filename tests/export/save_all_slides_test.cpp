@@ -207,7 +207,7 @@ TEST_F(SaveAllSlides, AFullOrUnusableTemporaryFolderEndsTheJobWithOneReportNamin
         const QString big = deck(QStringLiteral("Big.pptx"), 6);
         engine.decks[big].failingSlides = {1, 2, 3, 4, 5, 6};
         const QString next = deck(QStringLiteral("Next.pptx"), 2);
-        exports.beginJob();
+        exports.beginJob(ImageFormat());
         exports.SaveAllSlidesAsOneImage(big);
         EXPECT_TRUE(exports.jobEnded());
         ASSERT_EQ(prompts.failureTexts().size(), 1) << prompts.texts().join('\n').toStdString();

@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QImageReader>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
@@ -470,6 +471,45 @@ TEST_F(SaveJob, EveryOptionMakesItsImagesAtTheStoredResolution) {
         }
     }
     EXPECT_FALSE(fakes.settings.writes.join(' ').contains(kResolutionSetting));
+}
+
+// The format chosen in the window's menu is what every save option writes, by name and kind;
+// two decks of one base name collide by the names of that format.
+TEST_F(SaveJob, EverySaveOptionWritesTheFormatChosenInTheWindow) {
+    addDeck(QStringLiteral("a/talk.pptx"), 2);
+    addDeck(QStringLiteral("b/talk.odp"), 2);
+    const struct {
+        QString option;
+        QStringList stems;
+    } options[] = {
+        {option::EachSlide, {"talk_Slide1", "talk_Slide2"}},
+        {option::AllSlidesAsOne, {"talk"}},
+        {option::FirstSlide, {"talk_Slide1"}},
+        {option::SecondSlide, {"talk_Slide2"}},
+        {option::XSlide, {"talk_Slide2"}},
+    };
+    for (const ImageKind kind : {ImageKind::Png, ImageKind::Jpeg}) {
+        form->resolutionChoice->chooseFormat(kind);
+        const ImageFormat format(kind);
+        for (const auto& o : options) {
+            SCOPED_TRACE(format.name().toStdString() + " " + o.option.toStdString());
+            QDir(out.path()).removeRecursively();
+            QDir().mkpath(out.path());
+            prompts.messages.clear();
+            choose(o.option);
+            if (o.option == option::XSlide) prompts.inputAnswers = {QStringLiteral("2")};
+            form->saveJob().PushButton2_Click();
+            QStringList expected;
+            for (const QString& stem : o.stems) expected << stem + format.extension();
+            EXPECT_EQ(written(), expected);
+            for (const QString& name : written())
+                EXPECT_EQ(QImageReader(out.filePath(name)).format(), format.name().toLatin1());
+            const QStringList reports = prompts.failureTexts();
+            ASSERT_EQ(reports.size(), 1) << prompts.texts().join('\n').toStdString();
+            EXPECT_TRUE(reports[0].contains(QStringLiteral("its images would replace those of")));
+            EXPECT_EQ(prompts.texts().last(), kDone);
+        }
+    }
 }
 
 TEST_F(SaveJob, DecksOfOneBaseNameAreReportedOnceAndNothingIsReplaced) {

@@ -61,7 +61,7 @@ TEST_F(SlideExport, NamesFollowTheBaseNameAndLandInsideTheFolderHoweverItIsWritt
         QTemporaryDir parent;
         QDir(parent.path()).mkpath("OUT/sub");
         folder = parent.filePath("OUT") + QString::fromUtf8(c.folderSuffix);
-        powerpoint.beginJob();
+        powerpoint.beginJob(ImageFormat());
         powerpoint.SaveEachSlideAsImage(deck(QString::fromUtf8(c.file), 1));
         EXPECT_EQ(QDir(parent.filePath("OUT")).entryList(QDir::Files | QDir::Hidden),
                   QStringList{QString::fromUtf8(c.expected)});
@@ -94,11 +94,11 @@ TEST_F(SlideExport, ANameWithoutAnExtensionIsItsOwnBase) {
         SCOPED_TRACE(c.file);
         const QString path = deck(QString::fromUtf8(c.file), 2);
         for (const QString& file : written()) QFile::remove(out.filePath(file));
-        powerpoint.beginJob();
+        powerpoint.beginJob(ImageFormat());
         powerpoint.SaveXSlideAsImage(path, 1);
         EXPECT_EQ(written(), QStringList{QString::fromUtf8(c.slideImage)});
         QFile::remove(out.filePath(QString::fromUtf8(c.slideImage)));
-        powerpoint.beginJob();
+        powerpoint.beginJob(ImageFormat());
         powerpoint.SaveAllSlidesAsOneImage(path);
         EXPECT_EQ(written(), QStringList{QString::fromUtf8(c.joinedImage)});
         EXPECT_TRUE(prompts.messages.empty()) << prompts.texts().join('\n').toStdString();
@@ -106,7 +106,7 @@ TEST_F(SlideExport, ANameWithoutAnExtensionIsItsOwnBase) {
 
     // Two such files in one job: each is saved under its own name.
     for (const QString& file : written()) QFile::remove(out.filePath(file));
-    powerpoint.beginJob();
+    powerpoint.beginJob(ImageFormat());
     powerpoint.SaveEachSlideAsImage(deck(QStringLiteral("deckA"), 2));
     powerpoint.SaveEachSlideAsImage(deck(QStringLiteral("deckB"), 1));
     EXPECT_TRUE(prompts.messages.empty()) << prompts.texts().join('\n').toStdString();

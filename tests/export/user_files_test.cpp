@@ -158,7 +158,7 @@ TEST_F(UserFiles, OnlyTheImagesAnOptionWritesReplaceWhatStandsAtTheirNames) {
             prompts.messages.clear();
             for (const QString& name : touchable()) place(kind, name);
 
-            powerpoint.beginJob();
+            powerpoint.beginJob(ImageFormat());
             option.run(powerpoint, deck("X.pptx", 3));
 
             // Link targets outside the folder never change.
@@ -208,7 +208,7 @@ TEST_F(UserFiles, AFullDiskIsOneReportAndLeavesNothingHalfWritten) {
         }
     }
     const QByteArray mine = contents(folder + "mine.bin");
-    powerpoint.beginJob();
+    powerpoint.beginJob(ImageFormat());
     powerpoint.SaveEachSlideAsImage(deck("X.pptx", 3, QSize(400, 300)));
     ASSERT_EQ(prompts.failureTexts().size(), 1) << prompts.texts().join('\n').toStdString();
     EXPECT_TRUE(prompts.failureTexts()[0].startsWith(
@@ -231,7 +231,7 @@ TEST_F(UserFiles, ADiskThatFillsUpMidDeckKeepsTheImagesBeforeItAndNothingAfter) 
     for (int k = 1; k <= 2; ++k) {
         QImage picture(size, QImage::Format_RGB32);
         picture.fill(FakeSlideColour(k));
-        room += (EncodeJpeg(picture, kJpegQuality).size() + 4095) / 4096 * 4096;
+        room += (EncodeJpeg(picture, ImageFormat::kDefaultQuality).size() + 4095) / 4096 * 4096;
     }
     {
         const int fd = ::open(QFile::encodeName(folder + "mine.bin").constData(),
@@ -245,7 +245,7 @@ TEST_F(UserFiles, ADiskThatFillsUpMidDeckKeepsTheImagesBeforeItAndNothingAfter) 
         ::close(fd);
     }
     const QByteArray mine = contents(folder + "mine.bin");
-    powerpoint.beginJob();
+    powerpoint.beginJob(ImageFormat());
     powerpoint.SaveEachSlideAsImage(deck("X.pptx", 8, size));
     ASSERT_EQ(prompts.failureTexts().size(), 1) << prompts.texts().join('\n').toStdString();
     // The same slide as one at a time: the images reach the disk in slide order.
@@ -295,7 +295,7 @@ TEST_F(UserFiles, AFolderThatTurnsReadOnlyMidJobIsOneReport) {
     if (!disk.mounted()) GTEST_SKIP() << "a small file system needs root and mount";
     ASSERT_TRUE(QDir(disk.path()).mkdir("out"));
     folder = disk.path() + QStringLiteral("/out/");
-    powerpoint.beginJob();
+    powerpoint.beginJob(ImageFormat());
     powerpoint.SaveEachSlideAsImage(deck("W.pptx", 1));
     ASSERT_TRUE(prompts.messages.empty()) << prompts.texts().join('\n').toStdString();
     ASSERT_TRUE(disk.makeReadOnly());

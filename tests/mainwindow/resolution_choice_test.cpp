@@ -1,5 +1,6 @@
 // The image resolution, chosen from the context menu of the save options.
 #include "mainwindow/resolution_choice.h"
+#include "export/image_format.h"
 #include "export/image_resolution.h"
 #include "support/window_fixture.h"
 
@@ -45,10 +46,18 @@ TEST_F(ResolutionChoiceTest, TheMenuOffersTheUsualResolutionsAndChecksTheStoredO
         const char* stored;  // nullptr: none
         QStringList entries;
     } cases[] = {
-        {nullptr, {"*96 dpi (screen)", "150 dpi", "200 dpi", "300 dpi", "Other..."}},
-        {"300", {"96 dpi (screen)", "150 dpi", "200 dpi", "*300 dpi", "Other..."}},
-        {"240", {"96 dpi (screen)", "150 dpi", "200 dpi", "300 dpi", "*Other (240 dpi)..."}},
-        {"9000", {"*96 dpi (screen)", "150 dpi", "200 dpi", "300 dpi", "Other..."}},
+        {nullptr,
+         {"*96 dpi (screen)", "150 dpi", "200 dpi", "300 dpi", "Other...", "*JPEG (.jpg)",
+          "PNG (.png)"}},
+        {"300",
+         {"96 dpi (screen)", "150 dpi", "200 dpi", "*300 dpi", "Other...", "*JPEG (.jpg)",
+          "PNG (.png)"}},
+        {"240",
+         {"96 dpi (screen)", "150 dpi", "200 dpi", "300 dpi", "*Other (240 dpi)...", "*JPEG (.jpg)",
+          "PNG (.png)"}},
+        {"9000",
+         {"*96 dpi (screen)", "150 dpi", "200 dpi", "300 dpi", "Other...", "*JPEG (.jpg)",
+          "PNG (.png)"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.stored ? c.stored : "(none)");
@@ -76,6 +85,45 @@ TEST_F(ResolutionChoiceTest, AChosenResolutionIsStoredAtOnceAndTheTooltipsSayIt)
             EXPECT_TRUE(control->toolTip().contains(dots + QStringLiteral(" dpi")));
         }
     }
+}
+
+TEST_F(ResolutionChoiceTest, TheFormatIsChosenBesideTheResolutionAndRemembered) {
+    const struct {
+        const char* stored;  // nullptr: none
+        const char* checked;
+        const char* shown;
+    } cases[] = {
+        {nullptr, "JPEG (.jpg)", "JPEG"},
+        {"png", "PNG (.png)", "PNG"},
+        {"jpeg", "JPEG (.jpg)", "JPEG"},
+        {"tiff", "JPEG (.jpg)", "JPEG"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored ? c.stored : "(none)");
+        fakes.settings.values.clear();
+        if (c.stored) fakes.settings.values[kFormatSetting] = QString::fromLatin1(c.stored);
+        load();
+        EXPECT_TRUE(entries().contains(QStringLiteral("*") + QLatin1String(c.checked)));
+        EXPECT_EQ(form->imageFormat().displayName(), QLatin1String(c.shown));
+        EXPECT_TRUE(form->Frame2->toolTip().contains(QLatin1String(c.shown)));
+    }
+    fakes.settings.writes.clear();
+    pick(QStringLiteral("PNG (.png)"));
+    EXPECT_EQ(fakes.settings.writes, QStringList{QStringLiteral("Format=png")});
+    EXPECT_EQ(form->imageFormat(), ImageFormat(ImageKind::Png));
+    EXPECT_TRUE(entries().contains(QStringLiteral("*PNG (.png)")));
+    for (QWidget* control :
+         {static_cast<QWidget*>(form->Frame2), static_cast<QWidget*>(form->Combo1)})
+        EXPECT_EQ(control->toolTip(), QStringLiteral("Right-click to choose the image resolution "
+                                                     "and format (now 96 dpi, PNG)."));
+    // Remembered: a window that starts anew reads it back.
+    load();
+    EXPECT_EQ(form->imageFormat(), ImageFormat(ImageKind::Png));
+    pick(QStringLiteral("JPEG (.jpg)"));
+    EXPECT_EQ(fakes.settings.writes.last(), QStringLiteral("Format=jpeg"));
+    EXPECT_EQ(form->imageFormat(), ImageFormat());
+    // The resolution is left as it was.
+    EXPECT_FALSE(fakes.settings.writes.join(' ').contains(kResolutionSetting));
 }
 
 TEST_F(ResolutionChoiceTest, OtherAsksForAResolutionFrom72To600) {
