@@ -28,11 +28,6 @@ constexpr size_t kOutputBufferSize = 64 * 1024;
 // does not expect. Below it, the smaller files of the default are the point.
 constexpr int kFullColourQuality = 90;
 
-[[noreturn]] void raise(int number) {
-    throw Failure(fail::InvalidProcedureCall,
-                  QStringLiteral("Cannot save the image. GDI+ Error:") + QString::number(number));
-}
-
 // Streams the compressed data to the device in fixed-size pieces, so that a joined image of
 // hundreds of megapixels never exists as one JPEG buffer in memory.
 struct Destination {
@@ -156,21 +151,7 @@ int encode(const RowInput& input, QIODevice& device, int quality) {
 
 // Writes the rows to the file, which appears only once it is complete.
 void write(const RowInput& input, const QString& fileName, quint8 quality) {
-    OutputFile file(fileName);
-    int code = 0;
-    try {
-        code = encode(input, file.device(), quality);
-    } catch (...) {
-        file.cancel();
-        throw;
-    }
-    // A file that could not be written says why, in the system's words.
-    if (code == jpeg_error::FileWrite) file.fail();
-    if (code != 0) {
-        file.cancel();
-        raise(code);
-    }
-    file.commit();
+    WriteImageFile(fileName, [&](QIODevice& device) { return encode(input, device, quality); });
 }
 
 }  // namespace
@@ -181,7 +162,7 @@ namespace {
 // has to be converted first.
 RowInput pictureInput(const QImage& picture, std::vector<uchar>& converted) {
     if (picture.isNull() || picture.width() <= 0 || picture.height() <= 0)
-        raise(jpeg_error::EmptyPicture);
+        RaiseImageWriterError(jpeg_error::EmptyPicture);
     const J_COLOR_SPACE direct = directColourSpace(picture.format());
     RowInput input{
         picture.size(),
@@ -212,12 +193,12 @@ QByteArray EncodeJpeg(const QImage& picture, quint8 quality) {
     const RowInput input = pictureInput(picture, converted);
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
-    if (const int code = encode(input, buffer, quality); code != 0) raise(code);
+    if (const int code = encode(input, buffer, quality); code != 0) RaiseImageWriterError(code);
     return buffer.data();
 }
 
 void SaveRowsAsJpg(QSize size, const JpegRowSource& rows, const QString& fileName, quint8 quality) {
-    if (size.isEmpty()) raise(jpeg_error::EmptyPicture);
+    if (size.isEmpty()) RaiseImageWriterError(jpeg_error::EmptyPicture);
     std::vector<uchar> row(static_cast<size_t>(size.width()) * 4);
     write({size, kJpegRgb32, 4,
            [&](int y) {
@@ -225,6 +206,29 @@ void SaveRowsAsJpg(QSize size, const JpegRowSource& rows, const QString& fileNam
                return static_cast<const uchar*>(row.data());
            }},
           fileName, quality);
+}
+
+void RaiseImageWriterError(int number) {
+    throw Failure(fail::InvalidProcedureCall,
+                  QStringLiteral("Cannot save the image. GDI+ Error:") + QString::number(number));
+}
+
+void WriteImageFile(const QString& fileName, const std::function<int(QIODevice&)>& encode) {
+    OutputFile file(fileName);
+    int code = 0;
+    try {
+        code = encode(file.device());
+    } catch (...) {
+        file.cancel();
+        throw;
+    }
+    // A file that could not be written says why, in the system's words.
+    if (code == jpeg_error::FileWrite) file.fail();
+    if (code != 0) {
+        file.cancel();
+        RaiseImageWriterError(code);
+    }
+    file.commit();
 }
 
 }  // namespace slidevane

@@ -6,6 +6,8 @@
 
 #include <functional>
 
+class QIODevice;
+
 namespace slidevane {
 
 // Error numbers of the writer beyond the encoder's own message codes. Encoder refusals carry
@@ -18,6 +20,14 @@ constexpr int EmptyPicture = 32;
 // The file cannot be created, written or put in place (libjpeg's JERR_FILE_WRITE).
 constexpr int FileWrite = 37;
 }  // namespace jpeg_error
+
+// Fails as every image writer does: Failure 5 "Cannot save the image. GDI+ Error:" and `number`.
+[[noreturn]] void RaiseImageWriterError(int number);
+
+// Writes an image file through OutputFile: `encode` puts the image on the device and returns 0,
+// or an error number (jpeg_error::FileWrite when the device refused the bytes). The file takes
+// its name only once complete; on any failure the target stays as it was.
+void WriteImageFile(const QString& fileName, const std::function<int(QIODevice&)>& encode);
 
 // The longest side a JPEG file can have (libjpeg's JPEG_MAX_DIMENSION).
 inline constexpr int kJpegLargestSide = 65500;

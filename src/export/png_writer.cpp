@@ -2,7 +2,6 @@
 
 #include "common/failure.h"
 #include "export/jpeg_writer.h"
-#include "export/output_file.h"
 
 #include <QBuffer>
 
@@ -18,11 +17,6 @@ namespace {
 
 // libpng's own failures that are neither an empty picture nor a failed write.
 constexpr int kEncoderRefusal = 1;
-
-[[noreturn]] void raise(int number) {
-    throw Failure(fail::InvalidProcedureCall,
-                  QStringLiteral("Cannot save the image. GDI+ Error:") + QString::number(number));
-}
 
 // What libpng's callbacks reach: the device the file goes to, and how the write ended.
 struct Sink {
@@ -92,7 +86,7 @@ int encode(QSize size, const std::function<const uchar*(int y)>& row, QIODevice&
 
 QByteArray EncodePng(const QImage& picture, int compression) {
     if (picture.isNull() || picture.width() <= 0 || picture.height() <= 0)
-        raise(jpeg_error::EmptyPicture);
+        RaiseImageWriterError(jpeg_error::EmptyPicture);
     const QImage rgb = picture.format() == QImage::Format_RGB32
                            ? picture
                            : picture.convertToFormat(QImage::Format_RGB32);
@@ -101,33 +95,22 @@ QByteArray EncodePng(const QImage& picture, int compression) {
     if (const int code = encode(
             rgb.size(), [&rgb](int y) { return rgb.constScanLine(y); }, buffer, compression);
         code != 0)
-        raise(code);
+        RaiseImageWriterError(code);
     return buffer.data();
 }
 
 void SaveRowsAsPng(QSize size, const PngRowSource& rows, const QString& fileName) {
-    if (size.isEmpty()) raise(jpeg_error::EmptyPicture);
+    if (size.isEmpty()) RaiseImageWriterError(jpeg_error::EmptyPicture);
     std::vector<uchar> row(static_cast<size_t>(size.width()) * 4);
-    OutputFile file(fileName);
-    int code = 0;
-    try {
-        code = encode(
+    WriteImageFile(fileName, [&](QIODevice& device) {
+        return encode(
             size,
             [&](int y) {
                 rows(y, row.data());
                 return static_cast<const uchar*>(row.data());
             },
-            file.device(), kPngCompression);
-    } catch (...) {
-        file.cancel();
-        throw;
-    }
-    if (code == jpeg_error::FileWrite) file.fail();
-    if (code != 0) {
-        file.cancel();
-        raise(code);
-    }
-    file.commit();
+            device, kPngCompression);
+    });
 }
 
 }  // namespace slidevane
