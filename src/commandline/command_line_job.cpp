@@ -129,8 +129,7 @@ std::vector<ListedFile> listFiles(const CommandLineServices& s,
             [&](const QString& file) {
                 files.push_back({file, root});
             });
-        notes.hiddenLeftOut += tree.hiddenLeftOut;
-        for (auto& pair : tree.sameFolder) notes.sameFolder.push_back(std::move(pair));
+        notes.add(std::move(tree));
     }
     return files;
 }

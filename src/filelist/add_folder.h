@@ -51,6 +51,12 @@ struct FolderTreeNotes {
     // A folder met again through another path (a link): the path it was taken under first, and
     // the other path. Its files are taken once, under the first.
     std::vector<std::pair<QString, QString>> sameFolder;
+
+    // Adds what another import noted, after this one's.
+    void add(FolderTreeNotes&& other) {
+        hiddenLeftOut += other.hiddenLeftOut;
+        for (auto& pair : other.sameFolder) sameFolder.push_back(std::move(pair));
+    }
 };
 
 // The one line that says how many hidden entries were left out, and why.

@@ -38,8 +38,7 @@ void FileListPart::addDropped(const QStringList& paths) {
                 QStringLiteral("*.*"),
                 [](int, const std::function<void()>& statement) { return SkipSilently(statement); },
                 [&](const QString& file) { ListView1->append(file); });
-            notes.hiddenLeftOut += tree.hiddenLeftOut;
-            for (auto& pair : tree.sameFolder) notes.sameFolder.push_back(std::move(pair));
+            notes.add(std::move(tree));
         } else {
             SkipSilently([&] { ListView1->append(path); });
         }
