@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/failure.h"
+#include "export/deck_record.h"
 #include "export/image_format.h"
 
 #include <QImage>
@@ -85,6 +86,8 @@ class Powerpoint {
     // images.
     int slideImagesWritten() const { return slideImagesWritten_; }
     int joinedImagesWritten() const { return joinedImagesWritten_; }
+    // What the last export call made of its presentation; read between calls.
+    const DeckRecord& lastDeck() const { return record_; }
 
     bool IsPowerPointRunning();
     // True when the job is to be abandoned.
@@ -135,6 +138,8 @@ class Powerpoint {
     // presentation: two decks of one base name would otherwise mix their slides unnoticed.
     void checkCollisions(const QString& path, const QStringList& names) const;
     void recordWritten(const QString& name, const QString& path);
+    // An output image of the deck being exported is on disk: `slide` 0 for a joined image.
+    void recordImage(const QString& name, qint16 slide);
     // A private file for slide k of the deck being joined.
     QString waitingSlide(qint16 k);
     // The slide images of a joined deck that gets no joined image go to the output folder, as
@@ -150,6 +155,8 @@ class Powerpoint {
     ImageFormat format_;
     int slideImagesWritten_ = 0;
     int joinedImagesWritten_ = 0;
+    // The deck being exported, or the last one; begun by each export call.
+    DeckRecord record_;
     // Every image written in this job (by its path's bytes) and the presentation it came from.
     std::map<QByteArray, QString> writtenBy_;
     bool jobEnded_ = false;

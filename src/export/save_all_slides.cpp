@@ -53,6 +53,7 @@ void Powerpoint::keepSlideImages(Procedure& p, int line, const Deck& deck,
                 throw writeFailure();
             }
             recordWritten(name, deck.path);
+            recordImage(name, k);
             ++slideImagesWritten_;
         });
         if (jobEnded_) p.quiet();
@@ -63,6 +64,7 @@ void Powerpoint::keepSlideImages(Procedure& p, int line, const Deck& deck,
 void Powerpoint::SaveAllSlidesAsOneImage(const QString& path) {
     Procedure p(services_.prompts, tags::Powerpoint_SaveAllSlidesAsOneImage);
     ExportSession s;
+    record_ = DeckRecord{.path = path, .slideCount = -1, .images = {}};
     BeginExport(p, services_.engine, path, s);
     Deck deck{path, s.base, true};
     // The output folder is read when the name is built, as for every other file.
@@ -87,6 +89,7 @@ void Powerpoint::SaveAllSlidesAsOneImage(const QString& path) {
         return;
     }
     const auto count = p.value<qint32>(124, [&] { return Require(s.presentation).slideCount(); });
+    if (count) record_.slideCount = *count;
     if (count) p.run(124, [&] { names.resize(*count); });
     // A failed count runs no pass: there is no slide to export.
     if (const auto slides =
@@ -131,6 +134,7 @@ void Powerpoint::SaveAllSlidesAsOneImage(const QString& path) {
     p.run(line, [&] { written = CombineImages(joined(), topToBottom, names); });
     if (written) {
         recordWritten(joined(), path);
+        recordImage(joined(), 0);
     } else {
         if (FolderExists(services_.fs, outputFolder_()) != true) {
             jobEnded_ = true;

@@ -227,6 +227,11 @@ void Powerpoint::recordWritten(const QString& name, const QString& path) {
     writtenBy_[PathBytes(name)] = path;
 }
 
+void Powerpoint::recordImage(const QString& name, qint16 slide) {
+    // Pending writes settle in slide order, and a joined image comes after its slides.
+    record_.images.append(ImageRecord{name, slide});
+}
+
 QString Powerpoint::waitingSlide(qint16 k) {
     QString folder = services_.scratchFolder;
     if (folder.isEmpty()) {
@@ -291,6 +296,7 @@ Outcome Powerpoint::writeSlide(Procedure& p, Deck& deck, qint16 k, const QString
             }
             if (output) {
                 recordWritten(name, deck.path);
+                recordImage(name, k);
                 ++slideImagesWritten_;
             }
         }};
@@ -340,12 +346,14 @@ void Powerpoint::exportSlide(Procedure& p, Deck& deck, Presentation* presentatio
 void Powerpoint::SaveEachSlideAsImage(const QString& path) {
     Procedure p(services_.prompts, tags::Powerpoint_SaveEachSlideAsImage);
     ExportSession s;
+    record_ = DeckRecord{.path = path, .slideCount = -1, .images = {}};
     BeginExport(p, services_.engine, path, s);
     Deck deck{path, s.base};
     // A failed count runs no pass: there is no slide to export; nor do names too long to write,
     // nor images that would replace those of another presentation of this job.
     if (const auto count = p.value<qint32>(124, [&] {
             const qint32 slides = Require(s.presentation).slideCount();
+            record_.slideCount = slides;
             CheckImageNameLength(outputFolder_(), s.base, slides, FileNameFromPath(path),
                                  format_.extension());
             QStringList names;
@@ -371,6 +379,7 @@ void Powerpoint::SaveEachSlideAsImage(const QString& path) {
 void Powerpoint::SaveXSlideAsImage(const QString& path, qint16 slideNumber) {
     Procedure p(services_.prompts, tags::Powerpoint_SaveXSlideAsImage);
     ExportSession s;
+    record_ = DeckRecord{.path = path, .slideCount = -1, .images = {}};
     BeginExport(p, services_.engine, path, s);
     Deck deck{path, s.base};
     const auto name = [&] {
@@ -378,7 +387,11 @@ void Powerpoint::SaveXSlideAsImage(const QString& path, qint16 slideNumber) {
     };
     // A slide beyond the count writes and says nothing, so it is asked first; names too long to
     // write get their one report before any step would fail on them.
-    if (p.test(124, [&] { return Require(s.presentation).slideCount() >= slideNumber; }) &&
+    if (p.test(124,
+               [&] {
+                   record_.slideCount = Require(s.presentation).slideCount();
+                   return record_.slideCount >= slideNumber;
+               }) &&
         (!s.presentation || p.run(124,
                                   [&] {
                                       CheckImageNameLength(outputFolder_(), s.base, slideNumber,

@@ -275,3 +275,58 @@ TEST_F(SlideExport, ImageNamesTooLongForTheFileSystemAreReportedOncePerFile) {
     EXPECT_TRUE(prompts.messages.empty());
     EXPECT_EQ(written().size(), 9);
 }
+
+// What each export call says it made: the slides counted and the output images in slide order,
+// a joined image last, and nothing for slides that gave no image.
+TEST_F(SlideExport, EachCallRecordsItsDeckAndTheImagesItWrote) {
+    const QString talk = deck(QStringLiteral("Talk.pptx"), 3);
+    const QString broken = deck(QStringLiteral("Broken.pptx"), 2);
+    engine.decks[broken].openFailure = QStringLiteral("The file is damaged");
+    const QString lost = deck(QStringLiteral("Lost.pptx"), 9);
+    engine.decks[lost].endsAtSlide = 3;
+    const auto image = [&](const char* name) { return out.filePath(QString::fromUtf8(name)); };
+    const struct {
+        const char* what;
+        std::function<void()> call;
+        QString path;
+        qint32 slides;
+        QList<ImageRecord> images;
+    } cases[] = {
+        {"each slide",
+         [&] { powerpoint.SaveEachSlideAsImage(talk); },
+         talk,
+         3,
+         {{image("Talk_Slide1.jpg"), 1},
+          {image("Talk_Slide2.jpg"), 2},
+          {image("Talk_Slide3.jpg"), 3}}},
+        {"x slide",
+         [&] { powerpoint.SaveXSlideAsImage(talk, 2); },
+         talk,
+         3,
+         {{image("Talk_Slide2.jpg"), 2}}},
+        {"x slide beyond the count", [&] { powerpoint.SaveXSlideAsImage(talk, 7); }, talk, 3, {}},
+        {"joined",
+         [&] { powerpoint.SaveAllSlidesAsOneImage(talk); },
+         talk,
+         3,
+         {{image("Talk.jpg"), 0}}},
+        {"not opened", [&] { powerpoint.SaveEachSlideAsImage(broken); }, broken, -1, {}},
+        {"ended mid-deck",
+         [&] { powerpoint.SaveEachSlideAsImage(lost); },
+         lost,
+         9,
+         {{image("Lost_Slide1.jpg"), 1}, {image("Lost_Slide2.jpg"), 2}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        powerpoint.beginJob(ImageFormat());
+        c.call();
+        EXPECT_EQ(powerpoint.lastDeck().path, c.path);
+        EXPECT_EQ(powerpoint.lastDeck().slideCount, c.slides);
+        ASSERT_EQ(powerpoint.lastDeck().images.size(), c.images.size());
+        for (qsizetype i = 0; i < c.images.size(); ++i) {
+            EXPECT_EQ(powerpoint.lastDeck().images[i].path, c.images[i].path);
+            EXPECT_EQ(powerpoint.lastDeck().images[i].slide, c.images[i].slide);
+        }
+    }
+}
