@@ -117,8 +117,7 @@ int runCommandLine(int argc, char* argv[]) {
             writeTo(stdout, QStringLiteral("slidevane " SLIDEVANE_VERSION "\n"));
             return slidevane::kExitAllSaved;
         case slidevane::CommandLine::Action::UsageError:
-            writeTo(stderr, QStringLiteral("slidevane: ") + command.problem + QStringLiteral("\n") +
-                                slidevane::CommandLineUsage());
+            writeTo(stderr, slidevane::UsageErrorText(command.problem) + QLatin1Char('\n'));
             return slidevane::kExitUsage;
         case slidevane::CommandLine::Action::Run:
             break;

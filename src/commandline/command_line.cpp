@@ -213,6 +213,11 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
     return line;
 }
 
+QString UsageErrorText(const QString& problem) {
+    return QStringLiteral("slidevane: ") + problem +
+           QStringLiteral("\nTry 'slidevane --help' for more information.");
+}
+
 QString CommandLineUsage() {
     return QStringLiteral(
         "Usage: slidevane [options] FILE_OR_FOLDER... --output DIR\n"

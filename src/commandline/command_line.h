@@ -63,4 +63,8 @@ CommandLine ParseCommandLine(const QStringList& arguments);
 // The help text: the usage line, the options and the exit statuses.
 QString CommandLineUsage();
 
+// What a usage error prints: the problem, and where the help is, as two lines; the whole help
+// would scroll the one useful line away. Without the final line end.
+QString UsageErrorText(const QString& problem);
+
 }  // namespace slidevane

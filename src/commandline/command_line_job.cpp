@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QSet>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <optional>
@@ -247,8 +248,7 @@ int RunCommandLineJob(const CommandLineServices& s, const CommandLineJobRequest&
     // The lists are read before anything is made, so that a wrong one changes nothing.
     QStringList inputs = request.inputs;
     if (const std::optional<QString> problem = addListedInputs(s, request, inputs)) {
-        s.writeLine(QStringLiteral("slidevane: ") + *problem + QStringLiteral(".\n") +
-                    CommandLineUsage());
+        s.writeLine(UsageErrorText(*problem + QLatin1Char('.')));
         return kExitUsage;
     }
 
@@ -256,18 +256,16 @@ int RunCommandLineJob(const CommandLineServices& s, const CommandLineJobRequest&
     const QString output =
         WithoutTrailingSeparators(absolutePath(request.outputFolder)) + QLatin1Char('/');
     if (const std::optional<QString> problem = makeFolders(QString(), output, true)) {
-        s.writeLine(QStringLiteral("slidevane: the output folder \"%1\" cannot be made: %2.\n")
-                        .arg(DisplayPath(request.outputFolder), *problem) +
-                    CommandLineUsage());
+        s.writeLine(UsageErrorText(QStringLiteral("the output folder \"%1\" cannot be made: %2.")
+                                       .arg(DisplayPath(request.outputFolder), *problem)));
         return kExitUsage;
     }
     // Found by making a file there, before any presentation is drawn: a read-only file system
     // would otherwise fail every image of every file.
     if (const int error = FolderWriteError(output); error != 0) {
-        s.writeLine(QStringLiteral("slidevane: the output folder \"%1\" cannot be written: %2.\n")
-                        .arg(DisplayPath(request.outputFolder),
-                             QString::fromLocal8Bit(std::strerror(error))) +
-                    CommandLineUsage());
+        s.writeLine(UsageErrorText(QStringLiteral("the output folder \"%1\" cannot be written: %2.")
+                                       .arg(DisplayPath(request.outputFolder),
+                                            QString::fromLocal8Bit(std::strerror(error)))));
         return kExitUsage;
     }
     s.prompts.setVerbose(request.verbose);
@@ -365,6 +363,13 @@ int RunCommandLineJob(const CommandLineServices& s, const CommandLineJobRequest&
             break;
         }
     }
+    // Said once for all the files that clashed, and only where the option would help them.
+    const bool fromFolders = std::any_of(
+        files.begin(), files.end(), [](const ListedFile& file) { return !file.root.isEmpty(); });
+    if (powerpoint.collisions() > 0 && !request.keepFolders && fromFolders)
+        s.writeLine(QStringLiteral(
+            "slidevane: Use --keep-folders to save files of the same name from different "
+            "folders."));
     s.writeLine(summary(files.size(), images(), filesFailed, notAttempted, duplicates));
     return failed ? kExitFailed : kExitAllSaved;
 }

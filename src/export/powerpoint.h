@@ -86,6 +86,9 @@ class Powerpoint {
     // images.
     int slideImagesWritten() const { return slideImagesWritten_; }
     int joinedImagesWritten() const { return joinedImagesWritten_; }
+    // Presentations of this job that saved nothing because their images would have replaced
+    // another's of the same name.
+    int collisions() const { return collisions_; }
     // What the last export call made of its presentation; read between calls.
     const DeckRecord& lastDeck() const { return record_; }
 
@@ -136,7 +139,7 @@ class Powerpoint {
     Failure writeFailure(bool output = true);
     // Failure 58 when an image of `names` was written earlier in this job for another
     // presentation: two decks of one base name would otherwise mix their slides unnoticed.
-    void checkCollisions(const QString& path, const QStringList& names) const;
+    void checkCollisions(const QString& path, const QStringList& names);
     void recordWritten(const QString& name, const QString& path);
     // An output image of the deck being exported is on disk: `slide` 0 for a joined image.
     void recordImage(const QString& name, qint16 slide);
@@ -155,6 +158,7 @@ class Powerpoint {
     ImageFormat format_;
     int slideImagesWritten_ = 0;
     int joinedImagesWritten_ = 0;
+    int collisions_ = 0;
     // The deck being exported, or the last one; begun by each export call.
     DeckRecord record_;
     // Every image written in this job (by its path's bytes) and the presentation it came from.

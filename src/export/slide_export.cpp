@@ -60,6 +60,7 @@ void Powerpoint::Deck::fail(qint16 k) {
 void Powerpoint::beginJob(const ImageFormat& format) {
     format_ = format;
     writtenBy_.clear();
+    collisions_ = 0;
     jobEnded_ = false;
 }
 
@@ -210,12 +211,13 @@ Failure Powerpoint::writeFailure(bool output) {
                        .arg(DisplayPath(WithoutTrailingSeparators(folder))));
 }
 
-void Powerpoint::checkCollisions(const QString& path, const QStringList& names) const {
+void Powerpoint::checkCollisions(const QString& path, const QStringList& names) {
     if (writtenBy_.empty()) return;
     for (const QString& name : names) {
         const auto earlier = writtenBy_.find(PathBytes(name));
         // The same file listed twice writes the same images again.
         if (earlier == writtenBy_.end() || earlier->second == path) continue;
+        ++collisions_;
         throw Failure(fail::FileAlreadyExists,
                       QStringLiteral("Nothing was saved for \"%1\": its images would replace "
                                      "those of \"%2\", saved earlier in this job.")

@@ -579,7 +579,7 @@ TEST_F(CommandLineJobTest, AnOutputPathThroughAFileIsAUsageErrorAndNothingStarts
         ASSERT_FALSE(lines.isEmpty());
         EXPECT_TRUE(lines[0].startsWith(
             QStringLiteral("slidevane: the output folder \"%1\" cannot be made: \"%2\" is not a "
-                           "folder.\nUsage: slidevane")
+                           "folder.\nTry 'slidevane --help' for more information.")
                 .arg(output, out.filePath(QString::fromUtf8(c.blocker)))))
             << lines[0].toStdString();
     }
@@ -648,13 +648,17 @@ TEST_F(CommandLineJobTest, DecksOfOneBaseNameGiveOneLineOrSaveIntoTheirOwnFolder
     // Without --keep-folders the later ones would overwrite the first one's images.
     EXPECT_EQ(run("", {outArgument(), decks.path()}), 1);
     EXPECT_EQ(written(), QStringList{"talk_Slide1.jpg"});
-    ASSERT_EQ(lines.size(), 3) << lines.join('\n').toStdString();
+    ASSERT_EQ(lines.size(), 4) << lines.join('\n').toStdString();
     EXPECT_EQ(lines[0], QStringLiteral("talk.pptx: Nothing was saved for \"") + second +
                             "\": its images would replace those of \"" + first +
                             "\", saved earlier in this job. (in Pelmora2021/08/31.Powerpoint."
                             "SaveEachSlideAsImage at line 124)");
     EXPECT_TRUE(lines[1].startsWith(QStringLiteral("talk.pptx: Nothing was saved for")));
-    EXPECT_EQ(lines[2], "slidevane: 3 files, 1 image written, 2 files failed.");
+    // The way out, said once for both.
+    EXPECT_EQ(lines[2],
+              "slidevane: Use --keep-folders to save files of the same name from different "
+              "folders.");
+    EXPECT_EQ(lines[3], "slidevane: 3 files, 1 image written, 2 files failed.");
 
     // With it, each deck's images go to its own sub-folder.
     QDir(out.path()).removeRecursively();
@@ -816,10 +820,14 @@ TEST_F(CommandLineJobTest, AListThatCannotBeReadIsAUsageErrorAndNothingStarts) {
         const char* line;
     } cases[] = {
         {missing,
-         "slidevane: the file list \"%1\" cannot be read: No such file or directory.\nUsage: "},
-        {decks.path(), "slidevane: the file list \"%1\" cannot be read: Is a directory.\nUsage: "},
+         "slidevane: the file list \"%1\" cannot be read: No such file or directory.\nTry "
+         "'slidevane --help' for more information."},
+        {decks.path(),
+         "slidevane: the file list \"%1\" cannot be read: Is a directory.\nTry 'slidevane --help' "
+         "for more information."},
         {QStringLiteral("-"),
-         "slidevane: standard input (--files-from -) cannot be read.\nUsage: "},
+         "slidevane: standard input (--files-from -) cannot be read.\nTry 'slidevane --help' for "
+         "more information."},
     };
     standardInput.reset();
     for (const auto& c : cases) {
@@ -1041,11 +1049,11 @@ TEST_F(CommandLineJobTest, ANulByteInAListLineIsAUsageErrorNamingTheLine) {
     } cases[] = {
         {{"--files-from", list},
          QStringLiteral("slidevane: the file list \"%1\" has a NUL byte in line 3, which no path "
-                        "can hold.\nUsage: ")
+                        "can hold.\nTry 'slidevane --help' for more information.")
              .arg(list)},
         {{"--files-from", "-"},
          "slidevane: standard input (--files-from -) has a NUL byte in line 2, which no path can "
-         "hold.\nUsage: "},
+         "hold.\nTry 'slidevane --help' for more information."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line.toStdString());

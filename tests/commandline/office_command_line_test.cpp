@@ -80,8 +80,6 @@ QSize sizeOf(const QString& file) {
 }  // namespace
 
 TEST(CommandLineProgram, HelpVersionAndUsageErrorsWithoutStartingAJob) {
-    const QString usage =
-        QStringLiteral("Usage: slidevane [options] FILE_OR_FOLDER... --output DIR");
     const struct {
         QStringList arguments;
         int status;
@@ -120,9 +118,11 @@ TEST(CommandLineProgram, HelpVersionAndUsageErrorsWithoutStartingAJob) {
         EXPECT_EQ(run.status, c.status);
         EXPECT_EQ(run.out.section('\n', 0, 0), QString::fromUtf8(c.out));
         EXPECT_EQ(run.errorLines.value(0), QString::fromUtf8(c.error));
-        // Errors name the problem, then the usage.
+        // Errors are two lines: the problem, then where the help is.
         if (c.status == 2 && !c.arguments.isEmpty()) {
-            EXPECT_EQ(run.errorLines.value(1), usage);
+            EXPECT_EQ(run.errorLines.value(1),
+                      QStringLiteral("Try 'slidevane --help' for more information."));
+            EXPECT_EQ(run.errorLines.size(), 2);
         }
     }
     EXPECT_FALSE(QFile::exists(program.settingsFile()));  // the store is only ever read
@@ -272,10 +272,13 @@ TEST_F(OfficeCommandLine, DecksOfOneNameInATreeSaveCompletelyWithKeepFolders) {
 
     Outcome run = program.run({tree.path(), QStringLiteral("--output"), out.path()});
     EXPECT_EQ(run.status, 1);
-    ASSERT_EQ(run.errorLines.size(), 2) << run.errorLines.join('\n').toStdString();
+    ASSERT_EQ(run.errorLines.size(), 3) << run.errorLines.join('\n').toStdString();
     EXPECT_TRUE(run.errorLines[0].startsWith(
         "talk.pptx: Nothing was saved for \"" + tree.filePath("b/talk.pptx") +
         "\": its images would replace those of \"" + tree.filePath("a/talk.pptx") + "\""));
+    EXPECT_EQ(run.errorLines[1],
+              "slidevane: Use --keep-folders to save files of the same name "
+              "from different folders.");
     EXPECT_EQ(written(out.path()),
               (QStringList{"talk_Slide1.jpg", "talk_Slide2.jpg", "talk_Slide3.jpg"}));
     EXPECT_EQ(sizeOf(folder() + "talk_Slide1.jpg"), QSize(960, 720));  // the 4:3 deck's

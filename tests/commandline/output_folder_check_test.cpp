@@ -48,7 +48,7 @@ TEST(CommandLineOutputFolder, AReadOnlyOneIsOneUsageErrorAndNoDeckIsDrawn) {
     ASSERT_FALSE(lines.isEmpty());
     EXPECT_TRUE(lines[0].startsWith(
         QStringLiteral("slidevane: the output folder \"%1\" cannot be written: Read-only file "
-                       "system.\nUsage: slidevane")
+                       "system.\nTry 'slidevane --help' for more information.")
             .arg(output)))
         << lines.join('\n').toStdString();
     EXPECT_EQ(lines.size(), 1) << lines.join('\n').toStdString();
