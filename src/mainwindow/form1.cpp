@@ -18,6 +18,8 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
+#include <algorithm>
+
 namespace slidevane {
 
 namespace {
@@ -258,7 +260,12 @@ void Form1::jobEnds(const JobCounts& counts) {
 
 void Form1::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
+    const int listBefore = ListView1->width();
     layout_.apply(size());
+    // The path column grows and shrinks with the list, so that the room shows more of the paths;
+    // a width the user gave it by dragging is kept relative to the list's.
+    const int grown = ListView1->width() - listBefore;
+    if (grown != 0) ListView1->setColumnWidth(0, std::max(1, ListView1->columnWidth(0) + grown));
 }
 
 void Form1::keyPressEvent(QKeyEvent* event) {

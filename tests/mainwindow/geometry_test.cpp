@@ -149,8 +149,12 @@ TEST(MainWindowGeometry, AGrownWindowGivesTheListTheRoomAndKeepsTheMarginsAndGap
         SCOPED_TRACE(c.name);
         EXPECT_EQ(c.control->geometry(), c.place);
     }
+    // The path column takes the list's new room, and gives it back.
+    const int column = qRound(6500 / 15.0);
+    EXPECT_EQ(form.ListView1->columnWidth(0), column + dx);
     // Back to the designed size, back to the designed places.
     form.resize(536, 438);
+    EXPECT_EQ(form.ListView1->columnWidth(0), column);
     EXPECT_EQ(form.ListView1->geometry(), twips(120, 120, 6840, 2535));
     EXPECT_EQ(form.PushButton4->geometry(), twips(7080, 300, 495, 345));
 }
