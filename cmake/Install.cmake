@@ -69,7 +69,9 @@ endforeach()
 add_custom_target(slidevane_docs ALL
     DEPENDS ${SLIDEVANE_DOC_DIR}/slidevane.1.gz ${SLIDEVANE_DOC_DIR}/changelog.Debian.gz)
 install(FILES ${SLIDEVANE_DOC_DIR}/slidevane.1.gz DESTINATION share/man/man1)
+# The README too: every failure box points to its section "Reporting problems".
 install(FILES ${SLIDEVANE_DOC_DIR}/changelog.Debian.gz ${CMAKE_SOURCE_DIR}/packaging/copyright
+              ${CMAKE_SOURCE_DIR}/README.md
         DESTINATION share/doc/slidevane)
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/lintian-overrides
         DESTINATION share/lintian/overrides RENAME slidevane)

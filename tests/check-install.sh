@@ -25,7 +25,8 @@ for size in 16 24 32 48 64 128 256; do
     expect "share/icons/hicolor/${size}x${size}/apps/com.kestrova.Slidevane.png"
 done
 expect share/icons/hicolor/scalable/apps/com.kestrova.Slidevane.svg
-for f in man/man1/slidevane.1.gz doc/slidevane/copyright doc/slidevane/changelog.Debian.gz; do
+for f in man/man1/slidevane.1.gz doc/slidevane/copyright doc/slidevane/changelog.Debian.gz \
+    doc/slidevane/README.md; do
     expect "share/$f"
 done
 gzip -t "$usr/share/man/man1/slidevane.1.gz" "$usr/share/doc/slidevane/changelog.Debian.gz" || failed=1

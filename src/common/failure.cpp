@@ -54,6 +54,12 @@ QString Failure::standardDescription(int number) {
     }
 }
 
+Failure Failure::Following(int number) {
+    Failure failure(number);
+    failure.follows_ = true;
+    return failure;
+}
+
 Failure CurrentFailure() {
     try {
         throw;

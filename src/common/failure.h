@@ -41,8 +41,14 @@ class Failure : public std::exception {
 
     static QString standardDescription(int number);
 
+    // A failure that only follows from an earlier one of the same procedure (an object that
+    // statement should have set is missing): after that first report it says nothing new.
+    static Failure Following(int number);
+    bool follows() const noexcept { return follows_; }
+
   private:
     int number_;
+    bool follows_ = false;
     QString description_;
     QByteArray what_;
 };

@@ -13,7 +13,10 @@ namespace slidevane {
 
 class Prompts;
 
-inline const QString kSupportAddress = QStringLiteral("support@slidevane.example.com");
+// What ends every failure report: where to report it. The README's section of that name says
+// what to send and where; the program has no address of its own to name.
+inline const QString kReportingProblems =
+    QStringLiteral("To report this problem, see \"Reporting problems\" in Slidevane's README.");
 
 // The text of a failure report.
 QString FailureReportText(const QString& description, const QString& tag, int line);
@@ -117,7 +120,8 @@ class Procedure {
         Outcome outcome;
     };
 
-    // Settles what is pending, then shows the failure unless quiet.
+    // Settles what is pending, then shows the failure unless quiet; one that only follows from
+    // an earlier failure goes to Prompts::followingReport.
     void report(const Failure& failure);
     void show(const Failure& failure, int line);
 
@@ -125,6 +129,7 @@ class Procedure {
     QString tag_;
     int lastLine_ = 0;
     bool quiet_ = false;
+    bool failed_ = false;  // a statement of this procedure has failed
     std::deque<Pending> pending_;
 };
 

@@ -29,6 +29,12 @@ class Prompts {
     // A failure report of the procedure with location tag `tag` at `line`: by default the
     // "Application Error" box with the report's text (FailureReportText).
     virtual void failureReport(const QString& description, const QString& tag, int line);
+    // A failure report that only follows from an earlier one of the same procedure (the
+    // presentation was never opened, the picture never taken): by default reported as any.
+    virtual void followingReport(const QString& description, const QString& tag, int line);
+    // A notice with a second line beneath its text (what a job wrote, say): by default the
+    // notice alone.
+    virtual void notice(const QString& text, const QString& detail);
 };
 
 }  // namespace slidevane

@@ -100,7 +100,7 @@ struct Shown {
     QSize size;
 
     QSize require() const {
-        if (name.isEmpty()) throw Failure(fail::ObjectNotSet);
+        if (name.isEmpty()) throw Failure::Following(fail::ObjectNotSet);
         return size;
     }
 };

@@ -51,10 +51,11 @@ struct SlideLines {
     int remove;
 };
 
-// The object, or Failure 91 when it is not set.
+// The object, or Failure 91 when it is not set: a statement before failed to set it, so the
+// failure follows from that one.
 template <class T>
 T& Require(const std::unique_ptr<T>& object) {
-    if (!object) throw Failure(fail::ObjectNotSet);
+    if (!object) throw Failure::Following(fail::ObjectNotSet);
     return *object;
 }
 

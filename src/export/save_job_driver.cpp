@@ -112,11 +112,19 @@ void SaveJobDriver::runJob(Procedure& p) {
     expectFiles(*answer);
     // One format for the whole job too, as chosen when it starts.
     powerpoint_.beginJob(format);
-    saveFiles(p, *answer);
+    const int imagesBefore = imagesWritten();
+    JobCounts counts;
+    window_.jobBegins();
+    saveFiles(p, *answer, counts);
+    counts.images = imagesWritten() - imagesBefore;
     p.run(160, [&] { window_.setMousePointer(pointer::Default); });
     p.run(162, [&] { window_.progressBar().setValue(0); });
     p.run(164, [&] { window_.progressBar().setText(QStringLiteral("Progress Bar")); });
-    p.run(172, [&] { services_.prompts.message(QStringLiteral("Done.")); });
+    p.run(172, [&] { window_.jobEnds(counts); });
+}
+
+int SaveJobDriver::imagesWritten() const {
+    return powerpoint_.slideImagesWritten() + powerpoint_.joinedImagesWritten();
 }
 
 std::optional<QString> SaveJobDriver::askOptionDetails(Procedure& p) {
@@ -150,8 +158,9 @@ void SaveJobDriver::chooseLayout(Procedure& p) {
     });
 }
 
-void SaveJobDriver::saveFiles(Procedure& p, const QString& answer) {
+void SaveJobDriver::saveFiles(Procedure& p, const QString& answer, JobCounts& counts) {
     if (const auto n = p.value<int>(128, [&] { return window_.fileCount(); })) {
+        counts.listed = *n;
         // An output folder gone in the middle is reported once; the files after it would only
         // fail the same way. A stop asked for while a file is saved takes effect after that
         // file.
@@ -160,6 +169,8 @@ void SaveJobDriver::saveFiles(Procedure& p, const QString& answer) {
         for (int i = 1; i <= *n && !powerpoint_.jobEnded() && !stopAsked_; ++i) {
             QString path;
             p.run(130, [&] { path = window_.fileAt(i); });
+            ++counts.attempted;
+            window_.fileBegins(path);
             showProgress(p, i, path);
             saveFile(p, path, answer);
         }

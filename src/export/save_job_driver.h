@@ -1,5 +1,6 @@
 #pragma once
 
+#include "export/job_counts.h"
 #include "export/powerpoint.h"
 #include "export/save_options.h"
 
@@ -47,12 +48,15 @@ class SaveJobDriver {
     std::optional<QString> askSlideNumber(Procedure& p);
     // The image option dialog, which sets the joined image's layout.
     void chooseLayout(Procedure& p);
-    // Every listed file in order, until the list ends, a stop is asked for or the job ends.
-    void saveFiles(Procedure& p, const QString& answer);
+    // Every listed file in order, until the list ends, a stop is asked for or the job ends;
+    // counts the files listed and those begun.
+    void saveFiles(Procedure& p, const QString& answer, JobCounts& counts);
     void showProgress(Procedure& p, int position, const QString& path);
     // One file, with the option chosen at this moment; `answer` is the typed slide number.
     void saveFile(Procedure& p, const QString& path, const QString& answer);
 
+    // Images the exports have written, in this job and before.
+    int imagesWritten() const;
     // The option chosen on the window now; none when no option is chosen.
     std::optional<SaveOption> chosenOption() const;
     // Tells the engine which presentations the job opens, in order, and which slides it copies.

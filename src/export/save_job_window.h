@@ -1,6 +1,7 @@
 #pragma once
 
 #include "export/image_format.h"
+#include "export/job_counts.h"
 #include "platform/mouse_pointer.h"
 
 #include <QString>
@@ -27,6 +28,12 @@ class SaveJobWindow : public MousePointer {
     virtual ProgressBar& progressBar() = 0;
     // True while a save job runs.
     virtual bool& IsSaving() = 0;
+
+    // A job begins saving its files; then each file in turn; then the job ends, and the window
+    // says so ("Done.") with what the job did.
+    virtual void jobBegins() = 0;
+    virtual void fileBegins(const QString& path) = 0;
+    virtual void jobEnds(const JobCounts& counts) = 0;
 };
 
 }  // namespace slidevane

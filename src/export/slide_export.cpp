@@ -311,7 +311,7 @@ void Powerpoint::exportSlide(Procedure& p, Deck& deck, Presentation* presentatio
     // A slide that could not be copied leaves only older pictures at hand (on the clipboard or
     // in Creator); nothing is written for it rather than an image of another slide.
     if (p.run(lines.copy, [&] {
-            if (!presentation) throw Failure(fail::ObjectNotSet);
+            if (!presentation) throw Failure::Following(fail::ObjectNotSet);
             try {
                 presentation->copySlide(k);
             } catch (...) {
@@ -326,7 +326,7 @@ void Powerpoint::exportSlide(Procedure& p, Deck& deck, Presentation* presentatio
         });
         // Creator takes the slide as it came (and its size); the workers convert it.
         const bool loaded = p.run(lines.load, [&] {
-            if (!taken) throw Failure(fail::FileNotFound);
+            if (!taken) throw Failure::Following(fail::FileNotFound);
             creator_.setPicture(*picture);
         });
         picture.reset();

@@ -67,17 +67,30 @@ QString FileListView::textAt(int position) const {
     return itemAtPosition(position)->text(0);
 }
 
+namespace {
+
+// A path longer than the column shows whole in its tooltip.
+QTreeWidgetItem* newEntry(const QString& text) {
+    auto* item = new QTreeWidgetItem(QStringList{text});
+    item->setToolTip(0, text);
+    return item;
+}
+
+}  // namespace
+
 void FileListView::setTextAt(int position, const QString& text) {
-    itemAtPosition(position)->setText(0, text);
+    QTreeWidgetItem* item = itemAtPosition(position);
+    item->setText(0, text);
+    item->setToolTip(0, text);
 }
 
 void FileListView::append(const QString& text) {
-    addTopLevelItem(new QTreeWidgetItem(QStringList{text}));
+    addTopLevelItem(newEntry(text));
 }
 
 void FileListView::insertAt(int position, const QString& text) {
     if (position < 1 || position > count() + 1) throw Failure(fail::SubscriptOutOfRange);
-    insertTopLevelItem(position - 1, new QTreeWidgetItem(QStringList{text}));
+    insertTopLevelItem(position - 1, newEntry(text));
 }
 
 void FileListView::removeAt(int position) {

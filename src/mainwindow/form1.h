@@ -3,6 +3,8 @@
 #include "export/save_job_window.h"
 #include "filelist/file_list_part.h"
 #include "mainwindow/app_services.h"
+#include "mainwindow/problem_prompts.h"
+#include "mainwindow/window_layout.h"
 
 #include <QCursor>
 #include <QWidget>
@@ -57,6 +59,11 @@ class Form1 : public QWidget, public SaveJobWindow {
     ImageFormat imageFormat() const override;
     ProgressBar& progressBar() override;
     bool& IsSaving() override { return isSaving_; }
+    void jobBegins() override;
+    void fileBegins(const QString& path) override;
+    // "Done." with the counts beneath it; after a job that kept its problems for the end, the
+    // list of them under the same words instead.
+    void jobEnds(const JobCounts& counts) override;
 
     FileListPart& fileList() { return *fileList_; }
     SaveJobDriver& saveJob() { return *saveJob_; }
@@ -92,6 +99,7 @@ class Form1 : public QWidget, public SaveJobWindow {
   protected:
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
   private:
     // The window's look, in appearance.cpp. With the skin file present: the window and its
@@ -102,7 +110,11 @@ class Form1 : public QWidget, public SaveJobWindow {
     // the frames the default one; nothing changes while the busy pointer shows.
     void installPointerRules();
 
+    // Every box of the window goes through it (services_.prompts is it); the window's thread.
+    std::unique_ptr<ProblemPrompts> problemPrompts_;
     AppServices services_;
+    // The controls' places as the window grows; the window's thread.
+    WindowLayout layout_;
     std::unique_ptr<FileListPart> fileList_;
     std::unique_ptr<SaveJobDriver> saveJob_;
     bool isSaving_ = false;

@@ -21,8 +21,10 @@ void Form1::Text3_Change() {
 void Form1::PushButton4_Click() {
     Procedure p(services_.prompts, tags::Form1_PushButton4_Click);
     QString path;
+    // The dialog opens where the images go now, to pick that folder's neighbour or a
+    // folder below it.
     p.run(100, [&] {
-        path = PickFolder(services_.dialogs, QStringLiteral("Select Folder"), QString());
+        path = PickFolder(services_.dialogs, QStringLiteral("Select Folder"), Text3->text());
     });
     if (p.test(102, [&] { return path.isEmpty(); })) return;
     p.run(104, [&] { Text3->setText(NormalizePath(path + QLatin1Char('/'))); });

@@ -60,6 +60,7 @@ std::unique_ptr<QMenu> ResolutionChoice::menu() {
         action->setCheckable(true);
         action->setChecked(kind == chosenKind);
     }
+    addProblemTiming(*menu);
     if (jobRunning_ && jobRunning_()) {
         menu->addSeparator();
         menu->addAction(kStopJob, this, [this] { stop_(); });
@@ -97,6 +98,22 @@ void ResolutionChoice::chooseOther() {
     prompts_.message(QStringLiteral("The resolution must be a whole number from %1 to %2.")
                          .arg(kLowestResolution)
                          .arg(kHighestResolution));
+}
+
+void ResolutionChoice::addProblemTiming(QMenu& menu) {
+    menu.addSeparator();
+    const ProblemTiming chosen = ReadProblemTiming(settings_);
+    for (const ProblemTiming timing : {ProblemTiming::AsTheyHappen, ProblemTiming::AtTheEnd}) {
+        QAction* action = menu.addAction(ProblemTimingText(timing), this,
+                                         [this, timing] { chooseProblemTiming(timing); });
+        action->setCheckable(true);
+        action->setChecked(timing == chosen);
+    }
+}
+
+void ResolutionChoice::chooseProblemTiming(ProblemTiming timing) {
+    // As the other choices: a refused write must not end the program.
+    SkipSilently([&] { WriteProblemTiming(settings_, timing); });
 }
 
 void ResolutionChoice::offerStop(std::function<bool()> jobRunning, std::function<void()> stop) {

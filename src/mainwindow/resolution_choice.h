@@ -1,6 +1,7 @@
 #pragma once
 
 #include "export/image_format.h"
+#include "mainwindow/problem_timing.h"
 
 #include <QObject>
 #include <QString>
@@ -35,11 +36,15 @@ class ResolutionChoice : public QObject {
     // "Other...": asks for a resolution; Cancel and texts that name none change nothing.
     void chooseOther();
     void updateToolTips();
+    // Stores when a window job shows its problems.
+    void chooseProblemTiming(ProblemTiming timing);
     // While `jobRunning` says so, the menu ends with "Stop", which calls `stop`.
     void offerStop(std::function<bool()> jobRunning, std::function<void()> stop);
 
   private:
     void openMenu(QWidget* on, const QPoint& at);
+    // "Show problems: as they happen" and "... in one list at the end", the stored one checked.
+    void addProblemTiming(QMenu& menu);
 
     Settings& settings_;
     Prompts& prompts_;

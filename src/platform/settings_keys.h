@@ -25,6 +25,8 @@ inline const QString kSnapshot = QStringLiteral("Snapshot");
 inline const QString kResolution = QStringLiteral("Resolution");
 // The kind of image file written, by its name ("jpeg", "png").
 inline const QString kFormat = QStringLiteral("Format");
+// When a window job shows its problems: "AsTheyHappen" (a box each) or "AtTheEnd" (one list).
+inline const QString kShowProblems = QStringLiteral("ShowProblems");
 // How many offices work at once; anything but a number from 1 up leaves it to the machine.
 inline const QString kOffices = QStringLiteral("Offices");
 

@@ -33,6 +33,14 @@ Prompts::Answer WidgetPrompts::message(const QString& text, Buttons buttons, Ico
     return chosen == QMessageBox::Yes ? Answer::Yes : Answer::No;
 }
 
+void WidgetPrompts::notice(const QString& text, const QString& detail) {
+    QMessageBox box(QMessageBox::NoIcon, titleOrApplicationTitle(QString()), displayText(text),
+                    QMessageBox::Ok, QApplication::activeWindow());
+    box.setTextFormat(Qt::PlainText);
+    box.setInformativeText(displayText(detail));
+    box.exec();
+}
+
 std::optional<QString> WidgetPrompts::input(const QString& prompt, const QString& title,
                                             const QString& defaultText) {
     bool accepted = false;

@@ -11,6 +11,8 @@ class WidgetPrompts : public Prompts {
     std::optional<QString> input(const QString& prompt, const QString& title,
                                  const QString& defaultText) override;
     void showModal(QDialog& dialog) override;
+    // The detail as the box's second line, beneath the text.
+    void notice(const QString& text, const QString& detail) override;
 
     // A lone carriage return or CR LF shows as one line break.
     static QString displayText(const QString& text);

@@ -5,17 +5,20 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace slidevane;
 using slidevane::testing::FakePrompts;
 
 TEST(FailureReport, TextIsExactToTheByte) {
     const QString text =
         FailureReportText(QStringLiteral("Overflow"), tags::Form1_PushButton2_Click, 156);
+    // No address that nobody reads: the report names the README's section on reporting.
     EXPECT_EQ(text.toUtf8(),
               QByteArray("Overflow\r\nin Pelmora2021/08/31.Form1.PushButton2_Click at line 156\r\r"
-                         "Please email screenshot of this message to ") +
-                  kSupportAddress.toUtf8());
-    EXPECT_TRUE(kSupportAddress.endsWith(QStringLiteral(".example.com")));
+                         "To report this problem, see \"Reporting problems\" in Slidevane's "
+                         "README."));
+    EXPECT_FALSE(text.contains(QLatin1Char('@')));
 }
 
 TEST(FailureReport, IsAnOkBoxWithTheWarningIconAndItsOwnTitle) {
@@ -61,6 +64,77 @@ TEST(Procedure, ResumesAfterAFailingStatementWithOneReportPerStatement) {
     EXPECT_TRUE(texts[1].contains("at line 124\r\r"));
     EXPECT_TRUE(texts[2].contains("at line 140\r\r"));
 }
+
+// Prompts that keep the reports that only follow from an earlier one apart.
+class FollowingPrompts : public FakePrompts {
+  public:
+    void followingReport(const QString&, const QString&, int line) override {
+        following << QString::number(line);
+    }
+    QStringList following;
+};
+
+struct FollowCase {
+    const char* name;
+    std::function<void(Procedure&)> statements;
+    QStringList shown;      // lines of the reports shown
+    QStringList following;  // lines of those that only follow
+};
+
+class ProcedureFollowing : public ::testing::TestWithParam<FollowCase> {};
+
+TEST_P(ProcedureFollowing, OnlyTheFirstOfACauseIsShown) {
+    const FollowCase& c = GetParam();
+    FollowingPrompts prompts;
+    Procedure p(prompts, tags::Powerpoint_SaveEachSlideAsImage);
+    c.statements(p);
+    EXPECT_EQ(prompts.reportedLines(), c.shown);
+    EXPECT_EQ(prompts.following, c.following);
+}
+
+const auto missingObject = [] { throw Failure::Following(fail::ObjectNotSet); };
+const auto openFails = [] {
+    throw Failure(fail::AutomationError, QStringLiteral("Cannot open \"x.ppt\""));
+};
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ProcedureFollowing,
+    ::testing::Values(
+        FollowCase{"OpenFailsThenCountAndClose",
+                   [](Procedure& p) {
+                       p.run(122, openFails);
+                       p.value<int>(124, []() -> int { throw Failure::Following(91); });
+                       p.run(140, missingObject);
+                   },
+                   {"122"},
+                   {"124", "140"}},
+        // With nothing failed before, a missing object is the first word of its cause.
+        FollowCase{"MissingObjectFirst",
+                   [](Procedure& p) {
+                       p.run(124, missingObject);
+                       p.run(140, missingObject);
+                   },
+                   {"124"},
+                   {"140"}},
+        // A second cause in the same procedure is its own report.
+        FollowCase{"SeparateSecondFailure",
+                   [](Procedure& p) {
+                       p.run(122, openFails);
+                       p.run(124, missingObject);
+                       p.run(126, [] { throw Failure(fail::DiskFull); });
+                   },
+                   {"122", "126"},
+                   {"124"}},
+        // After a failure already silenced (the application ended), nothing more is said.
+        FollowCase{"AfterQuiet",
+                   [](Procedure& p) {
+                       p.quiet();
+                       p.run(126, openFails);
+                       p.run(140, missingObject);
+                   },
+                   {},
+                   {}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Procedure, AFailedConditionResumesIntoTheThenBranch) {
     FakePrompts prompts;

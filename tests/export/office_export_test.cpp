@@ -145,12 +145,9 @@ TEST_F(OfficeExport, BrokenInputIsReportedAndTheJobGoesOn) {
     };
     run(option::EachSlide, QStringList(bad) << oneSlide());
 
-    QStringList expectedLines;
-    for (int i = 0; i < bad.size(); ++i)
-        expectedLines << "122"
-                      << "124"
-                      << "140";
-    EXPECT_EQ(fakes.prompts.reportedLines(), expectedLines);
+    // One box per file: the count and the close, which fail only because the deck was never
+    // opened, say nothing more.
+    EXPECT_EQ(fakes.prompts.reportedLines(), QStringList(bad.size(), QStringLiteral("122")));
     for (const QString& text : fakes.prompts.failureTexts())
         EXPECT_TRUE(text.contains("in Pelmora2021/08/31.Powerpoint.SaveEachSlideAsImage at line"));
     // The office's own words come first in the report of the failed open.

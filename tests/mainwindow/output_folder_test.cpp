@@ -52,8 +52,10 @@ TEST_F(OutputFolder, PickedFoldersAreShownWithOneTrailingSeparatorAndStoredTwice
         fakes.settings.writes.clear();
         fakes.dialogs.folderRequests.clear();
         fakes.dialogs.folderAnswers = {c.picked};
+        // The dialog opens at the folder the images go to now.
+        const QString before = form->Text3->text();
         form->PushButton4_Click();
-        EXPECT_EQ(fakes.dialogs.folderRequests, QStringList({"Select Folder|"}));
+        EXPECT_EQ(fakes.dialogs.folderRequests, QStringList({"Select Folder|" + before}));
         EXPECT_EQ(form->Text3->text(), c.shown);
         const QString write = QStringLiteral("Folder=") + c.shown;
         EXPECT_EQ(fakes.settings.writes, QStringList({write, write}));

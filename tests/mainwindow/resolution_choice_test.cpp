@@ -41,6 +41,9 @@ class ResolutionChoiceTest : public WindowFixture {
 
 }  // namespace
 
+const QString kAsTheyHappenChecked = QStringLiteral("*Show problems: as they happen");
+const QString kAtTheEnd = QStringLiteral("Show problems: in one list at the end");
+
 TEST_F(ResolutionChoiceTest, TheMenuOffersTheUsualResolutionsAndChecksTheStoredOne) {
     const struct {
         const char* stored;  // nullptr: none
@@ -48,16 +51,16 @@ TEST_F(ResolutionChoiceTest, TheMenuOffersTheUsualResolutionsAndChecksTheStoredO
     } cases[] = {
         {nullptr,
          {"*96 dpi (screen)", "150 dpi", "200 dpi", "300 dpi", "Other...", "*JPEG (.jpg)",
-          "PNG (.png)"}},
+          "PNG (.png)", kAsTheyHappenChecked, kAtTheEnd}},
         {"300",
          {"96 dpi (screen)", "150 dpi", "200 dpi", "*300 dpi", "Other...", "*JPEG (.jpg)",
-          "PNG (.png)"}},
+          "PNG (.png)", kAsTheyHappenChecked, kAtTheEnd}},
         {"240",
          {"96 dpi (screen)", "150 dpi", "200 dpi", "300 dpi", "*Other (240 dpi)...", "*JPEG (.jpg)",
-          "PNG (.png)"}},
+          "PNG (.png)", kAsTheyHappenChecked, kAtTheEnd}},
         {"9000",
          {"*96 dpi (screen)", "150 dpi", "200 dpi", "300 dpi", "Other...", "*JPEG (.jpg)",
-          "PNG (.png)"}},
+          "PNG (.png)", kAsTheyHappenChecked, kAtTheEnd}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.stored ? c.stored : "(none)");

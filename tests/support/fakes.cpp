@@ -11,6 +11,11 @@
 
 namespace slidevane::testing {
 
+void FakePrompts::notice(const QString& text, const QString& detail) {
+    messages.push_back({text, Buttons::Ok, Icon::None, QString(), detail});
+    if (onMessage) onMessage(messages.back());
+}
+
 Prompts::Answer FakePrompts::message(const QString& text, Buttons buttons, Icon icon,
                                      const QString& title) {
     messages.push_back({text, buttons, icon, title});

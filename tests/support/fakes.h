@@ -31,6 +31,7 @@ struct ShownMessage {
     Prompts::Buttons buttons;
     Prompts::Icon icon;
     QString title;
+    QString detail = {};  // the second line of a notice
 };
 
 // Answers every box from a script and records what was shown.
@@ -40,6 +41,7 @@ class FakePrompts : public Prompts {
     std::optional<QString> input(const QString& prompt, const QString& title,
                                  const QString& defaultText) override;
     void showModal(QDialog& dialog) override;
+    void notice(const QString& text, const QString& detail) override;
 
     // Texts of every message box, in order.
     QStringList texts() const;
