@@ -78,7 +78,7 @@ TEST_F(ResolutionChoiceTest, AChosenResolutionIsStoredAtOnceAndTheTooltipsSayIt)
         pick(QString::fromLatin1(text));
         const QString dots = QString::fromLatin1(text).section(QLatin1Char(' '), 0, 0);
         EXPECT_EQ(fakes.settings.writes.last(), QStringLiteral("Resolution=") + dots);
-        EXPECT_EQ(form->resolution(), dots.toInt());
+        EXPECT_EQ(form->imageFormat().slideSize().dotsPerInch(), dots.toInt());
         for (QWidget* control :
              {static_cast<QWidget*>(form->Frame2), static_cast<QWidget*>(form->Combo1)}) {
             EXPECT_TRUE(control->toolTip().startsWith(reachable));
@@ -177,7 +177,7 @@ TEST_F(ResolutionChoiceTest, ARefusedWriteChangesNothingAndEndsNothing) {
     load();
     fakes.settings.failWrites = true;
     pick(QStringLiteral("300 dpi"));
-    EXPECT_EQ(form->resolution(), 96);
+    EXPECT_EQ(form->imageFormat().slideSize().dotsPerInch(), 96);
     EXPECT_TRUE(fakes.prompts.messages.empty());
     EXPECT_FALSE(fakes.programEnded);
 }
