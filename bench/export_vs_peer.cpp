@@ -122,7 +122,7 @@ Run runSlidevane(const QList<Deck>& decks, const QString& output, int offices, d
                                                             QStringLiteral("/../") +
                                                             slidevane::kOfficeModuleName);
     }
-    engine->setResolution(dots);
+    engine->setSlideSize(SlideSize::AtResolution(dots));
     slidevane::Powerpoint powerpoint(
         {*engine, clipboard, prompts, fs, events}, [&folder] { return folder; }, creator, canvas,
         imageLayout);

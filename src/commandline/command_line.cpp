@@ -3,6 +3,7 @@
 #include "export/image_resolution.h"
 
 #include <limits>
+#include <utility>
 
 namespace slidevane {
 
@@ -59,6 +60,11 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
     bool optionsEnded = false;
     ImageKind kindGiven = ImageKind::Jpeg;
     std::optional<int> qualityGiven;
+    std::optional<int> resolutionGiven;
+    // --width and --height, as given: their bound depends on the format, which may come later.
+    std::optional<QString> widthGiven;
+    std::optional<QString> heightGiven;
+    QString sizeOption;  // the first of --resolution, --width, --height given
 
     for (qsizetype i = 0; i < arguments.size(); ++i) {
         const QString& argument = arguments.at(i);
@@ -94,7 +100,8 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
         const bool takesValue = name == "--output" || name == "--slide" || name == "--joined" ||
                                 name == "--resolution" || name == "--extension" ||
                                 name == "--offices" || name == "--shard" ||
-                                name == "--files-from" || name == "--format" || name == "--quality";
+                                name == "--files-from" || name == "--format" ||
+                                name == "--quality" || name == "--width" || name == "--height";
         if (!takesValue && inlineValue)
             return usageError(QStringLiteral("%1 takes no value.").arg(name));
 
@@ -141,9 +148,20 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
                                           .arg(*given));
                 if (!choose(SaveOption::AllSlidesAsOne)) return oneSaveOption();
                 job.imageLayout = *given == QLatin1String("top-to-bottom") ? 1 : 2;
-            } else if (name == QLatin1String("--resolution")) {
-                job.resolution = ParseResolution(*given);
-                if (!job.resolution)
+            } else if (name == QLatin1String("--resolution") || name == QLatin1String("--width") ||
+                       name == QLatin1String("--height")) {
+                // A resolution and a size in pixels would contradict each other.
+                const bool inPixels = name != QLatin1String("--resolution");
+                if (!sizeOption.isEmpty() &&
+                    (sizeOption == QLatin1String("--resolution")) == inPixels)
+                    return usageError(
+                        QStringLiteral("%1 and %2 cannot be used together.").arg(sizeOption, name));
+                if (sizeOption.isEmpty()) sizeOption = name;
+                if (name == QLatin1String("--width")) widthGiven = *given;
+                if (name == QLatin1String("--height")) heightGiven = *given;
+                if (inPixels) continue;
+                resolutionGiven = ParseResolution(*given);
+                if (!resolutionGiven)
                     return usageError(QStringLiteral("--resolution needs a whole number of dots "
                                                      "per inch from %1 to %2, not \"%3\".")
                                           .arg(kLowestResolution)
@@ -201,7 +219,27 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
             }
         }
     }
-    job.format = ImageFormat(kindGiven, qualityGiven.value_or(ImageFormat::kDefaultQuality));
+    job.format = ImageFormat(kindGiven, qualityGiven.value_or(ImageFormat::kDefaultQuality),
+                             SlideSize::AtResolution(resolutionGiven.value_or(kScreenResolution)));
+    // A size in pixels, checked once the format, which bounds it, is known.
+    const int largest = job.format.largestPixelsAsked();
+    int sides[2] = {0, 0};  // width, height; 0: follows the page's aspect
+    const std::pair<QString, std::optional<QString>> sidesGiven[2] = {
+        {QStringLiteral("--width"), widthGiven}, {QStringLiteral("--height"), heightGiven}};
+    for (int i = 0; i < 2; ++i) {
+        const auto& [option, given] = sidesGiven[i];
+        if (!given) continue;
+        const std::optional<int> side = ParsePixelSide(*given, largest);
+        if (!side)
+            return usageError(QStringLiteral("%1 needs a whole number of pixels from 1 to %2, "
+                                             "not \"%3\".")
+                                  .arg(option)
+                                  .arg(largest)
+                                  .arg(*given));
+        sides[i] = *side;
+    }
+    if (sides[0] > 0 || sides[1] > 0)
+        job.format = job.format.withSlideSize(SlideSize::InPixels(sides[0], sides[1]));
     // A quality a lossless format would silently ignore is a mistake the caller should hear of.
     if (qualityGiven && !job.format.takesQuality())
         return usageError(QStringLiteral("--quality applies to JPEG only; %1 is lossless.")
@@ -236,6 +274,11 @@ QString CommandLineUsage() {
         "                      all slides of a file joined into one image\n"
         "  --resolution DPI    dots per inch, 72 to 600 (default 96, whatever the window\n"
         "                      chose)\n"
+        "  --width PX          images PX pixels wide, 1 to 65500, instead of a\n"
+        "                      resolution; the height follows the slide's aspect\n"
+        "  --height PX         images PX pixels high, 1 to 65500; with --width too, the\n"
+        "                      slide fits inside the box without distortion (one side\n"
+        "                      equals the box). The office draws the slide at that size\n"
         "  --format jpeg|png   the kind of image file (default jpeg, whatever the window\n"
         "                      chose); png is lossless\n"
         "  --quality N         JPEG quality, 1 to 100 (default 100); colour is kept at\n"
@@ -273,7 +316,11 @@ QString CommandLineUsage() {
         "the files a failure that ended the job left unattempted, and the duplicates\n"
         "left out of the whole list). Exit status: 0 when every file gave its images, 1\n"
         "when anything failed, 2 for a usage error or a --files-from list that cannot be\n"
-        "read or holds a NUL byte (and for no arguments without a display).\n");
+        "read or holds a NUL byte (and for no arguments without a display).\n"
+        "\n"
+        "Example: a portal's thumbnails, the first slide of every deck below talks/,\n"
+        "320 pixels wide as PNG:\n"
+        "  slidevane --first --width 320 --format png talks --output thumbs\n");
 }
 
 }  // namespace slidevane

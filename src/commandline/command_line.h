@@ -30,10 +30,11 @@ struct CommandLineJobRequest {
     QStringList fileLists;
     QString outputFolder;  // as given
     SaveOption save = SaveOption::EachSlide;
-    qint16 slide = 0;               // for XSlide (--slide N)
-    qint16 imageLayout = 1;         // for AllSlidesAsOne: 1 top to bottom, 2 left to right
-    std::optional<int> resolution;  // none: 96 dpi
-    ImageFormat format;             // --format and --quality; JPEG at quality 100 by default
+    qint16 slide = 0;        // for XSlide (--slide N)
+    qint16 imageLayout = 1;  // for AllSlidesAsOne: 1 top to bottom, 2 left to right
+    // --format, --quality, and --resolution or --width and --height; JPEG at quality 100 and
+    // 96 dpi by default.
+    ImageFormat format;
     // Files of folders: "*." + extension, as "Add All Files In Folder" takes them.
     QString extension = settings_key::kDefaultExtension;
     // Images of a file found in a folder go to the same sub-folder of the output folder as the

@@ -6,7 +6,6 @@
 #include "common/paths.h"
 #include "common/procedure.h"
 #include "export/folder_probe.h"
-#include "export/image_resolution.h"
 #include "export/picture_box.h"
 #include "filelist/add_folder.h"
 #include "platform/event_loop.h"
@@ -298,7 +297,7 @@ int RunCommandLineJob(const CommandLineServices& s, const CommandLineJobRequest&
         return failed ? kExitFailed : kExitAllSaved;
     }
 
-    s.services.engine.setResolution(request.resolution.value_or(kScreenResolution));
+    s.services.engine.setSlideSize(request.format.slideSize());
     // As the window's job does: the engine may load the next presentation while this one is
     // written.
     QStringList paths;

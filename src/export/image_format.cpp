@@ -1,5 +1,6 @@
 #include "export/image_format.h"
 
+#include "export/image_resolution.h"
 #include "export/jpeg_writer.h"
 #include "export/png_writer.h"
 #include "platform/settings.h"
@@ -49,8 +50,14 @@ const FormatRow& rowOf(ImageKind kind) {
 
 }  // namespace
 
-ImageFormat::ImageFormat(ImageKind kind, int quality)
-    : kind_(kind), quality_(std::clamp(quality, kLowestQuality, kHighestQuality)) {}
+ImageFormat::ImageFormat(ImageKind kind, int quality, SlideSize size)
+    : kind_(kind), quality_(std::clamp(quality, kLowestQuality, kHighestQuality)), size_(size) {}
+
+ImageFormat ImageFormat::withSlideSize(const SlideSize& size) const {
+    ImageFormat format = *this;
+    format.size_ = size;
+    return format;
+}
 
 bool ImageFormat::takesQuality() const {
     return rowOf(kind_).lossy;
@@ -70,6 +77,10 @@ QString ImageFormat::displayName() const {
 
 int ImageFormat::largestSide() const {
     return rowOf(kind_).largestSide;
+}
+
+int ImageFormat::largestPixelsAsked() const {
+    return std::min(largestSide(), kLargestPixelsAsked);
 }
 
 QByteArray ImageFormat::encode(const QImage& picture) const {
@@ -104,7 +115,11 @@ QList<ImageKind> ImageFormat::Kinds() {
 ImageFormat ReadImageFormat(Settings& settings) {
     const std::optional<ImageKind> kind =
         ImageFormat::KindNamed(settings.ReadSetting(kFormatSetting, QString()));
-    return ImageFormat(kind.value_or(ImageKind::Jpeg));
+    const ImageFormat format(kind.value_or(ImageKind::Jpeg));
+    const std::optional<int> width = ParsePixelSide(
+        settings.ReadSetting(kPixelWidthSetting, QString()), format.largestPixelsAsked());
+    return format.withSlideSize(width ? SlideSize::InPixels(*width, 0)
+                                      : SlideSize::AtResolution(ReadResolution(settings)));
 }
 
 }  // namespace slidevane

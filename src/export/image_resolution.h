@@ -25,4 +25,12 @@ std::optional<int> ParseResolution(const QString& text);
 // 72 to 600.
 int ReadResolution(Settings& settings);
 
+// Instead of a resolution, the window may store a width in pixels, under "PixelWidth"; the
+// height follows each deck's page. Empty when none is chosen.
+inline const QString kPixelWidthSetting = settings_key::kPixelWidth;
+
+// The side in pixels a text names: a whole number from 1 to `largest`, blanks around it
+// allowed; none for anything else.
+std::optional<int> ParsePixelSide(const QString& text, int largest);
+
 }  // namespace slidevane

@@ -98,10 +98,10 @@ void SaveJobDriver::PushButton2_Click() {
 void SaveJobDriver::runJob(Procedure& p) {
     p.run(110, [&] { window_.setMousePointer(pointer::Busy); });
     p.run(112, [&] { imageLayout_ = 1; });
-    // One resolution for the whole job, as chosen when it starts.
-    p.run(112, [&] { services_.engine.setResolution(window_.resolution()); });
+    // One format and one size for the whole job, as chosen when it starts.
     ImageFormat format;
     p.run(112, [&] { format = window_.imageFormat(); });
+    p.run(112, [&] { services_.engine.setSlideSize(format.slideSize()); });
 
     const std::optional<QString> answer = askOptionDetails(p);
     if (!answer) {
@@ -110,7 +110,6 @@ void SaveJobDriver::runJob(Procedure& p) {
         return;
     }
     expectFiles(*answer);
-    // One format for the whole job too, as chosen when it starts.
     powerpoint_.beginJob(format);
     const int imagesBefore = imagesWritten();
     JobCounts counts;

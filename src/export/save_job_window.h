@@ -21,9 +21,7 @@ class SaveJobWindow : public MousePointer {
     virtual QString outputFolderText() const = 0;
     // The chosen save option's text, empty when none is chosen.
     virtual QString saveOptionText() const = 0;
-    // The resolution the job's images are made at, in dots per inch.
-    virtual int resolution() const = 0;
-    // What the job's images are written as.
+    // What the job's images are written as, their size included.
     virtual ImageFormat imageFormat() const = 0;
     virtual ProgressBar& progressBar() = 0;
     // True while a save job runs.

@@ -2,7 +2,6 @@
 
 #include "common/failure.h"
 #include "common/units.h"
-#include "export/image_resolution.h"
 #include "export/picture_box.h"
 #include "export/save_job_driver.h"
 #include "mainwindow/problem_list_dialog.h"
@@ -196,10 +195,6 @@ QString Form1::outputFolderText() const {
 
 QString Form1::saveOptionText() const {
     return Combo1->currentText();
-}
-
-int Form1::resolution() const {
-    return ReadResolution(services_.settings);
 }
 
 ImageFormat Form1::imageFormat() const {

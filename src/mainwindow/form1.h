@@ -55,7 +55,6 @@ class Form1 : public QWidget, public SaveJobWindow {
     // What the save job reads and sets.
     QString outputFolderText() const override;
     QString saveOptionText() const override;
-    int resolution() const override;
     ImageFormat imageFormat() const override;
     ProgressBar& progressBar() override;
     bool& IsSaving() override { return isSaving_; }

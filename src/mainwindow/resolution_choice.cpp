@@ -20,6 +20,13 @@ QString menuText(int dotsPerInch) {
                                             : QStringLiteral("%1 dpi").arg(dotsPerInch);
 }
 
+// The stored width in pixels, 0 when a resolution is chosen instead.
+int storedWidth(Settings& settings) {
+    int width = 0;
+    SkipSilently([&] { width = ReadImageFormat(settings).slideSize().width(); });
+    return width;
+}
+
 }  // namespace
 
 ResolutionChoice::ResolutionChoice(Settings& settings, Prompts& prompts, QWidget* frame,
@@ -35,20 +42,25 @@ ResolutionChoice::ResolutionChoice(Settings& settings, Prompts& prompts, QWidget
 std::unique_ptr<QMenu> ResolutionChoice::menu() {
     int current = kScreenResolution;
     SkipSilently([&] { current = ReadResolution(settings_); });
+    const int width = storedWidth(settings_);
     auto menu = std::make_unique<QMenu>();
     menu->setTitle(QStringLiteral("Image Resolution"));
     bool offered = false;
     for (const int dots : kOfferedResolutions) {
         QAction* action = menu->addAction(menuText(dots), this, [this, dots] { choose(dots); });
         action->setCheckable(true);
-        action->setChecked(dots == current);
+        action->setChecked(width == 0 && dots == current);
         offered = offered || dots == current;
     }
     menu->addSeparator();
     QAction* other = menu->addAction(kOtherResolution, this, [this] { chooseOther(); });
     other->setCheckable(true);
-    other->setChecked(!offered);
-    if (!offered) other->setText(QStringLiteral("Other (%1 dpi)...").arg(current));
+    other->setChecked(width == 0 && !offered);
+    if (width == 0 && !offered) other->setText(QStringLiteral("Other (%1 dpi)...").arg(current));
+    QAction* inPixels = menu->addAction(kWidthInPixels, this, [this] { chooseWidth(); });
+    inPixels->setCheckable(true);
+    inPixels->setChecked(width > 0);
+    if (width > 0) inPixels->setText(QStringLiteral("Width in pixels (%1)...").arg(width));
     menu->addSeparator();
     ImageKind chosenKind = ImageKind::Jpeg;
     SkipSilently([&] { chosenKind = ReadImageFormat(settings_).kind(); });
@@ -70,6 +82,9 @@ std::unique_ptr<QMenu> ResolutionChoice::menu() {
 
 void ResolutionChoice::choose(int dotsPerInch) {
     // No report of its own, as for the save option: a refused write must not end the program.
+    // A resolution replaces a width chosen before.
+    if (storedWidth(settings_) > 0)
+        SkipSilently([&] { settings_.WriteSetting(kPixelWidthSetting, QString()); });
     SkipSilently(
         [&] { settings_.WriteSetting(settings_key::kResolution, QString::number(dotsPerInch)); });
     updateToolTips();
@@ -116,20 +131,39 @@ void ResolutionChoice::chooseProblemTiming(ProblemTiming timing) {
     SkipSilently([&] { WriteProblemTiming(settings_, timing); });
 }
 
+void ResolutionChoice::chooseWidth() {
+    ImageFormat format;
+    SkipSilently([&] { format = ReadImageFormat(settings_); });
+    const int largest = format.largestPixelsAsked();
+    const int width = format.slideSize().width();
+    const QString answer =
+        prompts_
+            .input(QStringLiteral("Enter the image width in pixels (1 to %1); the height follows "
+                                  "each slide's shape:")
+                       .arg(largest),
+                   QStringLiteral("Image Width"), width > 0 ? QString::number(width) : QString())
+            .value_or(QString());
+    if (answer.isEmpty()) return;
+    if (const auto chosen = ParsePixelSide(answer, largest)) {
+        SkipSilently([&] { settings_.WriteSetting(kPixelWidthSetting, QString::number(*chosen)); });
+        updateToolTips();
+        return;
+    }
+    prompts_.message(
+        QStringLiteral("The width must be a whole number of pixels from 1 to %1.").arg(largest));
+}
+
 void ResolutionChoice::offerStop(std::function<bool()> jobRunning, std::function<void()> stop) {
     jobRunning_ = std::move(jobRunning);
     stop_ = std::move(stop);
 }
 
 void ResolutionChoice::updateToolTips() {
-    int current = kScreenResolution;
-    SkipSilently([&] { current = ReadResolution(settings_); });
     ImageFormat format;
     SkipSilently([&] { format = ReadImageFormat(settings_); });
     const QString tip =
-        QStringLiteral("Right-click to choose the image resolution and format (now %1 dpi, %2).")
-            .arg(current)
-            .arg(format.displayName());
+        QStringLiteral("Right-click to choose the image resolution and format (now %1, %2).")
+            .arg(format.slideSize().describe(), format.displayName());
     frame_->setToolTip(tip);
     selector_->setToolTip(tip);
 }

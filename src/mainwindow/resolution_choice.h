@@ -20,7 +20,9 @@ class Settings;
 // The image resolution, chosen from a context menu of the save options' frame and selector,
 // so that no control of the window has to move for it: 96 (screen), 150, 200, 300 dpi, or
 // "Other..." (72 to 600, asked in an input box). The choice is stored under "Resolution" at
-// once. Below it, the kind of image file ("JPEG (.jpg)", "PNG (.png)"), stored under "Format"
+// once. Instead of a resolution, "Width in pixels..." asks for a width (the height follows each
+// deck's page), stored under "PixelWidth"; choosing a resolution again clears it. Below them,
+// the kind of image file ("JPEG (.jpg)", "PNG (.png)"), stored under "Format"
 // at once the same way. The tooltips of both controls say the menu is there and what is chosen.
 // While a job runs, the menu also offers "Stop".
 class ResolutionChoice : public QObject {
@@ -35,6 +37,8 @@ class ResolutionChoice : public QObject {
     void chooseFormat(ImageKind kind);
     // "Other...": asks for a resolution; Cancel and texts that name none change nothing.
     void chooseOther();
+    // "Width in pixels...": asks for a width; Cancel and texts that name none change nothing.
+    void chooseWidth();
     void updateToolTips();
     // Stores when a window job shows its problems.
     void chooseProblemTiming(ProblemTiming timing);
@@ -55,6 +59,7 @@ class ResolutionChoice : public QObject {
 };
 
 inline const QString kOtherResolution = QStringLiteral("Other...");
+inline const QString kWidthInPixels = QStringLiteral("Width in pixels...");
 inline const QString kStopJob = QStringLiteral("Stop");
 
 }  // namespace slidevane

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/slide_size.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -18,7 +20,7 @@ class Presentation {
     // The number of slides, hidden ones included.
     virtual qint32 slideCount() = 0;
     // Puts the slide's picture, as a slide show shows it, on the clipboard, at the engine's
-    // resolution (PresentationEngine::setResolution). Fails for a number outside 1 to the count.
+    // size (PresentationEngine::setSlideSize). Fails for a number outside 1 to the count.
     virtual void copySlide(qint16 number) = 0;
     // Closes it without saving.
     virtual void close() = 0;
@@ -48,9 +50,9 @@ class PresentationEngine {
     // The instance the user already runs; fails when none runs.
     virtual std::unique_ptr<PresentationApplication> attachRunning() = 0;
 
-    // Slide pictures from now on: the slide's size in inches times this many pixels, drawn at
-    // that size (never a smaller drawing enlarged). Nothing to do where pictures have one size.
-    virtual void setResolution(double /*dotsPerInch*/) {}
+    // How big slide pictures are from now on, drawn at that size (never another drawing
+    // scaled). Nothing to do where pictures have one size.
+    virtual void setSlideSize(const SlideSize& /*size*/) {}
 
     // Starts the application in the background and keeps it ready until the engine goes, so
     // that the first instance comes at once. Nothing to do where nothing has to start.

@@ -23,6 +23,8 @@ inline const QString kLastFolder = QStringLiteral("LastFolder");
 inline const QString kSnapshot = QStringLiteral("Snapshot");
 // The image resolution in dots per inch.
 inline const QString kResolution = QStringLiteral("Resolution");
+// A width in pixels the images are made at instead of the resolution; empty: the resolution.
+inline const QString kPixelWidth = QStringLiteral("PixelWidth");
 // The kind of image file written, by its name ("jpeg", "png").
 inline const QString kFormat = QStringLiteral("Format");
 // When a window job shows its problems: "AsTheyHappen" (a box each) or "AtTheEnd" (one list).

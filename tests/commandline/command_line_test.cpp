@@ -167,7 +167,8 @@ TEST(CommandLineArguments, WhatTheyAskFor) {
         if (c.save == SaveOption::AllSlidesAsOne) {
             EXPECT_EQ(line.job.imageLayout, c.layout);
         }
-        EXPECT_EQ(line.job.resolution.value_or(0), c.resolution);
+        EXPECT_EQ(line.job.format.slideSize(),
+                  SlideSize::AtResolution(c.resolution ? c.resolution : 96));
         EXPECT_EQ(line.job.extension, QString::fromLatin1(c.extension));
         EXPECT_EQ(line.job.inputs, c.inputs);
         EXPECT_EQ(line.job.outputFolder, QString::fromLatin1(c.output));
@@ -204,6 +205,33 @@ TEST(CommandLineArguments, UsageErrorsNameTheProblem) {
          "--resolution needs a whole number of dots per inch from 72 to 600, not \"1200\"."},
         {"a --output o --resolution 71",
          "--resolution needs a whole number of dots per inch from 72 to 600, not \"71\"."},
+        {"a --output o --width 0",
+         "--width needs a whole number of pixels from 1 to 65500, not \"0\"."},
+        {"a --output o --height=65501",
+         "--height needs a whole number of pixels from 1 to 65500, not \"65501\"."},
+        {"a --output o --width -5",
+         "--width needs a whole number of pixels from 1 to 65500, not \"-5\"."},
+        {"a --output o --width +5",
+         "--width needs a whole number of pixels from 1 to 65500, not \"+5\"."},
+        {"a --output o --width 3.5",
+         "--width needs a whole number of pixels from 1 to 65500, not \"3.5\"."},
+        {"a --output o --width 320px",
+         "--width needs a whole number of pixels from 1 to 65500, not \"320px\"."},
+        {"a --output o --width=",
+         "--width needs a whole number of pixels from 1 to 65500, not \"\"."},
+        {"a --output o --height 99999999999",
+         "--height needs a whole number of pixels from 1 to 65500, not \"99999999999\"."},
+        {"a --output o --width 320 --height x",
+         "--height needs a whole number of pixels from 1 to 65500, not \"x\"."},
+        {"a --output o --format png --width 70000",
+         "--width needs a whole number of pixels from 1 to 65500, not \"70000\"."},
+        {"a --output o --width", "--width needs a value."},
+        {"a --output o --resolution 150 --width 320",
+         "--resolution and --width cannot be used together."},
+        {"a --output o --height 240 --resolution=150",
+         "--height and --resolution cannot be used together."},
+        {"a --output o --width 320 --height 240 --resolution 150",
+         "--width and --resolution cannot be used together."},
         {"a --output o --offices 0",
          "--offices needs a number of offices from 1 to 32, not \"0\"."},
         {"a --output o --offices=many",
@@ -275,6 +303,31 @@ TEST(CommandLineArguments, TheImageFormatAndQuality) {
         ASSERT_EQ(line.action, Action::Run) << line.problem.toStdString();
         EXPECT_EQ(line.job.format, c.format);
     }
+}
+
+TEST(CommandLineArguments, ASizeInPixelsInsteadOfAResolution) {
+    const struct {
+        const char* arguments;
+        SlideSize size;
+    } cases[] = {
+        {"a --output o", SlideSize::AtResolution(96)},
+        {"a --output o --resolution 300", SlideSize::AtResolution(300)},
+        {"a --output o --resolution 300 --resolution 150", SlideSize::AtResolution(150)},
+        {"a --output o --width 320", SlideSize::InPixels(320, 0)},
+        {"a --output o --height=240", SlideSize::InPixels(0, 240)},
+        {"a --width 1280 --output o --height 720", SlideSize::InPixels(1280, 720)},
+        {"a --output o --width 1 --height 65500", SlideSize::InPixels(1, 65500)},
+        {"a --output o --width 10 --width 20", SlideSize::InPixels(20, 0)},
+        {"--first --width 320 --format png a --output o", SlideSize::InPixels(320, 0)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        const CommandLine line = ParseCommandLine(words(c.arguments));
+        ASSERT_EQ(line.action, Action::Run) << line.problem.toStdString();
+        EXPECT_EQ(line.job.format.slideSize(), c.size);
+    }
+    EXPECT_EQ(ParseCommandLine({"a", "--output", "o", "--width", " 640\t"}).job.format.slideSize(),
+              SlideSize::InPixels(640, 0));
 }
 
 TEST(CommandLineArguments, ShardsAndFileLists) {
@@ -600,7 +653,7 @@ TEST_F(CommandLineJobTest, ProgressIsShownOnlyWhenAsked) {
                                   summary}));
 }
 
-TEST_F(CommandLineJobTest, TheResolutionComesFromTheArgumentsElseIs96Dpi) {
+TEST_F(CommandLineJobTest, TheSizeComesFromTheArgumentsElseIs96Dpi) {
     const QString a = deck(QStringLiteral("a.pptx"), 1);
     const struct {
         const char* option;
@@ -609,6 +662,12 @@ TEST_F(CommandLineJobTest, TheResolutionComesFromTheArgumentsElseIs96Dpi) {
         {"", {64, 48}},
         {"--resolution 150", {100, 75}},
         {"--resolution 600", {400, 300}},
+        {"--width 320", {320, 240}},
+        {"--height 30", {40, 30}},
+        {"--width 33", {33, 25}},
+        {"--width 100 --height 30", {40, 30}},
+        {"--height=300 --width=100", {100, 75}},
+        {"--width 40 --height 30", {40, 30}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.option);

@@ -204,6 +204,36 @@ TEST_F(OfficeCommandLine, TheResolutionIsTheArgumentsElse96DpiWhateverIsStored) 
     EXPECT_EQ(after.readAll(), stored);
 }
 
+// The portal's thumbnails: a width, or a box, in pixels, whatever the window stored.
+TEST_F(OfficeCommandLine, ASizeInPixelsIsTheArgumentsWhateverIsStored) {
+    {
+        QFile settings(program.settingsFile());
+        ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
+        settings.write("[Slidevane]\nPixelWidth=500\nResolution=300\n");
+    }
+    const struct {
+        QStringList size;
+        QSize fourByThree;
+        QSize wide;
+    } cases[] = {
+        {{"--width", "320"}, {320, 240}, {320, 180}},
+        {{"--width=240", "--height=240"}, {240, 180}, {240, 135}},
+        {{"--height", "90"}, {120, 90}, {160, 90}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.size.join(' ').toStdString());
+        QDir(out.path()).removeRecursively();
+        const Outcome run = program.run(
+            QStringList{"--first"} + c.size +
+            QStringList{"--format", "png", fourByThree(), wide(), "--output", out.path()});
+        EXPECT_EQ(run.status, 0) << run.errorLines.join('\n').toStdString();
+        EXPECT_EQ(written(out.path()),
+                  (QStringList{"Four by three_Slide1.png", "Wide_Slide1.png"}));
+        EXPECT_EQ(sizeOf(folder() + "Four by three_Slide1.png"), c.fourByThree);
+        EXPECT_EQ(sizeOf(folder() + "Wide_Slide1.png"), c.wide);
+    }
+}
+
 TEST_F(OfficeCommandLine, AFolderIsWalkedForItsPresentationsAndEveryLayoutAndSlideWorks) {
     QTemporaryDir tree;
     QDir().mkpath(tree.filePath(QStringLiteral("older")));

@@ -51,7 +51,7 @@ TEST(OfficeOrderedWrites, ManyWorkersWriteTheSameFilesAsOne) {
     const QStringList paths{decks[0], decks[1]};
     for (const double dots : {96.0, 200.0}) {
         SCOPED_TRACE(dots);
-        engine.setResolution(dots);
+        engine.setSlideSize(SlideSize::AtResolution(dots));
         QTemporaryDir one, many;
         WorkerPool single(1);
         // More workers than cores, so that encodes really do end out of order.

@@ -65,7 +65,7 @@ QStringList* OfficePng::paths = nullptr;
 TEST_F(OfficePng, EverySaveOptionGivesTheOfficesDrawingPixelForPixel) {
     powerpoint.beginJob(ImageFormat(ImageKind::Png));
     for (const int dotsPerInch : {96, 150}) {
-        engine.setResolution(dotsPerInch);
+        engine.setSlideSize(SlideSize::AtResolution(dotsPerInch));
         for (qsizetype d = 0; d < designs->size(); ++d) {
             const auto& [name, design] = (*designs)[d];
             const QString& path = paths->at(d);

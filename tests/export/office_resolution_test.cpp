@@ -5,6 +5,7 @@
 #include "export/save_job_driver.h"
 #include "export/save_options.h"
 #include "mainwindow/form1.h"
+#include "mainwindow/resolution_choice.h"
 #include "platform/clipboard.h"
 #include "platform/event_loop.h"
 #include "platform/office/office_engine.h"
@@ -154,4 +155,28 @@ TEST_F(OfficeResolution, At150And300TheOfficeDrawsTheSlidesAtTheirExactSize) {
         EXPECT_EQ(QImage(folder + QStringLiteral("Wide.jpg")).size(),
                   QSize(c.wide.width(), c.wide.height() * 4 + 3));
     }
+}
+
+// A width in pixels chosen in the window's menu: every slide that many pixels wide, as high as
+// its deck's page makes it, drawn by the office at that size; the joined image stacks them.
+TEST_F(OfficeResolution, AWidthInPixelsGivesEveryDeckThatWidthAndItsOwnAspect) {
+    fakes.prompts.inputAnswers = {QStringLiteral("320")};
+    form->resolutionChoice->chooseWidth();
+    const QString folder = out.path() + QStringLiteral("/width/");
+    run(option::EachSlide, folder);
+    for (int k = 1; k <= 3; ++k) {
+        SCOPED_TRACE(k);
+        const QImage image(folder + QStringLiteral("Four by three_Slide%1.jpg").arg(k));
+        ASSERT_EQ(image.size(), QSize(320, 240));
+        const SlideDesign slide = deck4x3().slides[k - 1];
+        EXPECT_TRUE(closeColour(image.pixelColor(boxProbe(slide, 32)), slide.boxColour, 12));
+    }
+    for (int k = 1; k <= 4; ++k)
+        EXPECT_EQ(QImage(folder + QStringLiteral("Wide_Slide%1.jpg").arg(k)).size(),
+                  QSize(320, 180))
+            << k;
+    fakes.prompts.messages.clear();
+    run(option::AllSlidesAsOne, folder);
+    EXPECT_EQ(QImage(folder + QStringLiteral("Four by three.jpg")).size(), QSize(320, 240 * 3 + 3));
+    EXPECT_EQ(QImage(folder + QStringLiteral("Wide.jpg")).size(), QSize(320, 180 * 4 + 3));
 }

@@ -436,20 +436,27 @@ TEST_F(SaveJob, TheStartUpCheckEndsTheProgramWithoutTheApplication) {
     EXPECT_EQ(missing.log, QStringList{"create"});  // a probe only: no quit
 }
 
-TEST_F(SaveJob, EveryOptionMakesItsImagesAtTheStoredResolution) {
+TEST_F(SaveJob, EveryOptionMakesItsImagesAtTheStoredResolutionOrWidth) {
     // The fake decks' slides are 64 x 48 pixels at 96 dpi: two thirds by one half inch.
     const struct {
         const char* stored;  // nullptr: none stored
+        const char* width;   // in pixels; nullptr: none stored
         QSize size;
     } cases[] = {
-        {nullptr, {64, 48}}, {"96", {64, 48}},  {"150", {100, 75}}, {"300", {200, 150}},
-        {"600", {400, 300}}, {"700", {64, 48}}, {"abc", {64, 48}},
+        {nullptr, nullptr, {64, 48}}, {"96", nullptr, {64, 48}},    {"150", nullptr, {100, 75}},
+        {"300", nullptr, {200, 150}}, {"600", nullptr, {400, 300}}, {"700", nullptr, {64, 48}},
+        {"abc", nullptr, {64, 48}},   {"300", "320", {320, 240}},   {nullptr, "33", {33, 25}},
+        {"150", "", {100, 75}},       {"150", "0", {100, 75}},      {"150", "65501", {100, 75}},
     };
     addDeck(QStringLiteral("deck.pptx"), 2);
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.stored ? c.stored : "(none)");
+        SCOPED_TRACE(std::string(c.stored ? c.stored : "(none)") + " dpi, width " +
+                     (c.width ? c.width : "(none)"));
         fakes.settings.values.remove(kResolutionSetting);
+        fakes.settings.values.remove(kPixelWidthSetting);
         if (c.stored) fakes.settings.values[kResolutionSetting] = QString::fromLatin1(c.stored);
+        if (c.width) fakes.settings.values[kPixelWidthSetting] = QString::fromLatin1(c.width);
+
         for (const QString& option : {option::EachSlide, option::FirstSlide, option::SecondSlide,
                                       option::XSlide, option::AllSlidesAsOne}) {
             SCOPED_TRACE(option.toStdString());
@@ -471,6 +478,7 @@ TEST_F(SaveJob, EveryOptionMakesItsImagesAtTheStoredResolution) {
         }
     }
     EXPECT_FALSE(fakes.settings.writes.join(' ').contains(kResolutionSetting));
+    EXPECT_FALSE(fakes.settings.writes.join(' ').contains(kPixelWidthSetting));
 }
 
 // The format chosen in the window's menu is what every save option writes, by name and kind;

@@ -50,17 +50,17 @@ TEST_F(ResolutionChoiceTest, TheMenuOffersTheUsualResolutionsAndChecksTheStoredO
         QStringList entries;
     } cases[] = {
         {nullptr,
-         {"*96 dpi (screen)", "150 dpi", "200 dpi", "300 dpi", "Other...", "*JPEG (.jpg)",
-          "PNG (.png)", kAsTheyHappenChecked, kAtTheEnd}},
+         {"*96 dpi (screen)", "150 dpi", "200 dpi", "300 dpi", "Other...", "Width in pixels...",
+          "*JPEG (.jpg)", "PNG (.png)", kAsTheyHappenChecked, kAtTheEnd}},
         {"300",
-         {"96 dpi (screen)", "150 dpi", "200 dpi", "*300 dpi", "Other...", "*JPEG (.jpg)",
-          "PNG (.png)", kAsTheyHappenChecked, kAtTheEnd}},
+         {"96 dpi (screen)", "150 dpi", "200 dpi", "*300 dpi", "Other...", "Width in pixels...",
+          "*JPEG (.jpg)", "PNG (.png)", kAsTheyHappenChecked, kAtTheEnd}},
         {"240",
-         {"96 dpi (screen)", "150 dpi", "200 dpi", "300 dpi", "*Other (240 dpi)...", "*JPEG (.jpg)",
-          "PNG (.png)", kAsTheyHappenChecked, kAtTheEnd}},
+         {"96 dpi (screen)", "150 dpi", "200 dpi", "300 dpi", "*Other (240 dpi)...",
+          "Width in pixels...", "*JPEG (.jpg)", "PNG (.png)", kAsTheyHappenChecked, kAtTheEnd}},
         {"9000",
-         {"*96 dpi (screen)", "150 dpi", "200 dpi", "300 dpi", "Other...", "*JPEG (.jpg)",
-          "PNG (.png)", kAsTheyHappenChecked, kAtTheEnd}},
+         {"*96 dpi (screen)", "150 dpi", "200 dpi", "300 dpi", "Other...", "Width in pixels...",
+          "*JPEG (.jpg)", "PNG (.png)", kAsTheyHappenChecked, kAtTheEnd}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.stored ? c.stored : "(none)");
@@ -81,7 +81,7 @@ TEST_F(ResolutionChoiceTest, AChosenResolutionIsStoredAtOnceAndTheTooltipsSayIt)
         pick(QString::fromLatin1(text));
         const QString dots = QString::fromLatin1(text).section(QLatin1Char(' '), 0, 0);
         EXPECT_EQ(fakes.settings.writes.last(), QStringLiteral("Resolution=") + dots);
-        EXPECT_EQ(form->resolution(), dots.toInt());
+        EXPECT_EQ(form->imageFormat().slideSize().dotsPerInch(), dots.toInt());
         for (QWidget* control :
              {static_cast<QWidget*>(form->Frame2), static_cast<QWidget*>(form->Combo1)}) {
             EXPECT_TRUE(control->toolTip().startsWith(reachable));
@@ -180,7 +180,77 @@ TEST_F(ResolutionChoiceTest, ARefusedWriteChangesNothingAndEndsNothing) {
     load();
     fakes.settings.failWrites = true;
     pick(QStringLiteral("300 dpi"));
-    EXPECT_EQ(form->resolution(), 96);
+    EXPECT_EQ(form->imageFormat().slideSize().dotsPerInch(), 96);
     EXPECT_TRUE(fakes.prompts.messages.empty());
     EXPECT_FALSE(fakes.programEnded);
+}
+
+TEST_F(ResolutionChoiceTest, WidthInPixelsIsAskedStoredShownAndClearedByAResolution) {
+    const struct {
+        const char* answer;  // "" is Cancel
+        const char* stored;  // nullptr: nothing stored
+        QStringList messages;
+    } cases[] = {
+        {"320", "320", {}},
+        {" 1280 ", "1280", {}},
+        {"1", "1", {}},
+        {"65500", "65500", {}},
+        {"", nullptr, {}},
+        {"0", nullptr, {"The width must be a whole number of pixels from 1 to 65500."}},
+        {"65501", nullptr, {"The width must be a whole number of pixels from 1 to 65500."}},
+        {"-320", nullptr, {"The width must be a whole number of pixels from 1 to 65500."}},
+        {"wide", nullptr, {"The width must be a whole number of pixels from 1 to 65500."}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.answer);
+        fakes.settings.values.clear();
+        fakes.prompts.messages.clear();
+        fakes.prompts.inputPrompts.clear();
+        load();
+        fakes.settings.writes.clear();
+        fakes.prompts.inputAnswers = {QString::fromLatin1(c.answer)};
+        pick(kWidthInPixels);
+        EXPECT_EQ(fakes.prompts.inputPrompts,
+                  QStringList{"Enter the image width in pixels (1 to 65500); the height follows "
+                              "each slide's shape:|Image Width"});
+        EXPECT_EQ(fakes.prompts.texts(), c.messages);
+        if (c.stored) {
+            EXPECT_EQ(fakes.settings.writes,
+                      QStringList{QStringLiteral("PixelWidth=") + QString::fromLatin1(c.stored)});
+            EXPECT_EQ(form->imageFormat().slideSize(),
+                      SlideSize::InPixels(QString::fromLatin1(c.stored).toInt(), 0));
+        } else {
+            EXPECT_TRUE(fakes.settings.writes.isEmpty());
+            EXPECT_EQ(form->imageFormat().slideSize(), SlideSize::AtResolution(96));
+        }
+    }
+
+    // Chosen, it is checked instead of any resolution and the tooltips say it.
+    fakes.settings.values.clear();
+    fakes.settings.values[kResolutionSetting] = QStringLiteral("240");
+    load();
+    fakes.prompts.inputAnswers = {QStringLiteral("320")};
+    pick(kWidthInPixels);
+    EXPECT_EQ(entries(), (QStringList{"96 dpi (screen)", "150 dpi", "200 dpi", "300 dpi",
+                                      "Other...", "*Width in pixels (320)...", "*JPEG (.jpg)",
+                                      "PNG (.png)", kAsTheyHappenChecked, kAtTheEnd}));
+    for (QWidget* control :
+         {static_cast<QWidget*>(form->Frame2), static_cast<QWidget*>(form->Combo1)})
+        EXPECT_EQ(control->toolTip(), QStringLiteral("Right-click to choose the image resolution "
+                                                     "and format (now 320 pixels wide, JPEG)."));
+    // Remembered by a window that starts anew, whatever the format.
+    load();
+    pick(QStringLiteral("PNG (.png)"));
+    EXPECT_EQ(form->imageFormat(), ImageFormat(ImageKind::Png, ImageFormat::kDefaultQuality,
+                                               SlideSize::InPixels(320, 0)));
+    EXPECT_TRUE(entries().contains(QStringLiteral("*Width in pixels (320)...")));
+
+    // A resolution chosen again replaces it.
+    fakes.settings.writes.clear();
+    pick(QStringLiteral("150 dpi"));
+    EXPECT_EQ(fakes.settings.writes, (QStringList{"PixelWidth=", "Resolution=150"}));
+    EXPECT_EQ(form->imageFormat().slideSize(), SlideSize::AtResolution(150));
+    EXPECT_TRUE(entries().contains(QStringLiteral("*150 dpi")));
+    EXPECT_TRUE(entries().contains(kWidthInPixels));
+    EXPECT_TRUE(form->Frame2->toolTip().contains(QStringLiteral("(now 150 dpi, PNG)")));
 }

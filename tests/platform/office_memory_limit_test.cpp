@@ -93,7 +93,7 @@ class OfficeMemoryLimit : public ::testing::Test {
     QImage firstSlide(const std::shared_ptr<OfficeConnection>& office, const QString& path) {
         const std::shared_ptr<OfficeDocument> document = LoadPresentation(office, path);
         const QImage picture =
-            DrawSlide(*document->office, document->pages, 0, 96.0,
+            DrawSlide(*document->office, document->pages, 0, SlideSize::AtResolution(96),
                       work_.filePath(QStringLiteral("slide")), DrawingThread::Job);
         CloseDocument(*document);
         return picture;

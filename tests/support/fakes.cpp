@@ -118,9 +118,12 @@ class FakePresentation : public Presentation {
                           QStringLiteral("Cannot draw slide %1").arg(number));
         if (number < 1 || number > deck_.slides) throw Failure(fail::SubscriptOutOfRange);
         if (engine_.copyLeavesClipboardEmpty) return;
-        const double scale = engine_.dotsPerInch / 96.0;
-        QImage picture(static_cast<int>(std::lround(deck_.slideSize.width() * scale)),
-                       static_cast<int>(std::lround(deck_.slideSize.height() * scale)),
+        const SlideSize& size = engine_.slideSize;
+        const double scale = size.dotsPerInch() / 96.0;
+        QImage picture(size.inPixels()
+                           ? size.pixelsFor(deck_.slideSize.width(), deck_.slideSize.height())
+                           : QSize(static_cast<int>(std::lround(deck_.slideSize.width() * scale)),
+                                   static_cast<int>(std::lround(deck_.slideSize.height() * scale))),
                        QImage::Format_RGB32);
         picture.fill(FakeSlideColour(number));
         engine_.clipboard.setImage(picture);

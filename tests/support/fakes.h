@@ -100,7 +100,7 @@ class FakeEngine : public PresentationEngine {
     void expect(const QStringList& paths, qint16 slide) override {
         expected.append({paths, slide});
     }
-    void setResolution(double dots) override { dotsPerInch = dots; }
+    void setSlideSize(const SlideSize& size) override { slideSize = size; }
 
     explicit FakeEngine(Clipboard& clipboard) : clipboard(clipboard) {}
 
@@ -112,8 +112,9 @@ class FakeEngine : public PresentationEngine {
     QStringList log;  // "create", "visible -1", "open <path>", "count", "copy 2", "close", ...
     int liveApplications = 0;
     QList<QPair<QStringList, qint16>> expected;  // what each job said it would open
-    // Slide pictures are a deck's slideSize (pixels at 96 dpi) scaled to this resolution.
-    double dotsPerInch = 96.0;
+    // Slide pictures are a deck's slideSize (pixels at 96 dpi) scaled to this resolution, or
+    // of this size in pixels with the deck's aspect.
+    SlideSize slideSize;
 };
 
 // A settings store in memory; `failWrites` makes every write fail.

@@ -80,8 +80,8 @@ void KillingEngine::expect(const QStringList& paths, qint16 slide) {
     inner_.expect(paths, slide);
 }
 
-void KillingEngine::setResolution(double dotsPerInch) {
-    inner_.setResolution(dotsPerInch);
+void KillingEngine::setSlideSize(const SlideSize& size) {
+    inner_.setSlideSize(size);
 }
 
 void KillingEngine::opened(const QString& path) {

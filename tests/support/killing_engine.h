@@ -26,7 +26,7 @@ class KillingEngine : public PresentationEngine {
     std::unique_ptr<PresentationApplication> createInstance() override;
     std::unique_ptr<PresentationApplication> attachRunning() override;
     void expect(const QStringList& paths, qint16 slide) override;
-    void setResolution(double dotsPerInch) override;
+    void setSlideSize(const SlideSize& size) override;
 
     int mostOffices = 0;  // the most office processes seen at one time
     int kills = 0;

@@ -57,8 +57,8 @@ void OfficeEngine::expect(const QStringList& paths, qint16 slide) {
     pool_->expect(paths, slide);
 }
 
-void OfficeEngine::setResolution(double dotsPerInch) {
-    pool_->setResolution(dotsPerInch);
+void OfficeEngine::setSlideSize(const SlideSize& size) {
+    pool_->setSlideSize(size);
 }
 
 void OfficeEngine::abandon() {

@@ -35,7 +35,7 @@ class OfficeEngine : public PresentationEngine {
     void prepare() override;
     void probe(const std::function<void(bool created)>& done) override;
     void expect(const QStringList& paths, qint16 slide) override;
-    void setResolution(double dotsPerInch) override;
+    void setSlideSize(const SlideSize& size) override;
     void abandon() override;
 
     // The process id of the office currently serving the instances; 0 when none runs.

@@ -299,10 +299,10 @@ void OfficePool::shutdownOffice() {
     for (const std::unique_ptr<OfficeSlot>& slot : slots_) slot->shutdown();
 }
 
-void OfficePool::setResolution(double dotsPerInch) {
-    // Presentations loaded ahead have their slides drawn at the old resolution.
-    if (dotsPerInch != settings_.dotsPerInch) queue_.clear();
-    settings_.dotsPerInch = dotsPerInch;
+void OfficePool::setSlideSize(const SlideSize& size) {
+    // Presentations loaded ahead have their slides drawn at the old size.
+    if (size != settings_.slideSize) queue_.clear();
+    settings_.slideSize = size;
 }
 
 void OfficePool::expect(const QStringList& paths, qint16 slide) {
@@ -467,7 +467,7 @@ void OfficePool::loadAhead() {
         }
         queue_.loading(std::make_unique<OfficePrefetch>(
             free->office(), free->startWaiter(),
-            OfficePrefetch::Request{*next, queue_.slide(), settings_.dotsPerInch, renderFile(),
+            OfficePrefetch::Request{*next, queue_.slide(), settings_.slideSize, renderFile(),
                                     budget}));
         planned += share;
     }

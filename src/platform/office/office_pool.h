@@ -89,8 +89,8 @@ class OfficePool : public PresentationHost {
     int officeCount() const { return int(slots_.size()); }
     Clipboard& clipboard() override { return clipboard_; }
     const OfficeSettings& settings() const override { return settings_; }
-    // Slides are drawn at this resolution from now on.
-    void setResolution(double dotsPerInch);
+    // Slides are drawn at this size from now on.
+    void setSlideSize(const SlideSize& size);
     // A new private file name, without extension, for one drawn slide.
     QString renderFile() override;
 

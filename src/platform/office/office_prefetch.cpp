@@ -68,7 +68,7 @@ OfficePrefetch::OfficePrefetch(std::shared_ptr<OfficeConnection> office,
         } else if (document->slideCount > 0) {
             QSize size;
             office->callInBackground(
-                [&] { size = SlidePixelSize(document->pages, 0, request.dotsPerInch); });
+                [&] { size = SlidePixelSize(document->pages, 0, request.size); });
             const qint64 bytes = std::max<qint64>(1, qint64(size.width()) * size.height() * 4);
             const qint64 fit = std::max<qint64>(1, request.pictureBudget / bytes);
             for (qint32 i = 0; i < document->slideCount && i < fit; ++i) slides.push_back(i);
@@ -92,7 +92,7 @@ OfficePrefetch::OfficePrefetch(std::shared_ptr<OfficeConnection> office,
                 pictures[i].set_value(QImage());
                 continue;
             }
-            reads.push_back(DrawSlideThenRead(*office, pages, slides[i], request.dotsPerInch,
+            reads.push_back(DrawSlideThenRead(*office, pages, slides[i], request.size,
                                               request.renderBase + QStringLiteral("-%1").arg(i),
                                               std::move(pictures[i]), drawn[i]));
         }

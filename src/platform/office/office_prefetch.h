@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/slide_size.h"
+
 #include <QString>
 
 #include <atomic>
@@ -27,7 +29,7 @@ class OfficePrefetch {
         QString path;
         // The slide the program will copy (from 1), or 0: all of them, in order.
         qint16 slide = 0;
-        double dotsPerInch = 96.0;
+        SlideSize size;
         // Drawn slides go to this path plus a number; the office writes them there.
         QString renderBase;
         // The most drawn pictures may take, in bytes; one slide is drawn whatever its size.

@@ -67,7 +67,7 @@ void OfficePresentation::copySlide(qint16 number) {
     // Drawn now when it was not drawn ahead, or drawing ahead failed: a failure then comes
     // with its own description.
     if (picture.isNull()) {
-        picture = DrawSlide(*doc.office, doc.pages, number - 1, settings.dotsPerInch,
+        picture = DrawSlide(*doc.office, doc.pages, number - 1, settings.slideSize,
                             host_->renderFile(), DrawingThread::Job);
     }
     // Going through the slides in order: the office draws the next ones while the program
@@ -83,7 +83,7 @@ void OfficePresentation::copySlide(qint16 number) {
         qint32 next = doc.ahead.empty() ? number : doc.ahead.back().index + 1;
         for (; doc.ahead.size() < settings.slidesAhead && next < doc.slideCount; ++next) {
             doc.ahead.push_back({next,
-                                 DrawSlideAhead(doc.office, doc.pages, next, settings.dotsPerInch,
+                                 DrawSlideAhead(doc.office, doc.pages, next, settings.slideSize,
                                                 host_->renderFile()),
                                  nullptr});
         }

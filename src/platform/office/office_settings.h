@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/office/office_memory.h"
+#include "platform/slide_size.h"
 
 #include <QString>
 
@@ -57,8 +58,8 @@ struct OfficeSettings {
     // Slides of an open deck drawn ahead of the one the program copies while it goes through
     // them in order: with two under way the office never waits for the program to read one.
     std::size_t slidesAhead = 2;
-    // Slide pictures have the slide's size in inches times this many pixels.
-    double dotsPerInch = 96.0;
+    // How big slide pictures are drawn: a resolution or a size in pixels.
+    SlideSize slideSize;
     // The office's private profile, kept between runs so that a start skips the profile's
     // set-up and the restart that follows it; empty: "office-profile" in the user's cache
     // folder. Another copy of the program using it already means a temporary profile instead.

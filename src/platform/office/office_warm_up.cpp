@@ -103,7 +103,8 @@ void WarmUpDrawing(OfficeConnection& office, const QString& renderFile) {
         if (reread.is()) CloseComponent(document);
         try {
             const Reference<css::drawing::XDrawPagesSupplier> supplier(drawn, UNO_QUERY_THROW);
-            ExportSlide(office, supplier->getDrawPages(), 0, kWarmUpDotsPerInch, renderFile);
+            ExportSlide(office, supplier->getDrawPages(), 0,
+                        SlideSize::AtResolution(kWarmUpDotsPerInch), renderFile);
         } catch (const css::uno::Exception&) {
         }
         CloseComponent(drawn);

@@ -12,8 +12,6 @@
 #include <com/sun/star/document/XFilter.hpp>
 #include <com/sun/star/drawing/XDrawPage.hpp>
 
-#include <algorithm>
-#include <cmath>
 #include <optional>
 
 namespace slidevane {
@@ -26,31 +24,26 @@ namespace {
 constexpr char kDrawingMediaType[] = "image/tiff";
 constexpr char kDrawingExtension[] = "tif";
 
-// 1/100 mm to pixels.
-int toPixels(sal_Int32 hundredthsOfMillimetre, double dotsPerInch) {
-    return static_cast<int>(std::lround(hundredthsOfMillimetre * dotsPerInch / 2540.0));
-}
-
-QSize pagePixelSize(const Reference<css::drawing::XDrawPage>& page, double dotsPerInch) {
-    const Reference<css::beans::XPropertySet> size(page, UNO_QUERY_THROW);
+// The office draws the page at exactly this size; its own size (1/100 mm) gives the aspect.
+QSize pagePixelSize(const Reference<css::drawing::XDrawPage>& page, const SlideSize& size) {
+    const Reference<css::beans::XPropertySet> properties(page, UNO_QUERY_THROW);
     sal_Int32 pageWidth = 0;
     sal_Int32 pageHeight = 0;
-    size->getPropertyValue(::rtl::OUString("Width")) >>= pageWidth;
-    size->getPropertyValue(::rtl::OUString("Height")) >>= pageHeight;
-    return {std::max(1, toPixels(pageWidth, dotsPerInch)),
-            std::max(1, toPixels(pageHeight, dotsPerInch))};
+    properties->getPropertyValue(::rtl::OUString("Width")) >>= pageWidth;
+    properties->getPropertyValue(::rtl::OUString("Height")) >>= pageHeight;
+    return size.pixelsFor(pageWidth, pageHeight);
 }
 
 // On a helper thread: has the office draw the slide into `file`, answering its pixel size; none
 // when it could not, with nothing left behind.
 std::optional<QSize> drawInBackground(OfficeConnection& office,
                                       const Reference<css::drawing::XDrawPages>& pages,
-                                      qint32 index, double dotsPerInch, const QString& renderFile,
-                                      const QString& file) {
+                                      qint32 index, const SlideSize& slideSize,
+                                      const QString& renderFile, const QString& file) {
     QFile::remove(file);
     QSize size;
     if (office.callInBackground(
-            [&] { size = ExportSlide(office, pages, index, dotsPerInch, renderFile); }))
+            [&] { size = ExportSlide(office, pages, index, slideSize, renderFile); }))
         return size;
     QFile::remove(file);
     return std::nullopt;
@@ -68,15 +61,15 @@ QString DrawingFile(const QString& renderFile) {
 }
 
 QSize SlidePixelSize(const Reference<css::drawing::XDrawPages>& pages, qint32 index,
-                     double dotsPerInch) {
+                     const SlideSize& size) {
     return pagePixelSize(
-        Reference<css::drawing::XDrawPage>(pages->getByIndex(index), UNO_QUERY_THROW), dotsPerInch);
+        Reference<css::drawing::XDrawPage>(pages->getByIndex(index), UNO_QUERY_THROW), size);
 }
 
 QSize ExportSlide(OfficeConnection& office, const Reference<css::drawing::XDrawPages>& pages,
-                  qint32 index, double dotsPerInch, const QString& renderFile) {
+                  qint32 index, const SlideSize& size, const QString& renderFile) {
     const Reference<css::drawing::XDrawPage> page(pages->getByIndex(index), UNO_QUERY_THROW);
-    const QSize pixels = pagePixelSize(page, dotsPerInch);
+    const QSize pixels = pagePixelSize(page, size);
 
     // The graphic export draws the page as the slide show does: no prompts of empty
     // placeholders, no notes.
@@ -99,17 +92,17 @@ QSize ExportSlide(OfficeConnection& office, const Reference<css::drawing::XDrawP
 }
 
 QImage DrawSlide(OfficeConnection& office, const Reference<css::drawing::XDrawPages>& pages,
-                 qint32 index, double dotsPerInch, const QString& renderFile,
+                 qint32 index, const SlideSize& slideSize, const QString& renderFile,
                  DrawingThread thread) {
     const QString file = DrawingFile(renderFile);
     if (thread == DrawingThread::Helper) {
         const std::optional<QSize> size =
-            drawInBackground(office, pages, index, dotsPerInch, renderFile, file);
+            drawInBackground(office, pages, index, slideSize, renderFile, file);
         return size ? ReadDrawnSlide(file, *size, nullptr) : QImage();
     }
     QFile::remove(file);
     QSize size;
-    const auto draw = [&] { size = ExportSlide(office, pages, index, dotsPerInch, renderFile); };
+    const auto draw = [&] { size = ExportSlide(office, pages, index, slideSize, renderFile); };
     try {
         office.call(draw);
     } catch (const css::uno::Exception& e) {
@@ -127,12 +120,12 @@ QImage DrawSlide(OfficeConnection& office, const Reference<css::drawing::XDrawPa
 
 std::future<void> DrawSlideThenRead(OfficeConnection& office,
                                     const Reference<css::drawing::XDrawPages>& pages, qint32 index,
-                                    double dotsPerInch, const QString& renderFile,
+                                    const SlideSize& slideSize, const QString& renderFile,
                                     std::promise<QImage> picture,
                                     std::shared_ptr<std::atomic<bool>> drawnByOffice) {
     const QString file = DrawingFile(renderFile);
     const std::optional<QSize> size =
-        drawInBackground(office, pages, index, dotsPerInch, renderFile, file);
+        drawInBackground(office, pages, index, slideSize, renderFile, file);
     if (!size) {
         picture.set_value(QImage());
         return {};
@@ -146,10 +139,10 @@ std::future<void> DrawSlideThenRead(OfficeConnection& office,
 
 std::future<QImage> DrawSlideAhead(std::shared_ptr<OfficeConnection> office,
                                    Reference<css::drawing::XDrawPages> pages, qint32 index,
-                                   double dotsPerInch, QString renderFile) {
+                                   SlideSize size, QString renderFile) {
     return std::async(std::launch::async, [office = std::move(office), pages = std::move(pages),
-                                           index, dotsPerInch, renderFile = std::move(renderFile)] {
-        return DrawSlide(*office, pages, index, dotsPerInch, renderFile, DrawingThread::Helper);
+                                           index, size, renderFile = std::move(renderFile)] {
+        return DrawSlide(*office, pages, index, size, renderFile, DrawingThread::Helper);
     });
 }
 

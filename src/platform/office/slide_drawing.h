@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/failure.h"
+#include "platform/slide_size.h"
 
 #include <QImage>
 #include <QSize>
@@ -21,40 +22,40 @@ class OfficeConnection;
 // the office to the job's thread, where the same slide is drawn again and fails with its reason.
 enum class DrawingThread { Job, Helper };
 
-// Slide `index` (from 0) of `pages`, drawn by `office` as in a slide show, `dotsPerInch` pixels
-// per inch, and read back as an opaque picture. The office draws into `renderFile` plus the
-// drawing's extension, a private file that goes again. On the job's thread a failure is thrown,
-// naming the slide; on a helper thread it is a null picture.
+// Slide `index` (from 0) of `pages`, drawn by `office` as in a slide show, at `size`, and read back
+// as an opaque picture. The office draws into `renderFile` plus the drawing's extension, a private
+// file that goes again. On the job's thread a failure is thrown, naming the slide; on a helper
+// thread it is a null picture.
 QImage DrawSlide(OfficeConnection& office,
                  const css::uno::Reference<css::drawing::XDrawPages>& pages, qint32 index,
-                 double dotsPerInch, const QString& renderFile, DrawingThread thread);
+                 const SlideSize& size, const QString& renderFile, DrawingThread thread);
 
 // The same on a helper thread, which only waits for the office: the picture is read back into
 // `picture` on a thread of its own (the one answered), so that the office can go on with the
 // next drawing meanwhile. `drawnByOffice` is set when the office has drawn it.
 std::future<void> DrawSlideThenRead(OfficeConnection& office,
                                     const css::uno::Reference<css::drawing::XDrawPages>& pages,
-                                    qint32 index, double dotsPerInch, const QString& renderFile,
+                                    qint32 index, const SlideSize& size, const QString& renderFile,
                                     std::promise<QImage> picture,
                                     std::shared_ptr<std::atomic<bool>> drawnByOffice);
 
 // The same, started on a helper thread of its own.
 std::future<QImage> DrawSlideAhead(std::shared_ptr<OfficeConnection> office,
                                    css::uno::Reference<css::drawing::XDrawPages> pages,
-                                   qint32 index, double dotsPerInch, QString renderFile);
+                                   qint32 index, SlideSize size, QString renderFile);
 
 // Only has `office` draw slide `index` into `renderFile` plus the drawing's extension, for a
 // caller already inside a call into it that removes the drawing itself (DrawingFile); answers
 // the picture's pixel size. Throws UNO exceptions.
 QSize ExportSlide(OfficeConnection& office,
                   const css::uno::Reference<css::drawing::XDrawPages>& pages, qint32 index,
-                  double dotsPerInch, const QString& renderFile);
+                  const SlideSize& size, const QString& renderFile);
 // The file the office draws into for `renderFile`.
 QString DrawingFile(const QString& renderFile);
 
-// The size in pixels of slide `index` drawn at `dotsPerInch`. Throws UNO exceptions.
+// The size in pixels of slide `index` drawn at `size`. Throws UNO exceptions.
 QSize SlidePixelSize(const css::uno::Reference<css::drawing::XDrawPages>& pages, qint32 index,
-                     double dotsPerInch);
+                     const SlideSize& size);
 
 // The failure being handled, or, for an office ended for the memory slide `index` made it take,
 // one that names the slide.
