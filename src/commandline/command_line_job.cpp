@@ -397,7 +397,8 @@ int RunCommandLineJob(const CommandLineServices& s, const CommandLineJobRequest&
             failed = true;
             ++filesFailed;
         } else if (const int error =
-                       before ? saved.markComplete(powerpoint.lastDeck(), *before) : 0;
+                       before ? saved.markComplete(s.services.fs, powerpoint.lastDeck(), *before)
+                              : 0;
                    error != 0 && request.skipExisting && !markRefused) {
             markRefused = true;
             s.writeLine(

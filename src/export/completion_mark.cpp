@@ -1,13 +1,12 @@
 #include "export/completion_mark.h"
 
 #include "common/paths.h"
+#include "platform/file_system.h"
 
 #include <cerrno>
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
-#include <unistd.h>
 
 namespace slidevane {
 
@@ -104,25 +103,8 @@ std::optional<CompletionMark> CompletionMark::FromText(const QByteArray& text) {
     return mark;
 }
 
-int PutCompletionMark(const QString& image, const CompletionMark& mark) {
-    // Opened without following a link, and without waiting on a pipe put in its place.
-    const int descriptor =
-        ::open(PathBytes(image).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (descriptor < 0) return errno;
-    struct stat status {};
-    int error = 0;
-    if (::fstat(descriptor, &status) != 0) {
-        error = errno;
-    } else if (!S_ISREG(status.st_mode)) {
-        error = EINVAL;
-    } else {
-        const QByteArray text = mark.text();
-        if (::fsetxattr(descriptor, kMarkAttribute, text.constData(),
-                        static_cast<size_t>(text.size()), 0) != 0)
-            error = errno;
-    }
-    ::close(descriptor);
-    return error;
+int PutCompletionMark(FileSystem& fs, const QString& image, const CompletionMark& mark) {
+    return fs.setFileAttribute(image, kMarkAttribute, mark.text());
 }
 
 std::optional<CompletionMark> ReadCompletionMark(const QString& image) {

@@ -8,6 +8,8 @@
 
 namespace slidevane {
 
+class FileSystem;
+
 // A file's version as a re-run can tell it: its size and its last change, to the nanosecond.
 struct FileVersion {
     qint64 size = 0;
@@ -41,7 +43,7 @@ struct CompletionMark {
 
 // Puts `mark` on the image file `image`, a regular file of its own. Returns 0, or the errno of
 // what failed (ENOTSUP: the file system takes no extended attributes).
-int PutCompletionMark(const QString& image, const CompletionMark& mark);
+int PutCompletionMark(FileSystem& fs, const QString& image, const CompletionMark& mark);
 // The mark on `image`; none when it has none (or it cannot be read).
 std::optional<CompletionMark> ReadCompletionMark(const QString& image);
 

@@ -57,11 +57,12 @@ std::optional<QStringList> SavedImages::find(const QString& deck, const QString&
     return names;
 }
 
-int SavedImages::markComplete(const DeckRecord& record, const FileVersion& before) const {
+int SavedImages::markComplete(FileSystem& fs, const DeckRecord& record,
+                              const FileVersion& before) const {
     if (save_ != SaveOption::EachSlide || record.images.isEmpty()) return 0;
     CompletionMark mark{PathBytes(FileNameFromPath(record.path)), before, {}};
     for (const ImageRecord& image : record.images) mark.slides << image.slide;
-    return PutCompletionMark(record.images.first().path, mark);
+    return PutCompletionMark(fs, record.images.first().path, mark);
 }
 
 }  // namespace slidevane

@@ -11,6 +11,8 @@
 
 namespace slidevane {
 
+class FileSystem;
+
 // Whether an earlier run already saved a deck's images, told from the output folder alone, so
 // that a re-run opens only the decks that need it. A deck counts as saved when every image the
 // save option gives it is a regular file of its own (no link, no folder) changed after the
@@ -31,7 +33,7 @@ class SavedImages {
     // `before` is the deck as it was when it was opened. Returns 0, or the errno of the mark
     // that could not be put (ENOTSUP: the folder's file system takes none). Only each slide as
     // an image needs a mark; the other options return 0 at once.
-    int markComplete(const DeckRecord& record, const FileVersion& before) const;
+    int markComplete(FileSystem& fs, const DeckRecord& record, const FileVersion& before) const;
 
     // The base of a deck's image names, as the exports make it: its file name without the
     // last extension; a name without one of its own is its own base.

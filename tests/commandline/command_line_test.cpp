@@ -28,6 +28,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <ctime>
 
 #include <fcntl.h>
@@ -1331,4 +1332,32 @@ TEST_F(CommandLineJobTest, ProgressAsJsonIsOneObjectALineForEachDeckDone) {
     // The failure's own report comes before its record, the summary last.
     EXPECT_TRUE(lines[1].startsWith("missing.pptx: ")) << lines[1].toStdString();
     EXPECT_EQ(lines.last(), "slidevane: 3 files, 2 images written, 1 file failed, 1 skipped.");
+}
+
+TEST_F(CommandLineJobTest, AFolderThatTakesNoCompletionMarkIsSaidOnceAndIsNoFailure) {
+    const QString a = deck(QStringLiteral("a.pptx"), 2);
+    const QString b = deck(QStringLiteral("b.pptx"), 1);
+    fs.attributeError = ENOTSUP;
+    const QString notice = QStringLiteral(
+                               "slidevane: the images in \"%1/\" cannot be marked "
+                               "complete (Operation not supported): --skip-existing "
+                               "saves their decks again on the next run.")
+                               .arg(out.path());
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        lines.clear();
+        EXPECT_EQ(this->run("--skip-existing", {outArgument(), a, b}), 0);
+        EXPECT_EQ(lines, (QStringList{notice,
+                                      "slidevane: 2 files, 3 images written, 0 files "
+                                      "failed, 0 skipped."}));
+    }
+    // Without --skip-existing nobody needs to hear of it.
+    lines.clear();
+    EXPECT_EQ(run("", {outArgument(), a, b}), 0);
+    EXPECT_EQ(lines, QStringList{"slidevane: 2 files, 3 images written, 0 files failed."});
+    // The one-image options need no mark.
+    lines.clear();
+    EXPECT_EQ(run("--first --skip-existing", {outArgument(), a, b}), 0);
+    EXPECT_EQ(lines,
+              QStringList{"slidevane: 2 files, 0 images written, 0 files failed, 2 skipped."});
 }

@@ -4,6 +4,7 @@
 #include "export/saved_images.h"
 #include "common/paths.h"
 #include "export/completion_mark.h"
+#include "platform/file_system.h"
 
 #include <QDir>
 #include <QFile>
@@ -48,13 +49,14 @@ class SavedImagesTest : public ::testing::Test {
         }
         if (mark) {
             ASSERT_EQ(SavedImages(SaveOption::EachSlide, 0, QStringLiteral(".jpg"))
-                          .markComplete(record, *FileVersion::Of(deck())),
+                          .markComplete(fs, record, *FileVersion::Of(deck())),
                       0);
         }
     }
 
     QTemporaryDir decks;
     QTemporaryDir out;
+    LocalFileSystem fs;
 };
 
 }  // namespace
@@ -136,7 +138,7 @@ TEST_F(SavedImagesTest, EachSlideCountsOnlyADeckFinishedAsItIsNow) {
          [&] {
              saveEach({1, 2, 3}, false);
              CompletionMark mark{"talk.v2.odp", *FileVersion::Of(deck()), {1, 2, 3}};
-             ASSERT_EQ(PutCompletionMark(image("talk.v2_Slide1.jpg"), mark), 0);
+             ASSERT_EQ(PutCompletionMark(fs, image("talk.v2_Slide1.jpg"), mark), 0);
          },
          false},
         {"nothing saved", [] {}, false},
