@@ -328,9 +328,6 @@ int RunCommandLineJob(const CommandLineServices& s, const CommandLineJobRequest&
     bool markRefused = false;  // said once: the images' folder takes no completion mark
     QElapsedTimer clock;
     clock.start();
-    JobProgress progress(request.progress, s.terminal, s.writeLine,
-                         static_cast<qsizetype>(files.size()),
-                         [&clock] { return clock.elapsed(); });
 
     s.services.engine.setResolution(request.resolution.value_or(kScreenResolution));
     // As the window's job does: the engine may load the next presentation while this one is
@@ -354,6 +351,9 @@ int RunCommandLineJob(const CommandLineServices& s, const CommandLineJobRequest&
     const auto images = [&] {
         return powerpoint.slideImagesWritten() + powerpoint.joinedImagesWritten();
     };
+    JobProgress progress(
+        request.progress, s.terminal, s.writeLine, static_cast<qsizetype>(files.size()),
+        [&clock] { return clock.elapsed(); }, images);
     for (size_t i = 0; i < files.size(); ++i) {
         const QString& path = files[i].path;
         const QString name = FileNameFromPath(path);

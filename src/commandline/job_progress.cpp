@@ -4,6 +4,7 @@
 #include "common/json_path.h"
 #include "common/paths.h"
 
+#include <QCoreApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -14,12 +15,23 @@ namespace slidevane {
 
 JobProgress::JobProgress(ProgressOutput output, TerminalStatus* terminal,
                          std::function<void(const QString&)> writeLine, qsizetype decks,
-                         std::function<qint64()> elapsed)
+                         std::function<qint64()> elapsed, std::function<qint64()> imagesWritten)
     : output_(output),
       terminal_(output == ProgressOutput::Terminal ? terminal : nullptr),
       writeLine_(std::move(writeLine)),
       elapsed_(std::move(elapsed)),
-      decks_(decks) {}
+      imagesWritten_(std::move(imagesWritten)),
+      decks_(decks) {
+    // The time so far and the images of a long deck move on while it is at work.
+    if (terminal_ && QCoreApplication::instance()) {
+        ticks_ = std::make_unique<QTimer>();
+        ticks_->setInterval(static_cast<int>(TerminalStatus::kRedrawInterval));
+        QObject::connect(ticks_.get(), &QTimer::timeout, ticks_.get(),
+                         [this] { terminal_->show(statusText()); });
+    }
+}
+
+JobProgress::~JobProgress() = default;
 
 QString JobProgress::Duration(qint64 milliseconds) {
     const qint64 seconds = std::max<qint64>(0, milliseconds) / 1000;
@@ -34,11 +46,12 @@ QString JobProgress::Duration(qint64 milliseconds) {
 
 QString JobProgress::statusText() const {
     const qint64 elapsed = elapsed_();
+    const qint64 images = imagesWritten_();
     QString text = QStringLiteral("%1/%2 decks  %3 %4  %5 elapsed")
                        .arg(done_)
                        .arg(decks_)
-                       .arg(images_)
-                       .arg(images_ == 1 ? QStringLiteral("image") : QStringLiteral("images"))
+                       .arg(images)
+                       .arg(images == 1 ? QStringLiteral("image") : QStringLiteral("images"))
                        .arg(Duration(elapsed));
     // Skipped decks take no time: the rest is estimated from the decks really saved.
     if (drawn_ > 0 && done_ < decks_) {
@@ -53,13 +66,14 @@ QString JobProgress::statusText() const {
 void JobProgress::starting(const QString& path) {
     current_ = DisplayPath(FileNameFromPath(path));
     if (terminal_) terminal_->show(statusText());
+    if (ticks_) ticks_->start();
 }
 
 void JobProgress::finished(const QString& path, DeckOutcome outcome, int images) {
     ++done_;
     if (outcome != DeckOutcome::Skipped) ++drawn_;
-    images_ += images;
     current_.clear();
+    if (ticks_) ticks_->stop();
     if (terminal_) {
         // The last deck is always shown; the others as often as the terminal is redrawn.
         if (done_ == decks_)
