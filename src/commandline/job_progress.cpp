@@ -65,6 +65,10 @@ QString JobProgress::statusText() const {
 
 void JobProgress::starting(const QString& path) {
     current_ = DisplayPath(FileNameFromPath(path));
+    // A name may hold any byte but "/": control characters (a line feed, an escape sequence)
+    // would move or repaint the terminal instead of showing.
+    for (QChar& c : current_)
+        if (c.category() == QChar::Other_Control) c = QLatin1Char('?');
     if (terminal_) terminal_->show(statusText());
     if (ticks_) ticks_->start();
 }

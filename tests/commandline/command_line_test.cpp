@@ -1361,3 +1361,19 @@ TEST_F(CommandLineJobTest, AFolderThatTakesNoCompletionMarkIsSaidOnceAndIsNoFail
     EXPECT_EQ(lines,
               QStringList{"slidevane: 2 files, 0 images written, 0 files failed, 2 skipped."});
 }
+
+TEST_F(CommandLineJobTest, ControlCharactersOfANameDoNotReachTheProgressLine) {
+    const QString odd = deck(QStringLiteral("bell\a tab\t esc\x1b[2J.pptx"), 1);
+    QByteArray screen;
+    TerminalStatus status([&](const QByteArray& bytes) { screen += bytes; }, [] { return 120; },
+                          [] { return 0; });
+    terminal = &status;
+    EXPECT_EQ(run("", {outArgument(), odd}), 0);
+    terminal = nullptr;
+    const TerminalScreen shown = ReadTerminal(screen);
+    ASSERT_FALSE(shown.drawn.isEmpty());
+    EXPECT_TRUE(shown.drawn.first().endsWith("bell? tab? esc?[2J.pptx"))
+        << shown.drawn.first().toStdString();
+    for (const char control : {'\a', '\t', '\x1b'})
+        EXPECT_FALSE(screen.replace("\x1b[K", "").contains(control)) << int(control);
+}
