@@ -3,9 +3,6 @@
 #include "common/paths.h"
 #include "platform/file_system.h"
 
-#include <cerrno>
-
-#include <sys/stat.h>
 #include <sys/xattr.h>
 
 namespace slidevane {
@@ -16,11 +13,6 @@ namespace {
 constexpr char kMarkAttribute[] = "user.slidevane.saved";
 // The mark's first word; another layout takes another, and an old mark then reads as none.
 constexpr char kMarkVersion[] = "slidevane-saved-1";
-
-FileVersion versionOf(const struct stat& status) {
-    return {static_cast<qint64>(status.st_size), static_cast<qint64>(status.st_mtim.tv_sec),
-            static_cast<qint64>(status.st_mtim.tv_nsec)};
-}
 
 // "1-3,5,7-9"
 QByteArray slideRanges(const QList<qint16>& slides) {
@@ -53,19 +45,6 @@ std::optional<QList<qint16>> slidesOf(const QByteArray& ranges) {
 }
 
 }  // namespace
-
-std::optional<FileVersion> FileVersion::Of(const QString& path) {
-    struct stat status {};
-    if (::stat(PathBytes(path).constData(), &status) != 0) return std::nullopt;
-    return versionOf(status);
-}
-
-std::optional<FileVersion> FileVersion::OfOwnFile(const QString& path) {
-    struct stat status {};
-    if (::lstat(PathBytes(path).constData(), &status) != 0 || !S_ISREG(status.st_mode))
-        return std::nullopt;
-    return versionOf(status);
-}
 
 // "slidevane-saved-1 SIZE SECONDS.NANOSECONDS SLIDES NAME": the name last, as it may hold
 // blanks.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "export/file_version.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -9,23 +11,6 @@
 namespace slidevane {
 
 class FileSystem;
-
-// A file's version as a re-run can tell it: its size and its last change, to the nanosecond.
-struct FileVersion {
-    qint64 size = 0;
-    qint64 seconds = 0;
-    qint64 nanoseconds = 0;
-
-    bool operator==(const FileVersion&) const = default;
-    // Whether this version was changed after `other`.
-    bool newerThan(const FileVersion& other) const {
-        return seconds != other.seconds ? seconds > other.seconds : nanoseconds > other.nanoseconds;
-    }
-    // The file `path` leads to (through links); none when it cannot be read.
-    static std::optional<FileVersion> Of(const QString& path);
-    // The file `path` names itself, only when it is a regular file of its own (not a link).
-    static std::optional<FileVersion> OfOwnFile(const QString& path);
-};
 
 // The mark a deck's first slide image carries once every slide image of that deck was written
 // without a failure, so that a re-run can tell a finished deck from one a killed run left at
