@@ -1,6 +1,7 @@
 #include "commandline/command_line.h"
 #include "commandline/command_line_job.h"
 #include "commandline/console_prompts.h"
+#include "commandline/terminal_status.h"
 #include "common/paths.h"
 #include "mainwindow/form1.h"
 #include "mainwindow/inert_skin.h"
@@ -20,6 +21,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 
 #include <atomic>
 #include <cstdio>
@@ -29,6 +31,7 @@
 #include <optional>
 
 #include <fcntl.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 namespace {
@@ -143,7 +146,27 @@ int runCommandLine(int argc, char* argv[]) {
     QApplication::setOrganizationName(slidevane::settings_key::kOrganization);
 
     slidevane::PrivateClipboard clipboard;
-    const auto writeLine = [](const QString& line) { writeTo(stderr, line + QLatin1Char('\n')); };
+    // On a terminal every line goes past the progress line, which is drawn again below it.
+    QElapsedTimer clock;
+    clock.start();
+    std::optional<slidevane::TerminalStatus> terminal;
+    if (::isatty(STDERR_FILENO) == 1)
+        terminal.emplace(
+            [](const QByteArray& bytes) {
+                std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stderr);
+                std::fflush(stderr);
+            },
+            [] {
+                winsize size{};
+                return ::ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0 ? int(size.ws_col) : 0;
+            },
+            [&clock] { return clock.elapsed(); });
+    const auto writeLine = [&terminal](const QString& line) {
+        if (terminal)
+            terminal->writeLine(line);
+        else
+            writeTo(stderr, line + QLatin1Char('\n'));
+    };
     slidevane::ConsolePrompts prompts(writeLine);
     slidevane::LocalFileSystem fs;
     slidevane::QtEventLoop events;
@@ -158,7 +181,7 @@ int runCommandLine(int argc, char* argv[]) {
         slidevane::RunCommandLineJob({{*engine, clipboard, prompts, fs, events, scratch.path()},
                                       prompts,
                                       writeLine,
-                                      ::isatty(STDERR_FILENO) == 1},
+                                      terminal ? &*terminal : nullptr},
                                      command.job);
     // The signals' own thread must not reach for an engine that is going.
     termination.reset();

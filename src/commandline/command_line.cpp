@@ -97,11 +97,11 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
             return usageError(
                 QStringLiteral("%1 and %2 cannot be used together.").arg(saveOption, name));
         };
-        const bool takesValue = name == "--output" || name == "--slide" || name == "--joined" ||
-                                name == "--resolution" || name == "--extension" ||
-                                name == "--offices" || name == "--shard" ||
-                                name == "--files-from" || name == "--format" ||
-                                name == "--quality" || name == "--width" || name == "--height";
+        const bool takesValue =
+            name == "--output" || name == "--slide" || name == "--joined" ||
+            name == "--resolution" || name == "--extension" || name == "--offices" ||
+            name == "--shard" || name == "--files-from" || name == "--format" ||
+            name == "--quality" || name == "--width" || name == "--height" || name == "--progress";
         if (!takesValue && inlineValue)
             return usageError(QStringLiteral("%1 takes no value.").arg(name));
 
@@ -123,6 +123,19 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
             job.keepFolders = true;
         } else if (name == QLatin1String("--verbose") || name == QLatin1String("-v")) {
             job.verbose = true;
+        } else if (name == QLatin1String("--skip-existing")) {
+            job.skipExisting = true;
+        } else if (takesValue && name == QLatin1String("--progress")) {
+            const std::optional<QString> given = value();
+            if (!given) return usageError(QStringLiteral("--progress needs a value."));
+            if (given == QLatin1String("json")) {
+                job.progress = ProgressOutput::Json;
+            } else if (given == QLatin1String("none")) {
+                job.progress = ProgressOutput::None;
+            } else {
+                return usageError(
+                    QStringLiteral("--progress needs json or none, not \"%1\".").arg(*given));
+            }
         } else if (!takesValue) {
             return usageError(QStringLiteral("unknown option %1.").arg(argument));
         } else {
@@ -300,6 +313,14 @@ QString CommandLineUsage() {
         "                      file i of the job's list, folders walked, goes to share\n"
         "                      i mod N, so N runs with the same arguments save every\n"
         "                      file once; a share without files is no failure\n"
+        "  --skip-existing     leave a file whose images are all in DIR already, each\n"
+        "                      newer than the file, without opening it (with --each,\n"
+        "                      only when a run saved the file completely: its first\n"
+        "                      image carries a mark in an extended attribute); the\n"
+        "                      summary counts the files skipped\n"
+        "  --progress json|none\n"
+        "                      json: one JSON object a line on standard error for each\n"
+        "                      file done; none: no progress line on a terminal\n"
         "  --verbose, -v       every failure report, not only the first of each file\n"
         "  --offices N         offices drawing slides at once (default: one per core, as\n"
         "                      far as the memory available gives each about 600 MiB)\n"
@@ -311,6 +332,7 @@ QString CommandLineUsage() {
         "but a file whose images would replace those of another file of the same job is\n"
         "reported and skipped. A file named twice (also through links) is saved once,\n"
         "and a folder reached twice through links is one line naming both paths.\n"
+        "On a terminal, standard error shows one line of progress, redrawn in place.\n"
         "Standard error gets one line for each file that failed or folder that cannot be\n"
         "read, then a summary line (with --shard, of the share's files; it also counts\n"
         "the files a failure that ended the job left unattempted, and the duplicates\n"

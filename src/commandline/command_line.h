@@ -1,5 +1,6 @@
 #pragma once
 
+#include "commandline/job_progress.h"
 #include "export/image_format.h"
 #include "export/save_options.h"
 #include "platform/settings_keys.h"
@@ -46,6 +47,9 @@ struct CommandLineJobRequest {
     int offices = 0;
     // The share of the files this run saves.
     Shard shard;
+    // Decks whose images an earlier run saved are left as they are, without being opened.
+    bool skipExisting = false;
+    ProgressOutput progress = ProgressOutput::Terminal;
 };
 
 // What the arguments ask for.

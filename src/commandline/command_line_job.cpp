@@ -7,6 +7,7 @@
 #include "common/procedure.h"
 #include "export/folder_probe.h"
 #include "export/picture_box.h"
+#include "export/saved_images.h"
 #include "filelist/add_folder.h"
 #include "platform/event_loop.h"
 #include "platform/file_helpers.h"
@@ -14,6 +15,7 @@
 #include "platform/presentation_application.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QSet>
 
 #include <algorithm>
@@ -177,16 +179,22 @@ std::optional<QString> makeFolders(const QString& base, const QString& below, bo
     return std::nullopt;
 }
 
+// The sub-folder a file found in a folder has below its folder argument; empty for a file right
+// in it or given as such.
+QString subFolderOf(const ListedFile& file) {
+    const QString root = file.root.endsWith(QLatin1Char('/')) ? file.root : file.root + '/';
+    if (file.root.isEmpty() || !file.path.startsWith(root)) return QString();
+    const QString below = file.path.mid(root.size());
+    const qsizetype slash = below.lastIndexOf(QLatin1Char('/'));
+    return slash < 0 ? QString() : below.left(slash);
+}
+
 // The output folder of a file found in a folder, with --keep-folders: the same sub-folder of
 // `output` as the file has below its folder argument, made where missing. Each part must be a
 // folder of its own, not a link: the images go nowhere the user did not ask for.
 QString keptFolder(const QString& output, const ListedFile& file) {
-    const QString root = file.root.endsWith(QLatin1Char('/')) ? file.root : file.root + '/';
-    if (file.root.isEmpty() || !file.path.startsWith(root)) return output;
-    const QString below = file.path.mid(root.size());
-    const qsizetype slash = below.lastIndexOf(QLatin1Char('/'));
-    if (slash < 0) return output;
-    const QString folder = below.left(slash);
+    const QString folder = subFolderOf(file);
+    if (folder.isEmpty()) return output;
     if (const std::optional<QString> problem = makeFolders(output, folder, false)) {
         throw Failure(fail::PathNotFound, QStringLiteral("Cannot save into \"%1\": %2.")
                                               .arg(DisplayPath(output + folder), *problem));
@@ -211,9 +219,11 @@ QString nothingWritten(const CommandLineJobRequest& request) {
     return QStringLiteral("no image was written: the presentation has no slide %1.").arg(slide);
 }
 
-// The summary line: files, images written, files failed; and when there were any, the files a
-// failure that ended the job left unattempted, and the duplicates left out of the list.
-QString summary(size_t files, int images, int filesFailed, size_t notAttempted, int duplicates) {
+// The summary line: files, images written, files failed, with --skip-existing the files whose
+// images were there already; and when there were any, the files a failure that ended the job
+// left unattempted, and the duplicates left out of the list.
+QString summary(size_t files, int images, int filesFailed, std::optional<int> skipped,
+                size_t notAttempted, int duplicates) {
     const auto fileWord = [](size_t n) {
         return n == 1 ? QStringLiteral("file") : QStringLiteral("files");
     };
@@ -224,6 +234,7 @@ QString summary(size_t files, int images, int filesFailed, size_t notAttempted, 
                        .arg(images == 1 ? QStringLiteral("image") : QStringLiteral("images"))
                        .arg(filesFailed)
                        .arg(fileWord(static_cast<size_t>(filesFailed)));
+    if (skipped) line += QStringLiteral(", %1 skipped").arg(*skipped);
     if (notAttempted > 0)
         line +=
             QStringLiteral(", %1 %2 not attempted").arg(notAttempted).arg(fileWord(notAttempted));
@@ -293,16 +304,35 @@ int RunCommandLineJob(const CommandLineServices& s, const CommandLineJobRequest&
     bool failed = s.prompts.reports() > reportsAtStart;
     // Another run's share: nothing of this one to do.
     if (files.empty()) {
-        s.writeLine(summary(0, 0, 0, 0, duplicates));
+        s.writeLine(summary(0, 0, 0, request.skipExisting ? std::optional<int>(0) : std::nullopt, 0,
+                            duplicates));
         return failed ? kExitFailed : kExitAllSaved;
     }
+
+    // With --skip-existing, the images earlier runs saved, found before any deck is opened: when
+    // every deck has its images, no office starts. Decks of one image name are told apart in
+    // the loop (keepImages).
+    const SavedImages saved(request.save, request.slide, request.format.extension());
+    std::vector<std::optional<QStringList>> found(files.size());
+    if (request.skipExisting) {
+        for (size_t i = 0; i < files.size(); ++i) {
+            const QString sub = request.keepFolders ? subFolderOf(files[i]) : QString();
+            found[i] =
+                saved.find(files[i].path, sub.isEmpty() ? output : output + sub + QLatin1Char('/'));
+        }
+    }
+    int skipped = 0;
+    bool markRefused = false;  // said once: the images' folder takes no completion mark
+    QElapsedTimer clock;
+    clock.start();
 
     s.services.engine.setSlideSize(request.format.slideSize());
     // As the window's job does: the engine may load the next presentation while this one is
     // written.
     QStringList paths;
-    for (const ListedFile& file : files) paths << file.path;
-    s.services.engine.expect(paths, CopiedSlide(request.save, request.slide));
+    for (size_t i = 0; i < files.size(); ++i)
+        if (!found[i]) paths << files[i].path;
+    if (!paths.isEmpty()) s.services.engine.expect(paths, CopiedSlide(request.save, request.slide));
 
     PictureBox creator;
     creator.setAutoSize(true);
@@ -318,13 +348,21 @@ int RunCommandLineJob(const CommandLineServices& s, const CommandLineJobRequest&
     const auto images = [&] {
         return powerpoint.slideImagesWritten() + powerpoint.joinedImagesWritten();
     };
+    JobProgress progress(
+        request.progress, s.terminal, s.writeLine, static_cast<qsizetype>(files.size()),
+        [&clock] { return clock.elapsed(); }, images);
     for (size_t i = 0; i < files.size(); ++i) {
         const QString& path = files[i].path;
         const QString name = FileNameFromPath(path);
-        if (s.progressShown)
-            s.writeLine(
-                QStringLiteral("Processing: %1 (%2/%3)")
-                    .arg(DisplayPath(name), QString::number(i + 1), QString::number(files.size())));
+        progress.starting(path);
+        if (found[i] && powerpoint.keepImages(path, *found[i])) {
+            ++skipped;
+            progress.finished(path, DeckOutcome::Skipped, 0);
+            continue;
+        }
+        const int imagesBefore = images();
+        // The deck as it is before it is opened: a change while it is saved is then seen.
+        const std::optional<FileVersion> before = FileVersion::Of(path);
         s.prompts.setCurrentFile(name);
         const int reportsBefore = s.prompts.reports();
         const bool joined = request.save == SaveOption::AllSlidesAsOne;
@@ -355,13 +393,26 @@ int RunCommandLineJob(const CommandLineServices& s, const CommandLineJobRequest&
         if (fileFailed) {
             failed = true;
             ++filesFailed;
+        } else if (const int error =
+                       before ? saved.markComplete(s.services.fs, powerpoint.lastDeck(), *before)
+                              : 0;
+                   error != 0 && request.skipExisting && !markRefused) {
+            markRefused = true;
+            s.writeLine(
+                QStringLiteral("slidevane: the images in \"%1\" cannot be marked "
+                               "complete (%2): --skip-existing saves their decks again "
+                               "on the next run.")
+                    .arg(DisplayPath(folder), QString::fromLocal8Bit(std::strerror(error))));
         }
+        progress.finished(path, fileFailed ? DeckOutcome::Failed : DeckOutcome::Saved,
+                          images() - imagesBefore);
         // The output folder is gone or full: every file after would fail the same way.
         if (powerpoint.jobEnded()) {
             notAttempted = files.size() - i - 1;
             break;
         }
     }
+    progress.end();
     // Said once for all the files that clashed, and only where the option would help them.
     const bool fromFolders = std::any_of(
         files.begin(), files.end(), [](const ListedFile& file) { return !file.root.isEmpty(); });
@@ -369,7 +420,9 @@ int RunCommandLineJob(const CommandLineServices& s, const CommandLineJobRequest&
         s.writeLine(QStringLiteral(
             "slidevane: Use --keep-folders to save files of the same name from different "
             "folders."));
-    s.writeLine(summary(files.size(), images(), filesFailed, notAttempted, duplicates));
+    s.writeLine(summary(files.size(), images(), filesFailed,
+                        request.skipExisting ? std::optional<int>(skipped) : std::nullopt,
+                        notAttempted, duplicates));
     return failed ? kExitFailed : kExitAllSaved;
 }
 

@@ -12,6 +12,7 @@
 namespace slidevane {
 
 class ConsolePrompts;
+class TerminalStatus;
 
 // All of the process's standard input, up to its end; none when it cannot be read.
 std::optional<QByteArray> ReadStandardInput();
@@ -22,8 +23,8 @@ struct CommandLineServices {
     ConsolePrompts& prompts;
     // One line on standard error.
     std::function<void(const QString&)> writeLine;
-    // Whether standard error is a terminal, where progress is shown.
-    bool progressShown = false;
+    // Where the progress line is drawn when standard error is a terminal; none when it is not.
+    TerminalStatus* terminal = nullptr;
     // Where "--files-from -" reads its list.
     std::function<std::optional<QByteArray>()> readStandardInput = ReadStandardInput;
 };

@@ -91,6 +91,11 @@ class Powerpoint {
     int collisions() const { return collisions_; }
     // What the last export call made of its presentation; read between calls.
     const DeckRecord& lastDeck() const { return record_; }
+    // Counts `names`, images an earlier run saved for `path` that this job leaves as they are,
+    // as this job's images of `path`, so that a later presentation of the same image names is
+    // reported rather than written over them. False, counting none, when one of them was written
+    // or kept for another presentation of this job: `path` must then be saved and reported.
+    bool keepImages(const QString& path, const QStringList& names);
 
     bool IsPowerPointRunning();
     // True when the job is to be abandoned.

@@ -225,6 +225,15 @@ void Powerpoint::checkCollisions(const QString& path, const QStringList& names) 
     }
 }
 
+bool Powerpoint::keepImages(const QString& path, const QStringList& names) {
+    for (const QString& name : names) {
+        const auto earlier = writtenBy_.find(PathBytes(name));
+        if (earlier != writtenBy_.end() && earlier->second != path) return false;
+    }
+    for (const QString& name : names) recordWritten(name, path);
+    return true;
+}
+
 void Powerpoint::recordWritten(const QString& name, const QString& path) {
     writtenBy_[PathBytes(name)] = path;
 }

@@ -11,8 +11,12 @@
 #include <utility>
 #include <vector>
 
+#include <cerrno>
+
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 #include <cerrno>
 
@@ -242,6 +246,25 @@ FolderListing LocalFileSystem::listFolder(const QString& folder, const QString& 
     SortNamesIgnoringCase(listing.subFolders);
     SortNamesIgnoringCase(listing.files);
     return listing;
+}
+
+int LocalFileSystem::setFileAttribute(const QString& path, const char* name,
+                                      const QByteArray& value) {
+    // Opened without following a link, and without waiting on a pipe put in its place.
+    const int descriptor =
+        ::open(PathBytes(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0) return errno;
+    struct stat status {};
+    int error = 0;
+    if (::fstat(descriptor, &status) != 0)
+        error = errno;
+    else if (!S_ISREG(status.st_mode))
+        error = EINVAL;
+    else if (::fsetxattr(descriptor, name, value.constData(), static_cast<size_t>(value.size()),
+                         0) != 0)
+        error = errno;
+    ::close(descriptor);
+    return error;
 }
 
 }  // namespace slidevane

@@ -59,6 +59,11 @@ class FileSystem {
     virtual FolderListing listFolder(const QString& folder, const QString& pattern) {
         return {subFolderNames(folder), existingFileNames(folder, pattern)};
     }
+    // Sets the extended attribute `name` of the regular file `path` itself, never of what a
+    // link there leads to. Returns 0, or the errno of the failure (ENOTSUP: the file system
+    // takes none).
+    virtual int setFileAttribute(const QString& path, const char* name,
+                                 const QByteArray& value) = 0;
 };
 
 // Wildcard matching as the directory listing does it: "*" stands for any run of characters,
@@ -71,6 +76,7 @@ void SortNamesIgnoringCase(QStringList& names);
 
 class LocalFileSystem : public FileSystem {
   public:
+    int setFileAttribute(const QString& path, const char* name, const QByteArray& value) override;
     int attributes(const QString& path) override;
     QDateTime lastModified(const QString& path) override;
     void removeFile(const QString& path) override;

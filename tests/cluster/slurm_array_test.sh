@@ -2,7 +2,9 @@
 # One save job split over a Slurm job array, on a cluster of this machine alone: three tasks run
 # the program with --shard over the same tree of twelve decks (names repeat across folders) into
 # one output folder with --keep-folders. Every deck's images must be there exactly once, nothing
-# else, and every task must end with 0.
+# else, and every task must end with 0. Then, as after a node that failed, one deck is left half
+# saved and another's images are gone, and the array is run again with --skip-existing: only
+# those two decks are saved again.
 #
 # Usage: slurm_array_test.sh SLIDEVANE CLUSTER_DECKS
 #
@@ -187,43 +189,41 @@ export HOME="$work/tasks/\$task" TMPDIR="$work/tasks/\$task/tmp"
 export XDG_CACHE_HOME="\$HOME/.cache" XDG_CONFIG_HOME="\$HOME/.config"
 mkdir -p "\$TMPDIR"
 "$program" "$work/tree" --shard "\$SLURM_ARRAY_TASK_ID/\$SLURM_ARRAY_TASK_COUNT" --keep-folders \\
-    --output "$work/out"
+    --output "$work/out" "\$@"
 status=\$?
 echo "\$status" >"$work/status/\$task"
 exit "\$status"
 EOF
 chmod 755 "$work/task.sh"
 
-timeout 240 sbatch --parsable --wait --array=0-$((tasks - 1)) --time=3 --job-name=slidevane-shards \
-    --output="$work/log/task-%a.log" "$work/task.sh" >"$job_file" 2>"$work/log/sbatch.err" &
-submitted=$!
-wait "$submitted"
-sbatch_status=$?
-submitted=""
-for ((task = 0; task < tasks; task++)); do
-    echo "--- task $task" >&2
-    cat "$work/log/task-$task.log" >&2 2>/dev/null
-done
-[ "$sbatch_status" -eq 0 ] || {
-    show_logs
-    fail "sbatch --wait ended with $sbatch_status"
+# Runs the array with the program's extra arguments; its tasks' logs are $work/log/PHASE-N.log.
+run_array() {
+    local phase="$1"
+    shift
+    rm -f "$work"/status/*
+    timeout 240 sbatch --parsable --wait --array=0-$((tasks - 1)) --time=3 \
+        --job-name="slidevane-$phase" --output="$work/log/$phase-%a.log" "$work/task.sh" "$@" \
+        >"$job_file" 2>"$work/log/sbatch.err" &
+    submitted=$!
+    wait "$submitted"
+    local sbatch_status=$?
+    submitted=""
+    for ((task = 0; task < tasks; task++)); do
+        echo "--- $phase task $task" >&2
+        cat "$work/log/$phase-$task.log" >&2 2>/dev/null
+    done
+    [ "$sbatch_status" -eq 0 ] || {
+        show_logs
+        fail "sbatch --wait ended with $sbatch_status"
+    }
+    local job completed
+    job="$(cut -d';' -f1 "$job_file")"
+    completed="$(scontrol -o show job "$job" | grep -c 'JobState=COMPLETED .*ExitCode=0:0')"
+    [ "$completed" -eq "$tasks" ] || fail "$completed of $tasks tasks completed with 0: $(scontrol -o show job "$job")"
+    for ((task = 0; task < tasks; task++)); do
+        [ "$(cat "$work/status/$task" 2>/dev/null)" = 0 ] || fail "$phase task $task ended with $(cat "$work/status/$task" 2>/dev/null || echo nothing)"
+    done
 }
-
-# --- What the tasks did -------------------------------------------------------------------------
-job="$(cut -d';' -f1 "$job_file")"
-completed="$(scontrol -o show job "$job" | grep -c 'JobState=COMPLETED .*ExitCode=0:0')"
-[ "$completed" -eq "$tasks" ] || fail "$completed of $tasks tasks completed with 0: $(scontrol -o show job "$job")"
-files=0
-images=0
-for ((task = 0; task < tasks; task++)); do
-    [ "$(cat "$work/status/$task" 2>/dev/null)" = 0 ] || fail "task $task ended with $(cat "$work/status/$task" 2>/dev/null || echo nothing)"
-    summary="$(grep '^slidevane: ' "$work/log/task-$task.log")"
-    # Twelve decks over three tasks: four each, by i mod 3.
-    [[ "$summary" =~ ^slidevane:\ 4\ files,\ ([0-9]+)\ images?\ written,\ 0\ files\ failed\.$ ]] ||
-        fail "task $task said: $summary"
-    files=$((files + 4))
-    images=$((images + BASH_REMATCH[1]))
-done
 
 expected="$work/expected.txt"
 while IFS=$'\t' read -r deck slides; do
@@ -231,12 +231,51 @@ while IFS=$'\t' read -r deck slides; do
         echo "${deck%.pptx}_Slide$slide.jpg"
     done
 done <"$work/decks.txt" | LC_ALL=C sort >"$expected"
-(cd "$work/out" && find . -mindepth 1 ! -type d | sed 's|^\./||' | LC_ALL=C sort) >"$work/found.txt"
-diff -u "$expected" "$work/found.txt" >&2 || fail "the images written are not every deck's, once"
+# Every deck's images, each once, and nothing else.
+check_images() {
+    (cd "$work/out" && find . -mindepth 1 ! -type d | sed 's|^\./||' | LC_ALL=C sort) >"$work/found.txt"
+    diff -u "$expected" "$work/found.txt" >&2 || fail "the images written are not every deck's, once"
+}
+
+# --- What the tasks did -------------------------------------------------------------------------
+run_array shards
+files=0
+images=0
+for ((task = 0; task < tasks; task++)); do
+    summary="$(grep '^slidevane: ' "$work/log/shards-$task.log")"
+    # Twelve decks over three tasks: four each, by i mod 3.
+    [[ "$summary" =~ ^slidevane:\ 4\ files,\ ([0-9]+)\ images?\ written,\ 0\ files\ failed\.$ ]] ||
+        fail "task $task said: $summary"
+    files=$((files + 4))
+    images=$((images + BASH_REMATCH[1]))
+done
+check_images
 # Each image once: the tasks' counts add up to the files there, not more.
 [ "$images" -eq "$(wc -l <"$expected")" ] ||
     fail "the tasks wrote $images images for $(wc -l <"$expected") expected"
 echo "$tasks tasks saved $files decks, $images images, each once"
+
+# --- Resumed after a node failure ---------------------------------------------------------------
+# a/deep/talk.pptx (four slides) as a task killed after its second slide leaves it: its first
+# image written anew (a new file, without the mark of a finished deck), the last two gone.
+# c/one.pptx (four slides): a task that never reached it.
+cp "$work/out/a/deep/talk_Slide1.jpg" "$work/out/a/deep/.talk_Slide1.jpg.part"
+mv "$work/out/a/deep/.talk_Slide1.jpg.part" "$work/out/a/deep/talk_Slide1.jpg"
+rm "$work/out/a/deep/talk_Slide3.jpg" "$work/out/a/deep/talk_Slide4.jpg" "$work/out/c/one_Slide"*.jpg
+run_array resumed --skip-existing
+images=0
+skipped=0
+for ((task = 0; task < tasks; task++)); do
+    summary="$(grep '^slidevane: ' "$work/log/resumed-$task.log")"
+    [[ "$summary" =~ ^slidevane:\ 4\ files,\ ([0-9]+)\ images?\ written,\ 0\ files\ failed,\ ([0-9]+)\ skipped\.$ ]] ||
+        fail "resumed task $task said: $summary"
+    images=$((images + BASH_REMATCH[1]))
+    skipped=$((skipped + BASH_REMATCH[2]))
+done
+check_images
+[ "$images" -eq 8 ] && [ "$skipped" -eq 10 ] ||
+    fail "the resumed tasks wrote $images images (8 expected) and skipped $skipped decks (10 expected)"
+echo "resumed: $tasks tasks saved the 2 decks left unfinished again, 8 images, and skipped 10"
 
 # --- Nothing left behind ------------------------------------------------------------------------
 folder="$work"

@@ -3,6 +3,8 @@
 #include "commandline/command_line.h"
 #include "commandline/command_line_job.h"
 #include "commandline/console_prompts.h"
+#include "commandline/terminal_status.h"
+#include "common/json_path.h"
 #include "common/location_tags.h"
 #include "common/paths.h"
 #include "common/procedure.h"
@@ -12,15 +14,22 @@
 #include "support/as_ordinary_user.h"
 #include "support/fakes.h"
 #include "support/files_below.h"
+#include "support/terminal_screen.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <cerrno>
+#include <ctime>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -190,6 +199,9 @@ TEST(CommandLineArguments, UsageErrorsNameTheProblem) {
         {"--output o", "no presentation file or folder was given."},
         {"a --output", "--output needs a value."},
         {"a --output o --frist", "unknown option --frist."},
+        {"a --output o --progress xml", "--progress needs json or none, not \"xml\"."},
+        {"a --output o --progress", "--progress needs a value."},
+        {"a --output o --skip-existing=yes", "--skip-existing takes no value."},
         {"a --output o -x", "unknown option -x."},
         {"a --output o --first --second", "--first and --second cannot be used together."},
         {"a --output o --slide 3 --joined top-to-bottom",
@@ -330,6 +342,26 @@ TEST(CommandLineArguments, ASizeInPixelsInsteadOfAResolution) {
               SlideSize::InPixels(640, 0));
 }
 
+TEST(CommandLineArguments, ResumeAndProgress) {
+    const struct {
+        const char* arguments;
+        bool skipExisting;
+        ProgressOutput progress;
+    } cases[] = {
+        {"a --output o", false, ProgressOutput::Terminal},
+        {"a --output o --skip-existing", true, ProgressOutput::Terminal},
+        {"--progress json a --output o", false, ProgressOutput::Json},
+        {"a --output o --progress=none --skip-existing", true, ProgressOutput::None},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        const CommandLine line = ParseCommandLine(words(c.arguments));
+        ASSERT_EQ(line.action, Action::Run) << line.problem.toStdString();
+        EXPECT_EQ(line.job.skipExisting, c.skipExisting);
+        EXPECT_EQ(line.job.progress, c.progress);
+    }
+}
+
 TEST(CommandLineArguments, ShardsAndFileLists) {
     const struct {
         const char* arguments;
@@ -388,6 +420,13 @@ class CommandLineJobTest : public ::testing::Test {
         const QString path = decks.filePath(name);
         QFile file(path);
         EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.close();
+        // Written an hour ago: file times tick in steps of milliseconds, and an image written
+        // in the same step as its deck is not newer than it. (A name QFile cannot make is
+        // made by its test.)
+        const timespec hourAgo{std::time(nullptr) - 3600, 0};
+        const timespec times[2] = {hourAgo, hourAgo};
+        ::utimensat(AT_FDCWD, PathBytes(path).constData(), times, 0);
         engine.decks[path] = FakeDeck{slides, QSize(64, 48), std::nullopt};
         return path;
     }
@@ -396,10 +435,15 @@ class CommandLineJobTest : public ::testing::Test {
         EXPECT_EQ(line.action, Action::Run) << line.problem.toStdString();
         return RunCommandLineJob({{engine, clipboard, prompts, fs, events},
                                   prompts,
-                                  [this](const QString& l) { lines << l; },
-                                  progressShown,
+                                  [this](const QString& l) { say(l); },
+                                  terminal,
                                   [this] { return standardInput; }},
                                  line.job);
+    }
+    // A line on standard error; on a terminal, past its progress line.
+    void say(const QString& line) {
+        if (terminal) terminal->writeLine(line);
+        lines << line;
     }
     QStringList written() const {
         return QDir(out.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
@@ -411,10 +455,10 @@ class CommandLineJobTest : public ::testing::Test {
     MemoryClipboard clipboard;
     FakeEngine engine{clipboard};
     QStringList lines;
-    ConsolePrompts prompts{[this](const QString& l) { lines << l; }};
+    ConsolePrompts prompts{[this](const QString& l) { say(l); }};
     ScriptedFileSystem fs;
     FakeEventLoop events;
-    bool progressShown = false;
+    TerminalStatus* terminal = nullptr;       // none: standard error is not a terminal
     std::optional<QByteArray> standardInput;  // none: it cannot be read
 };
 
@@ -640,17 +684,69 @@ TEST_F(CommandLineJobTest, AnOutputPathThroughAFileIsAUsageErrorAndNothingStarts
     EXPECT_EQ(written(), QStringList{"plain"});
 }
 
-TEST_F(CommandLineJobTest, ProgressIsShownOnlyWhenAsked) {
+TEST_F(CommandLineJobTest, ProgressOnATerminalIsOneLineRedrawnUnderTheReports) {
     const QString a = deck(QStringLiteral("a.pptx"), 1);
-    const QString b = deck(QStringLiteral("50%2 off.pptx"), 1);
-    const QString summary = "slidevane: 2 files, 2 images written, 0 files failed.";
-    EXPECT_EQ(run("", {outArgument(), a, b}), 0);
-    EXPECT_EQ(lines, QStringList{summary});
+    const QString missing = decks.filePath(QStringLiteral("missing.pptx"));
+    const QString b = deck(QStringLiteral("50%2 off.pptx"), 2);
+    const QString summary = "slidevane: 3 files, 3 images written, 1 file failed.";
+    // Not a terminal: the reports and the summary only.
+    EXPECT_EQ(run("", {outArgument(), a, missing, b}), 1);
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_EQ(lines[1], summary);
+    const QString report = lines[0];
+
+    // A terminal: a clock a second further on each time it is read, so that every change is
+    // drawn.
+    QByteArray screen;
+    qint64 now = 0;
+    TerminalStatus status([&](const QByteArray& bytes) { screen += bytes; }, [] { return 120; },
+                          [&] { return now += 1000; });
+    terminal = &status;
     lines.clear();
-    progressShown = true;
-    EXPECT_EQ(run("", {outArgument(), a, b}), 0);
-    EXPECT_EQ(lines, (QStringList{"Processing: a.pptx (1/2)", "Processing: 50%2 off.pptx (2/2)",
-                                  summary}));
+    EXPECT_EQ(run("", {outArgument(), a, missing, b}), 1);
+    const TerminalScreen shown = ReadTerminal(screen);
+    // What stays: the report and the summary as whole lines, and no progress line under them.
+    EXPECT_EQ(shown.lines, (QStringList{report, summary}));
+    EXPECT_TRUE(shown.current.isEmpty()) << shown.current.toStdString();
+    // What was drawn in place: decks done of all, images, time so far, the rest once known,
+    // and the deck at work.
+    const QRegularExpression field(QStringLiteral(
+        "^(\\d)/3 decks  (\\d) images?  (\\d+:\\d\\d) elapsed(  about \\d+:\\d\\d left)?(  .*)?$"));
+    QStringList progress;
+    for (const QString& drawn : shown.drawn) {
+        const QRegularExpressionMatch match = field.match(drawn);
+        ASSERT_TRUE(match.hasMatch()) << drawn.toStdString();
+        progress << match.captured(1) + '/' + match.captured(2) + match.captured(5);
+    }
+    EXPECT_TRUE(progress.contains("0/0  a.pptx"));
+    EXPECT_TRUE(progress.contains("1/1  missing.pptx"));
+    EXPECT_TRUE(progress.contains("2/1  50%2 off.pptx"));
+    EXPECT_EQ(progress.last(), "3/3");
+    EXPECT_TRUE(shown.drawn.filter(QStringLiteral("left")).size() > 0);
+    EXPECT_FALSE(screen.contains("Processing:"));
+    terminal = nullptr;
+}
+
+TEST(TerminalStatusLine, DrawnAtMostFiveTimesASecondAndAlwaysBelowTheLines) {
+    QByteArray screen;
+    qint64 now = 0;
+    TerminalStatus status([&](const QByteArray& bytes) { screen += bytes; }, [] { return 12; },
+                          [&] { return now; });
+    status.show(QStringLiteral("one"));
+    now += 100;
+    status.show(QStringLiteral("two"));  // too soon: kept for later
+    EXPECT_EQ(ReadTerminal(screen).current, "one");
+    status.writeLine(QStringLiteral("a report"));  // drawn again, with what is new
+    EXPECT_EQ(ReadTerminal(screen).lines, QStringList{"a report"});
+    EXPECT_EQ(ReadTerminal(screen).current, "two");
+    now += TerminalStatus::kRedrawInterval;
+    status.show(QStringLiteral("a text longer than the terminal"));
+    // Short of the last column, so that it never wraps.
+    EXPECT_EQ(ReadTerminal(screen).current, "a text long");
+    status.clear();
+    status.writeLine(QStringLiteral("the summary"));
+    EXPECT_EQ(ReadTerminal(screen).lines, (QStringList{"a report", "the summary"}));
+    EXPECT_TRUE(ReadTerminal(screen).current.isEmpty());
 }
 
 TEST_F(CommandLineJobTest, TheSizeComesFromTheArgumentsElseIs96Dpi) {
@@ -1139,4 +1235,212 @@ TEST_F(CommandLineJobTest, AFailureThatEndsTheJobCountsTheFilesNotAttempted) {
     EXPECT_TRUE(lines[0].startsWith("b.pptx: The output folder ")) << lines[0].toStdString();
     EXPECT_EQ(lines[1],
               "slidevane: 4 files, 1 image written, 1 file failed, 2 files not attempted.");
+}
+
+namespace {
+
+// Moves a file's last change `seconds` from now, as an editor saving it then would.
+void touch(const QString& path, int seconds) {
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    now.tv_sec += seconds;
+    const timespec times[2] = {now, now};
+    ASSERT_EQ(::utimensat(AT_FDCWD, PathBytes(path).constData(), times, 0), 0);
+}
+
+}  // namespace
+
+TEST_F(CommandLineJobTest, SkipExistingOpensNoDeckAlreadySavedAndRedrawsOneChangedSince) {
+    const QString a = deck(QStringLiteral("a.pptx"), 2);
+    const QString b = deck(QStringLiteral("b.pptx"), 3);
+    for (const char* option :
+         {"--each", "--first", "--second", "--slide 2", "--joined top-to-bottom"}) {
+        SCOPED_TRACE(option);
+        QDir(out.path()).removeRecursively();
+        QDir().mkpath(out.path());
+        ASSERT_EQ(run(option, {outArgument(), a, b}), 0);
+        const QStringList saved = written();
+
+        lines.clear();
+        engine.log.clear();
+        engine.expected.clear();
+        EXPECT_EQ(
+            run((option + QStringLiteral(" --skip-existing")).toUtf8(), {outArgument(), a, b}), 0);
+        EXPECT_EQ(lines, QStringList{"slidevane: 2 files, 0 images written, 0 files failed, 2 "
+                                     "skipped."});
+        // Not a deck was opened, nor was the engine told of any: no office starts.
+        EXPECT_TRUE(engine.log.isEmpty()) << engine.log.join(' ').toStdString();
+        EXPECT_TRUE(engine.expected.isEmpty());
+        EXPECT_EQ(written(), saved);
+
+        // A deck changed after its images is saved again, alone.
+        touch(b, 60);
+        lines.clear();
+        engine.expected.clear();
+        EXPECT_EQ(
+            run((option + QStringLiteral(" --skip-existing")).toUtf8(), {outArgument(), a, b}), 0);
+        ASSERT_EQ(engine.expected.size(), 1);
+        EXPECT_EQ(engine.expected[0].first, QStringList{b});
+        ASSERT_EQ(lines.size(), 1);
+        EXPECT_TRUE(lines[0].endsWith(" written, 0 files failed, 1 skipped."))
+            << lines[0].toStdString();
+        touch(b, -3600);
+    }
+}
+
+TEST_F(CommandLineJobTest, ADeckLeftHalfSavedIsSavedAgainWhole) {
+    const QString talk = deck(QStringLiteral("talk.pptx"), 4);
+    // The first run ends at slide 3: slides 1 and 2 are there, as a killed run leaves them.
+    engine.decks[talk].endsAtSlide = 3;
+    EXPECT_EQ(run("--skip-existing", {outArgument(), talk}), 1);
+    EXPECT_EQ(written(), (QStringList{"talk_Slide1.jpg", "talk_Slide2.jpg"}));
+    engine.decks[talk].endsAtSlide = 0;
+    lines.clear();
+    EXPECT_EQ(run("--skip-existing", {outArgument(), talk}), 0);
+    EXPECT_EQ(lines,
+              QStringList{"slidevane: 1 file, 4 images written, 0 files failed, 0 skipped."});
+    lines.clear();
+    EXPECT_EQ(run("--skip-existing", {outArgument(), talk}), 0);
+    EXPECT_EQ(lines,
+              QStringList{"slidevane: 1 file, 0 images written, 0 files failed, 1 skipped."});
+}
+
+TEST_F(CommandLineJobTest, SkipExistingLooksInTheKeptFoldersOfTheRunsShareOnly) {
+    for (const char* folder : {"a", "b"}) QDir(decks.path()).mkpath(folder);
+    deck(QStringLiteral("a/talk.pptx"), 2);  // the walk's order: b/talk, a/talk, c
+    deck(QStringLiteral("b/talk.pptx"), 3);
+    deck(QStringLiteral("c.pptx"), 1);
+    // Share 0 of 2 (b/talk and c) was saved by an earlier run; share 1 (a/talk) was not.
+    ASSERT_EQ(run("--keep-folders --shard 0/2", {outArgument(), decks.path()}), 0);
+    EXPECT_EQ(FilesBelow(out.path()), (QStringList{"b/talk_Slide1.jpg", "b/talk_Slide2.jpg",
+                                                   "b/talk_Slide3.jpg", "c_Slide1.jpg"}));
+    const struct {
+        const char* shard;
+        const char* summary;
+    } reruns[] = {
+        {"--shard 0/2", "slidevane: 2 files, 0 images written, 0 files failed, 2 skipped."},
+        {"--shard 1/2", "slidevane: 1 file, 2 images written, 0 files failed, 0 skipped."},
+        {"--shard 1/2", "slidevane: 1 file, 0 images written, 0 files failed, 1 skipped."},
+    };
+    for (const auto& rerun : reruns) {
+        SCOPED_TRACE(rerun.shard);
+        lines.clear();
+        engine.log.clear();
+        EXPECT_EQ(run((QStringLiteral("--keep-folders --skip-existing ") + rerun.shard).toUtf8(),
+                      {outArgument(), decks.path()}),
+                  0);
+        EXPECT_EQ(lines, QStringList{QString::fromUtf8(rerun.summary)});
+    }
+    EXPECT_EQ(FilesBelow(out.path()),
+              (QStringList{"a/talk_Slide1.jpg", "a/talk_Slide2.jpg", "b/talk_Slide1.jpg",
+                           "b/talk_Slide2.jpg", "b/talk_Slide3.jpg", "c_Slide1.jpg"}));
+    // Without --keep-folders the images would be looked for in the output folder itself.
+    lines.clear();
+    EXPECT_EQ(run("--skip-existing --shard 0/2 --first", {outArgument(), decks.path()}), 0);
+    EXPECT_EQ(lines,
+              QStringList{"slidevane: 2 files, 1 image written, 0 files failed, 1 skipped."});
+}
+
+TEST_F(CommandLineJobTest, ADeckWhoseImagesAnotherDeckOfTheJobHasIsNotSkipped) {
+    const QString pptx = deck(QStringLiteral("talk.pptx"), 2);
+    const QString odp = deck(QStringLiteral("talk.odp"), 2);
+    EXPECT_EQ(run("--first", {outArgument(), pptx, odp}), 1);
+    const QString image = out.filePath(QStringLiteral("talk_Slide1.jpg"));
+    const QDateTime saved = QFileInfo(image).lastModified();
+    ASSERT_EQ(lines.size(), 2) << lines.join('\n').toStdString();
+    const QString collision = lines[0];
+    // Both decks' image is there and newer than either; the second is reported as before.
+    lines.clear();
+    EXPECT_EQ(run("--first --skip-existing", {outArgument(), pptx, odp}), 1);
+    EXPECT_EQ(lines, (QStringList{collision,
+                                  "slidevane: 2 files, 0 images written, 1 file "
+                                  "failed, 1 skipped."}));
+    EXPECT_EQ(QFileInfo(image).lastModified(), saved);
+}
+
+TEST_F(CommandLineJobTest, ProgressAsJsonIsOneObjectALineForEachDeckDone) {
+    const QString a = deck(QStringLiteral("a.pptx"), 1);
+    const QString missing = decks.filePath(QStringLiteral("missing.pptx"));
+    const QString b = deck(QStringLiteral("b \xff.pptx"), 2);
+    ASSERT_EQ(run("", {outArgument(), a}), 0);
+    lines.clear();
+    QByteArray screen;
+    TerminalStatus status([&](const QByteArray& bytes) { screen += bytes; }, [] { return 80; },
+                          [] { return 0; });
+    terminal = &status;  // json replaces the line on a terminal too
+    EXPECT_EQ(run("--progress json --skip-existing", {outArgument(), a, missing, b}), 1);
+    terminal = nullptr;
+    EXPECT_TRUE(ReadTerminal(screen).drawn.isEmpty());
+    const struct {
+        QString path;
+        const char* status;
+        int images;
+    } expected[] = {{a, "skipped", 0}, {missing, "failed", 0}, {b, "saved", 2}};
+    QList<QJsonObject> records;
+    for (const QString& line : lines) {
+        if (!line.startsWith('{')) continue;
+        QJsonParseError error{};
+        const QJsonDocument document = QJsonDocument::fromJson(line.toUtf8(), &error);
+        ASSERT_EQ(error.error, QJsonParseError::NoError) << line.toStdString();
+        records << document.object();
+    }
+    ASSERT_EQ(records.size(), 3) << lines.join('\n').toStdString();
+    double elapsed = 0;
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(records[i].value("deck").toInt(), i + 1);
+        EXPECT_EQ(records[i].value("decks").toInt(), 3);
+        EXPECT_EQ(JsonPath(records[i], QStringLiteral("path")), expected[i].path);
+        EXPECT_EQ(records[i].value("status").toString(), expected[i].status);
+        EXPECT_EQ(records[i].value("images").toInt(), expected[i].images);
+        EXPECT_GE(records[i].value("elapsed").toDouble(), elapsed);
+        elapsed = records[i].value("elapsed").toDouble();
+    }
+    // The failure's own report comes before its record, the summary last.
+    EXPECT_TRUE(lines[1].startsWith("missing.pptx: ")) << lines[1].toStdString();
+    EXPECT_EQ(lines.last(), "slidevane: 3 files, 2 images written, 1 file failed, 1 skipped.");
+}
+
+TEST_F(CommandLineJobTest, AFolderThatTakesNoCompletionMarkIsSaidOnceAndIsNoFailure) {
+    const QString a = deck(QStringLiteral("a.pptx"), 2);
+    const QString b = deck(QStringLiteral("b.pptx"), 1);
+    fs.attributeError = ENOTSUP;
+    const QString notice = QStringLiteral(
+                               "slidevane: the images in \"%1/\" cannot be marked "
+                               "complete (Operation not supported): --skip-existing "
+                               "saves their decks again on the next run.")
+                               .arg(out.path());
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        lines.clear();
+        EXPECT_EQ(this->run("--skip-existing", {outArgument(), a, b}), 0);
+        EXPECT_EQ(lines, (QStringList{notice,
+                                      "slidevane: 2 files, 3 images written, 0 files "
+                                      "failed, 0 skipped."}));
+    }
+    // Without --skip-existing nobody needs to hear of it.
+    lines.clear();
+    EXPECT_EQ(run("", {outArgument(), a, b}), 0);
+    EXPECT_EQ(lines, QStringList{"slidevane: 2 files, 3 images written, 0 files failed."});
+    // The one-image options need no mark.
+    lines.clear();
+    EXPECT_EQ(run("--first --skip-existing", {outArgument(), a, b}), 0);
+    EXPECT_EQ(lines,
+              QStringList{"slidevane: 2 files, 0 images written, 0 files failed, 2 skipped."});
+}
+
+TEST_F(CommandLineJobTest, ControlCharactersOfANameDoNotReachTheProgressLine) {
+    const QString odd = deck(QStringLiteral("bell\a tab\t esc\x1b[2J.pptx"), 1);
+    QByteArray screen;
+    TerminalStatus status([&](const QByteArray& bytes) { screen += bytes; }, [] { return 120; },
+                          [] { return 0; });
+    terminal = &status;
+    EXPECT_EQ(run("", {outArgument(), odd}), 0);
+    terminal = nullptr;
+    const TerminalScreen shown = ReadTerminal(screen);
+    ASSERT_FALSE(shown.drawn.isEmpty());
+    EXPECT_TRUE(shown.drawn.first().endsWith("bell? tab? esc?[2J.pptx"))
+        << shown.drawn.first().toStdString();
+    for (const char control : {'\a', '\t', '\x1b'})
+        EXPECT_FALSE(screen.replace("\x1b[K", "").contains(control)) << int(control);
 }

@@ -41,7 +41,7 @@ TEST(CommandLineOutputFolder, AReadOnlyOneIsOneUsageErrorAndNoDeckIsDrawn) {
     const int status = RunCommandLineJob({{engine, clipboard, prompts, fs, events},
                                           prompts,
                                           [&](const QString& l) { lines << l; },
-                                          false,
+                                          nullptr,
                                           [] { return std::optional<QByteArray>(); }},
                                          line.job);
     EXPECT_EQ(status, kExitUsage);

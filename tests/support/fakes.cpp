@@ -216,6 +216,12 @@ QString FakeDialogs::pickFolder(const QString& title, const QString& initialFold
     return answer;
 }
 
+int ScriptedFileSystem::setFileAttribute(const QString& path, const char* name,
+                                         const QByteArray& value) {
+    if (attributeError != 0) return attributeError;
+    return LocalFileSystem::setFileAttribute(path, name, value);
+}
+
 int ScriptedFileSystem::attributes(const QString& path) {
     return LocalFileSystem::attributes(path) |
            addedAttributes.value(WithoutTrailingSeparators(path));

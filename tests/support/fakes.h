@@ -175,6 +175,7 @@ struct FakeServices {
 // test running as root cannot arrange (a refused folder, a read-only file).
 class ScriptedFileSystem : public LocalFileSystem {
   public:
+    int setFileAttribute(const QString& path, const char* name, const QByteArray& value) override;
     int attributes(const QString& path) override;
     QStringList subFolderNames(const QString& folder) override;
     QStringList existingFileNames(const QString& folder, const QString& pattern) override;
@@ -183,6 +184,7 @@ class ScriptedFileSystem : public LocalFileSystem {
     QMap<QString, int> listingFailures;  // folder without trailing "/" -> failure number
     QMap<QString, int> addedAttributes;  // path -> bits added to its attribute word
     QStringList listed;                  // every folder listed, in order
+    int attributeError = 0;              // the errno setFileAttribute fails with; 0: none
 };
 
 // Prompts that also record the preset answer of every input box.
