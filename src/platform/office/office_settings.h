@@ -59,6 +59,10 @@ struct OfficeSettings {
     std::size_t slidesAhead = 2;
     // Slide pictures have the slide's size in inches times this many pixels.
     double dotsPerInch = 96.0;
+    // Loads also read each slide's title, text and speaker notes (a job that records them).
+    bool slideText = false;
+    // The job copies no hidden slide: none is drawn ahead.
+    bool skipHidden = false;
     // The office's private profile, kept between runs so that a start skips the profile's
     // set-up and the restart that follows it; empty: "office-profile" in the user's cache
     // folder. Another copy of the program using it already means a temporary profile instead.
