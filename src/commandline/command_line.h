@@ -45,6 +45,10 @@ struct CommandLineJobRequest {
     int offices = 0;
     // The share of the files this run saves.
     Shard shard;
+    // --hidden skip: hidden slides get no image (the others keep their numbers).
+    bool skipHidden = false;
+    // --manifest FILE: the JSON record of every deck and slide; empty: none.
+    QString manifest;
 };
 
 // What the arguments ask for.

@@ -1,6 +1,8 @@
 #include "commandline/command_line_job.h"
 
 #include "commandline/console_prompts.h"
+#include "commandline/hidden_slides_note.h"
+#include "commandline/job_manifest.h"
 #include "common/failure.h"
 #include "common/location_tags.h"
 #include "common/paths.h"
@@ -270,6 +272,15 @@ int RunCommandLineJob(const CommandLineServices& s, const CommandLineJobRequest&
                     CommandLineUsage());
         return kExitUsage;
     }
+    // Before anything is opened, a manifest that could not be written is a mistake of the call.
+    if (s.manifest) {
+        if (const std::optional<QString> problem = s.manifest->problem()) {
+            s.writeLine(QStringLiteral("slidevane: ") + *problem + QStringLiteral(".\n") +
+                        CommandLineUsage());
+            return kExitUsage;
+        }
+        s.manifest->begin({output, request.format.name()});
+    }
     s.prompts.setVerbose(request.verbose);
 
     if (inputs.isEmpty()) {
@@ -296,11 +307,15 @@ int RunCommandLineJob(const CommandLineServices& s, const CommandLineJobRequest&
     bool failed = s.prompts.reports() > reportsAtStart;
     // Another run's share: nothing of this one to do.
     if (files.empty()) {
+        if (s.manifest) s.manifest->setSummary({.duplicates = duplicates});
         s.writeLine(summary(0, 0, 0, 0, duplicates));
         return failed ? kExitFailed : kExitAllSaved;
     }
 
     s.services.engine.setResolution(request.resolution.value_or(kScreenResolution));
+    // Text only for a manifest: reading it costs the office time.
+    s.services.engine.setSlideText(s.manifest != nullptr);
+    s.services.engine.setHiddenSkipped(request.skipHidden);
     // As the window's job does: the engine may load the next presentation while this one is
     // written.
     QStringList paths;
@@ -314,7 +329,8 @@ int RunCommandLineJob(const CommandLineServices& s, const CommandLineJobRequest&
     QString folder = output;
     Powerpoint powerpoint(
         s.services, [&folder] { return folder; }, creator, canvas, imageLayout);
-    powerpoint.beginJob(request.format);
+    powerpoint.beginJob(request.format,
+                        {.skipHidden = request.skipHidden, .facts = bool(s.manifest)});
 
     int filesFailed = 0;
     size_t notAttempted = 0;
@@ -351,13 +367,22 @@ int RunCommandLineJob(const CommandLineServices& s, const CommandLineJobRequest&
             fileFailed = true;
         } else if (placed && (joined ? powerpoint.joinedImagesWritten()
                                      : powerpoint.slideImagesWritten()) == writtenBefore) {
-            s.prompts.message(nothingWritten(request));
-            fileFailed = true;
+            // Hidden slides skipped as asked are no failure.
+            const std::optional<QString> hidden = HiddenSlidesNote(powerpoint.lastDeck());
+            s.prompts.message(hidden ? *hidden : nothingWritten(request));
+            fileFailed = !hidden;
         }
         s.prompts.setCurrentFile(QString());
         if (fileFailed) {
             failed = true;
             ++filesFailed;
+        }
+        const QStringList reports = s.prompts.takeFileLines();
+        if (s.manifest) {
+            s.manifest->addDeck({placed ? powerpoint.lastDeck() : DeckRecord{path, -1, {}, {}, {}},
+                                 fileFailed ? DeckStatus::Failed : DeckStatus::Saved, reports,
+                                 request.skipHidden});
+            s.manifest->setSummary({qint64(files.size()), images(), filesFailed, 0, 0, duplicates});
         }
         // The output folder is gone or full: every file after would fail the same way.
         if (powerpoint.jobEnded()) {
@@ -365,6 +390,9 @@ int RunCommandLineJob(const CommandLineServices& s, const CommandLineJobRequest&
             break;
         }
     }
+    if (s.manifest)
+        s.manifest->setSummary(
+            {qint64(files.size()), images(), filesFailed, 0, qint64(notAttempted), duplicates});
     s.writeLine(summary(files.size(), images(), filesFailed, notAttempted, duplicates));
     return failed ? kExitFailed : kExitAllSaved;
 }

@@ -12,6 +12,7 @@
 namespace slidevane {
 
 class ConsolePrompts;
+class JobManifest;
 
 // All of the process's standard input, up to its end; none when it cannot be read.
 std::optional<QByteArray> ReadStandardInput();
@@ -26,6 +27,9 @@ struct CommandLineServices {
     bool progressShown = false;
     // Where "--files-from -" reads its list.
     std::function<std::optional<QByteArray>()> readStandardInput = ReadStandardInput;
+    // Where the job records its decks (--manifest), made by the caller so that a signal can
+    // have it written; none without --manifest.
+    JobManifest* manifest = nullptr;
 };
 
 // Exit statuses.
