@@ -14,16 +14,16 @@ struct ImageRecord {
     int height = 0;
     qint64 bytes = 0;  // the file's size
     // The file's SHA-256, when the job asked for it (SlideChoices::imageFacts); else empty.
-    QByteArray sha256;
+    QByteArray sha256 = {};
 };
 
 // One slide of the deck, as the job read it.
 struct SlideRecord {
     qint16 number = 0;  // the deck's own number, hidden slides counted
     bool hidden = false;
-    QString title;  // these three only when the job asked for the slides' text
-    QString text;
-    QString notes;
+    QString title = {};  // these three only when the job asked for the slides' text
+    QString text = {};
+    QString notes = {};
 };
 
 // What one export call made of one presentation, gathered while its images were written, for
@@ -36,9 +36,9 @@ struct DeckRecord {
     QList<ImageRecord> images;
     // Every slide, in order, when the job asked for the slides' facts or skips hidden slides
     // (SlideChoices; their text with the facts only); otherwise none.
-    QList<SlideRecord> slides;
+    QList<SlideRecord> slides = {};
     // Hidden slides the job passed over, in order.
-    QList<qint16> hiddenSkipped;
+    QList<qint16> hiddenSkipped = {};
 };
 
 }  // namespace slidevane
