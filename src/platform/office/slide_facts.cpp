@@ -3,8 +3,8 @@
 #include "platform/office/uno_names.h"
 #include "platform/office/uno_values.h"
 
+#include <com/sun/star/beans/UnknownPropertyException.hpp>
 #include <com/sun/star/beans/XPropertySet.hpp>
-#include <com/sun/star/beans/XPropertySetInfo.hpp>
 #include <com/sun/star/drawing/XDrawPage.hpp>
 #include <com/sun/star/drawing/XShape.hpp>
 #include <com/sun/star/drawing/XShapeDescriptor.hpp>
@@ -25,16 +25,26 @@ const ::rtl::OUString kNotesShape("com.sun.star.presentation.NotesShape");
 const ::rtl::OUString kGroupShape("com.sun.star.drawing.GroupShape");
 const ::rtl::OUString kTableShape("com.sun.star.drawing.TableShape");
 
-// A property a shape may lack; `fallback` when it does.
+// A property an object may lack; `fallback` when it does. One call into the office, the
+// property asked for directly.
 template <class T>
 T propertyOr(const Reference<css::beans::XPropertySet>& properties, const char* name, T fallback) {
     if (!properties.is()) return fallback;
-    const ::rtl::OUString key = ::rtl::OUString::createFromAscii(name);
-    const Reference<css::beans::XPropertySetInfo> info = properties->getPropertySetInfo();
-    if (!info.is() || !info->hasPropertyByName(key)) return fallback;
     T value = fallback;
-    properties->getPropertyValue(key) >>= value;
+    try {
+        properties->getPropertyValue(::rtl::OUString::createFromAscii(name)) >>= value;
+    } catch (const css::beans::UnknownPropertyException&) {
+        return fallback;
+    }
     return value;
+}
+
+// Whether a presentation object is a placeholder nobody filled, which shows its prompt only
+// while editing. Only presentation objects have the property.
+bool emptyPlaceholder(const ::rtl::OUString& type,
+                      const Reference<css::beans::XPropertySet>& properties) {
+    return type.startsWith("com.sun.star.presentation.") &&
+           propertyOr(properties, "IsEmptyPresentationObject", false);
 }
 
 // The shape's kind, as the office names it; empty for an object that is no shape.
@@ -60,10 +70,11 @@ QString tableText(const Reference<css::beans::XPropertySet>& shape) {
     shape->getPropertyValue(::rtl::OUString("Model")) >>= table;
     if (!table.is()) return {};
     QStringList rows;
-    for (sal_Int32 r = 0; r < table->getRowCount(); ++r) {
+    const sal_Int32 rowCount = table->getRowCount();
+    const sal_Int32 columnCount = table->getColumnCount();
+    for (sal_Int32 r = 0; r < rowCount; ++r) {
         QStringList cells;
-        for (sal_Int32 c = 0; c < table->getColumnCount(); ++c)
-            cells << textOf(table->getCellByPosition(c, r));
+        for (sal_Int32 c = 0; c < columnCount; ++c) cells << textOf(table->getCellByPosition(c, r));
         rows << cells.join(QLatin1Char('\t'));
     }
     return rows.join(QLatin1Char('\n'));
@@ -73,13 +84,12 @@ QString tableText(const Reference<css::beans::XPropertySet>& shape) {
 void collectText(const Reference<css::drawing::XShapes>& shapes, QStringList& titles,
                  QStringList& lines) {
     if (!shapes.is()) return;
-    for (sal_Int32 i = 0; i < shapes->getCount(); ++i) {
+    for (sal_Int32 i = 0, count = shapes->getCount(); i < count; ++i) {
         const Reference<css::uno::XInterface> shape(shapes->getByIndex(i), UNO_QUERY);
         if (!shape.is()) continue;
         const ::rtl::OUString type = shapeType(shape);
         const Reference<css::beans::XPropertySet> properties(shape, UNO_QUERY);
-        // A placeholder nobody filled shows its prompt only while editing.
-        if (propertyOr(properties, "IsEmptyPresentationObject", false)) continue;
+        if (emptyPlaceholder(type, properties)) continue;
         if (type == kGroupShape) {
             collectText(Reference<css::drawing::XShapes>(shape, UNO_QUERY), titles, lines);
             continue;
@@ -96,11 +106,11 @@ QString notesOf(const Reference<css::drawing::XDrawPage>& page) {
     const Reference<css::drawing::XShapes> shapes(presentation->getNotesPage(), UNO_QUERY);
     if (!shapes.is()) return {};
     QStringList notes;
-    for (sal_Int32 i = 0; i < shapes->getCount(); ++i) {
+    for (sal_Int32 i = 0, count = shapes->getCount(); i < count; ++i) {
         const Reference<css::uno::XInterface> shape(shapes->getByIndex(i), UNO_QUERY);
         if (!shape.is() || shapeType(shape) != kNotesShape) continue;
-        const Reference<css::beans::XPropertySet> properties(shape, UNO_QUERY);
-        if (propertyOr(properties, "IsEmptyPresentationObject", false)) continue;
+        if (emptyPlaceholder(kNotesShape, Reference<css::beans::XPropertySet>(shape, UNO_QUERY)))
+            continue;
         const QString text = textOf(shape);
         if (!text.isEmpty()) notes << text;
     }
