@@ -58,6 +58,7 @@ set(SLIDEVANE_OFFICE_SOURCES
     proc_file.cpp proc_file.h
     running_offices.cpp running_offices.h
     slide_drawing.cpp slide_drawing.h
+    slide_facts.cpp slide_facts.h
     uno_names.h
     uno_values.cpp uno_values.h)
 list(TRANSFORM SLIDEVANE_OFFICE_SOURCES PREPEND ${CMAKE_SOURCE_DIR}/src/platform/office/)

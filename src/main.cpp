@@ -1,6 +1,7 @@
 #include "commandline/command_line.h"
 #include "commandline/command_line_job.h"
 #include "commandline/console_prompts.h"
+#include "commandline/job_manifest.h"
 #include "commandline/terminal_status.h"
 #include "common/paths.h"
 #include "mainwindow/form1.h"
@@ -174,15 +175,24 @@ int runCommandLine(int argc, char* argv[]) {
     std::unique_ptr<slidevane::PresentationEngine> engine =
         loadEngine(clipboard, command.job.offices);
     PrivateFolderAfterSignals scratch;
-    auto termination = endOfficesOnSignals(engine, [&scratch] { scratch.remove(); });
+    // Ended from outside, the job still leaves the manifest of the decks it has done.
+    std::unique_ptr<slidevane::JobManifest> manifest;
+    if (!command.job.manifest.isEmpty())
+        manifest = std::make_unique<slidevane::JobManifest>(command.job.manifest);
+    auto termination = endOfficesOnSignals(engine, [&scratch, &manifest] {
+        if (manifest) manifest->writeStopped();
+        scratch.remove();
+    });
     scratch.make();
 
-    const int status =
-        slidevane::RunCommandLineJob({{*engine, clipboard, prompts, fs, events, scratch.path()},
-                                      prompts,
-                                      writeLine,
-                                      terminal ? &*terminal : nullptr},
-                                     command.job);
+    slidevane::CommandLineServices services{
+        {*engine, clipboard, prompts, fs, events, scratch.path()},
+        prompts,
+        writeLine,
+        terminal ? &*terminal : nullptr};
+    services.manifest = manifest.get();
+    int status = slidevane::RunCommandLineJob(services, command.job);
+    if (manifest) status = manifest->finish(status, writeLine);
     // The signals' own thread must not reach for an engine that is going.
     termination.reset();
     engine.reset();  // the office processes end first

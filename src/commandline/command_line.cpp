@@ -97,11 +97,12 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
             return usageError(
                 QStringLiteral("%1 and %2 cannot be used together.").arg(saveOption, name));
         };
-        const bool takesValue =
-            name == "--output" || name == "--slide" || name == "--joined" ||
-            name == "--resolution" || name == "--extension" || name == "--offices" ||
-            name == "--shard" || name == "--files-from" || name == "--format" ||
-            name == "--quality" || name == "--width" || name == "--height" || name == "--progress";
+        const bool takesValue = name == "--output" || name == "--slide" || name == "--joined" ||
+                                name == "--resolution" || name == "--extension" ||
+                                name == "--offices" || name == "--shard" ||
+                                name == "--files-from" || name == "--format" ||
+                                name == "--quality" || name == "--width" || name == "--height" ||
+                                name == "--progress" || name == "--hidden" || name == "--manifest";
         if (!takesValue && inlineValue)
             return usageError(QStringLiteral("%1 takes no value.").arg(name));
 
@@ -217,6 +218,14 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
                                                      "0 <= K < N (e.g. 0/4 to 3/4), not \"%1\".")
                                           .arg(*given));
                 job.shard = *shard;
+            } else if (name == QLatin1String("--hidden")) {
+                if (*given != QLatin1String("include") && *given != QLatin1String("skip"))
+                    return usageError(
+                        QStringLiteral("--hidden needs include or skip, not \"%1\".").arg(*given));
+                job.skipHidden = *given == QLatin1String("skip");
+            } else if (name == QLatin1String("--manifest")) {
+                if (given->isEmpty()) return usageError(QStringLiteral("--manifest needs a file."));
+                job.manifest = *given;
             } else if (name == QLatin1String("--files-from")) {
                 if (given->isEmpty())
                     return usageError(
@@ -321,6 +330,15 @@ QString CommandLineUsage() {
         "  --progress json|none\n"
         "                      json: one JSON object a line on standard error for each\n"
         "                      file done; none: no progress line on a terminal\n"
+        "  --hidden include|skip\n"
+        "                      slides hidden from the slide show: saved like the others\n"
+        "                      (include, the default) or given no image and left out of\n"
+        "                      joined images (skip); the others keep their own numbers\n"
+        "  --manifest FILE     also write FILE: one JSON document with each file's status\n"
+        "                      and reports, and each slide's number, hidden or not, image\n"
+        "                      (path, width, height, bytes, SHA-256), title, text and\n"
+        "                      notes; written whole at the end, or with the files done\n"
+        "                      when the job is ended by a signal\n"
         "  --verbose, -v       every failure report, not only the first of each file\n"
         "  --offices N         offices drawing slides at once (default: one per core, as\n"
         "                      far as the memory available gives each about 600 MiB)\n"

@@ -50,6 +50,10 @@ struct CommandLineJobRequest {
     // Decks whose images an earlier run saved are left as they are, without being opened.
     bool skipExisting = false;
     ProgressOutput progress = ProgressOutput::Terminal;
+    // --hidden skip: hidden slides get no image (the others keep their numbers).
+    bool skipHidden = false;
+    // --manifest FILE: the JSON record of every deck and slide; empty: none.
+    QString manifest;
 };
 
 // What the arguments ask for.

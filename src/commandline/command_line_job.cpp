@@ -1,6 +1,8 @@
 #include "commandline/command_line_job.h"
 
 #include "commandline/console_prompts.h"
+#include "commandline/hidden_slides_note.h"
+#include "commandline/job_manifest.h"
 #include "common/failure.h"
 #include "common/location_tags.h"
 #include "common/paths.h"
@@ -278,6 +280,14 @@ int RunCommandLineJob(const CommandLineServices& s, const CommandLineJobRequest&
                                             QString::fromLocal8Bit(std::strerror(error)))));
         return kExitUsage;
     }
+    // Before anything is opened, a manifest that could not be written is a mistake of the call.
+    if (s.manifest) {
+        if (const std::optional<QString> problem = s.manifest->problem()) {
+            s.writeLine(UsageErrorText(*problem + QLatin1Char('.')));
+            return kExitUsage;
+        }
+        s.manifest->begin({output, request.format.name()});
+    }
     s.prompts.setVerbose(request.verbose);
 
     if (inputs.isEmpty()) {
@@ -304,6 +314,7 @@ int RunCommandLineJob(const CommandLineServices& s, const CommandLineJobRequest&
     bool failed = s.prompts.reports() > reportsAtStart;
     // Another run's share: nothing of this one to do.
     if (files.empty()) {
+        if (s.manifest) s.manifest->setSummary({.duplicates = duplicates});
         s.writeLine(summary(0, 0, 0, request.skipExisting ? std::optional<int>(0) : std::nullopt, 0,
                             duplicates));
         return failed ? kExitFailed : kExitAllSaved;
@@ -327,6 +338,9 @@ int RunCommandLineJob(const CommandLineServices& s, const CommandLineJobRequest&
     clock.start();
 
     s.services.engine.setSlideSize(request.format.slideSize());
+    // Text only for a manifest: reading it costs the office time.
+    s.services.engine.setSlideText(s.manifest != nullptr);
+    s.services.engine.setHiddenSkipped(request.skipHidden);
     // As the window's job does: the engine may load the next presentation while this one is
     // written.
     QStringList paths;
@@ -341,7 +355,8 @@ int RunCommandLineJob(const CommandLineServices& s, const CommandLineJobRequest&
     QString folder = output;
     Powerpoint powerpoint(
         s.services, [&folder] { return folder; }, creator, canvas, imageLayout);
-    powerpoint.beginJob(request.format);
+    powerpoint.beginJob(request.format,
+                        {.skipHidden = request.skipHidden, .facts = bool(s.manifest)});
 
     int filesFailed = 0;
     size_t notAttempted = 0;
@@ -358,6 +373,14 @@ int RunCommandLineJob(const CommandLineServices& s, const CommandLineJobRequest&
         if (found[i] && powerpoint.keepImages(path, *found[i])) {
             ++skipped;
             progress.finished(path, DeckOutcome::Skipped, 0);
+            if (s.manifest) {
+                s.manifest->addDeck({DeckRecord{path, -1, {}, {}, {}},
+                                     DeckStatus::Skipped,
+                                     {},
+                                     request.skipHidden});
+                s.manifest->setSummary(
+                    {qint64(files.size()), images(), filesFailed, skipped, 0, duplicates});
+            }
             continue;
         }
         const int imagesBefore = images();
@@ -386,8 +409,10 @@ int RunCommandLineJob(const CommandLineServices& s, const CommandLineJobRequest&
             fileFailed = true;
         } else if (placed && (joined ? powerpoint.joinedImagesWritten()
                                      : powerpoint.slideImagesWritten()) == writtenBefore) {
-            s.prompts.message(nothingWritten(request));
-            fileFailed = true;
+            // Hidden slides skipped as asked are no failure.
+            const std::optional<QString> hidden = HiddenSlidesNote(powerpoint.lastDeck());
+            s.prompts.message(hidden ? *hidden : nothingWritten(request));
+            fileFailed = !hidden;
         }
         s.prompts.setCurrentFile(QString());
         if (fileFailed) {
@@ -406,6 +431,14 @@ int RunCommandLineJob(const CommandLineServices& s, const CommandLineJobRequest&
         }
         progress.finished(path, fileFailed ? DeckOutcome::Failed : DeckOutcome::Saved,
                           images() - imagesBefore);
+        const QStringList reports = s.prompts.takeFileLines();
+        if (s.manifest) {
+            s.manifest->addDeck({placed ? powerpoint.lastDeck() : DeckRecord{path, -1, {}, {}, {}},
+                                 fileFailed ? DeckStatus::Failed : DeckStatus::Saved, reports,
+                                 request.skipHidden});
+            s.manifest->setSummary(
+                {qint64(files.size()), images(), filesFailed, skipped, 0, duplicates});
+        }
         // The output folder is gone or full: every file after would fail the same way.
         if (powerpoint.jobEnded()) {
             notAttempted = files.size() - i - 1;
@@ -413,6 +446,9 @@ int RunCommandLineJob(const CommandLineServices& s, const CommandLineJobRequest&
         }
     }
     progress.end();
+    if (s.manifest)
+        s.manifest->setSummary({qint64(files.size()), images(), filesFailed, skipped,
+                                qint64(notAttempted), duplicates});
     // Said once for all the files that clashed, and only where the option would help them.
     const bool fromFolders = std::any_of(
         files.begin(), files.end(), [](const ListedFile& file) { return !file.root.isEmpty(); });

@@ -13,6 +13,7 @@ namespace slidevane {
 
 class ConsolePrompts;
 class TerminalStatus;
+class JobManifest;
 
 // All of the process's standard input, up to its end; none when it cannot be read.
 std::optional<QByteArray> ReadStandardInput();
@@ -27,6 +28,9 @@ struct CommandLineServices {
     TerminalStatus* terminal = nullptr;
     // Where "--files-from -" reads its list.
     std::function<std::optional<QByteArray>()> readStandardInput = ReadStandardInput;
+    // Where the job records its decks (--manifest), made by the caller so that a signal can
+    // have it written; none without --manifest.
+    JobManifest* manifest = nullptr;
 };
 
 // Exit statuses.

@@ -58,7 +58,9 @@ QString ConsolePrompts::oneLine(const QString& text) {
 void ConsolePrompts::write(const QString& text) {
     const QString from =
         currentFile_.isEmpty() ? QStringLiteral("slidevane") : DisplayPath(currentFile_);
-    writeLine_(from + QStringLiteral(": ") + oneLine(text));
+    const QString line = from + QStringLiteral(": ") + oneLine(text);
+    if (!currentFile_.isEmpty()) fileLines_ << line;
+    writeLine_(line);
 }
 
 }  // namespace slidevane

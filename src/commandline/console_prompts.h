@@ -3,8 +3,10 @@
 #include "common/prompts.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
+#include <utility>
 
 namespace slidevane {
 
@@ -39,6 +41,9 @@ class ConsolePrompts : public Prompts {
     void finishFile();
     // Failure reports so far.
     int reports() const { return reports_; }
+    // The lines written for files since the last call, as written (a job's record of each
+    // file's reports).
+    QStringList takeFileLines() { return std::exchange(fileLines_, {}); }
 
     // Line breaks of a text, of whatever kind, as single blanks.
     static QString oneLine(const QString& text);
@@ -52,6 +57,7 @@ class ConsolePrompts : public Prompts {
     int reports_ = 0;
     QString firstReport_;  // of the current file, held back until the file is done
     int laterReports_ = 0;
+    QStringList fileLines_;
 };
 
 }  // namespace slidevane

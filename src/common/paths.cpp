@@ -44,8 +44,11 @@ namespace {
 
 constexpr char16_t kEscapedByte = 0xDC00;
 
-bool isEscapedByte(QChar c) {
-    return c.unicode() >= 0xDC80 && c.unicode() <= 0xDCFF;
+// Character i of `path` stands for a byte that is not UTF-8. The second half of a character
+// beyond the 16-bit range (many emoji) falls in the same range, but follows its first half.
+bool isEscapedByte(const QString& path, qsizetype i) {
+    const char16_t c = path.at(i).unicode();
+    return c >= 0xDC80 && c <= 0xDCFF && !(i > 0 && path.at(i - 1).isHighSurrogate());
 }
 
 // The length of the valid UTF-8 sequence at `at`, or 0 when none starts there.
@@ -99,7 +102,7 @@ QByteArray PathBytes(const QString& path) {
     bytes.reserve(path.size());
     qsizetype from = 0;
     for (qsizetype i = 0; i < path.size(); ++i) {
-        if (!isEscapedByte(path.at(i))) continue;
+        if (!isEscapedByte(path, i)) continue;
         bytes += path.mid(from, i - from).toUtf8();
         bytes += static_cast<char>(path.at(i).unicode() & 0xFF);
         from = i + 1;
@@ -110,8 +113,8 @@ QByteArray PathBytes(const QString& path) {
 
 QString DisplayPath(const QString& path) {
     QString shown = path;
-    for (QChar& c : shown)
-        if (isEscapedByte(c)) c = QChar::ReplacementCharacter;
+    for (qsizetype i = 0; i < path.size(); ++i)
+        if (isEscapedByte(path, i)) shown[i] = QChar::ReplacementCharacter;
     return shown;
 }
 

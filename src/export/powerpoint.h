@@ -3,6 +3,7 @@
 #include "common/failure.h"
 #include "export/deck_record.h"
 #include "export/image_format.h"
+#include "export/slide_choices.h"
 
 #include <QImage>
 #include <QString>
@@ -63,10 +64,10 @@ class Powerpoint {
     Powerpoint(const Powerpoint&) = delete;
     Powerpoint& operator=(const Powerpoint&) = delete;
 
-    // A new job begins, writing its images as `format`: what the exports wrote before is no
-    // longer this job's (see checkCollisions), and an output folder that went away before is
-    // looked at anew.
-    void beginJob(const ImageFormat& format);
+    // A new job begins, writing its images as `format`, its hidden slides and records as
+    // `choices` say: what the exports wrote before is no longer this job's (see
+    // checkCollisions), and an output folder that went away before is looked at anew.
+    void beginJob(const ImageFormat& format, SlideChoices choices = {});
     const ImageFormat& imageFormat() const { return format_; }
     // The output folder went away during the job; its one report is made, and nothing more can
     // be saved until the next job.
@@ -147,7 +148,12 @@ class Powerpoint {
     void checkCollisions(const QString& path, const QStringList& names);
     void recordWritten(const QString& name, const QString& path);
     // An output image of the deck being exported is on disk: `slide` 0 for a joined image.
-    void recordImage(const QString& name, qint16 slide);
+    void recordImage(ImageRecord image);
+    // The deck's slides into its record, when the job wants them (SlideChoices); fails as the
+    // presentation's calls fail.
+    void readSlides(Presentation& presentation, qint32 count);
+    // Whether slide k gets no image for being hidden (read by readSlides).
+    bool skipped(qint16 k) const;
     // A private file for slide k of the deck being joined.
     QString waitingSlide(qint16 k);
     // The slide images of a joined deck that gets no joined image go to the output folder, as
@@ -161,6 +167,7 @@ class Powerpoint {
     const qint16& imageLayout_;
     // Set by beginJob, read by the job's thread; the workers get a copy with each picture.
     ImageFormat format_;
+    SlideChoices choices_;
     int slideImagesWritten_ = 0;
     int joinedImagesWritten_ = 0;
     int collisions_ = 0;

@@ -3,12 +3,15 @@
 #include "common/paths.h"
 #include "common/procedure.h"
 #include "export/export_steps.h"
+#include "export/image_facts.h"
 #include "export/output_file.h"
 #include "export/powerpoint.h"
 #include "platform/file_helpers.h"
 #include "platform/presentation_application.h"
 
+#include <QBuffer>
 #include <QFile>
+#include <QImageReader>
 #include <QLocale>
 #include <QStringList>
 
@@ -47,13 +50,17 @@ void Powerpoint::keepSlideImages(Procedure& p, int line, const Deck& deck,
             QFile file(from);
             if (!file.open(QIODevice::ReadOnly)) throw Failure(fail::FileNotFound);
             checkCollisions(deck.path, {name});
+            const QByteArray bytes = file.readAll();
             try {
-                OutputFile::Write(name, file.readAll());
+                OutputFile::Write(name, bytes);
             } catch (...) {
                 throw writeFailure();
             }
             recordWritten(name, deck.path);
-            recordImage(name, k);
+            QBuffer encoded;
+            encoded.setData(bytes);
+            recordImage(
+                ImageFactsOfBytes(name, k, bytes, QImageReader(&encoded).size(), choices_.facts));
             ++slideImagesWritten_;
         });
         if (jobEnded_) p.quiet();
@@ -64,7 +71,8 @@ void Powerpoint::keepSlideImages(Procedure& p, int line, const Deck& deck,
 void Powerpoint::SaveAllSlidesAsOneImage(const QString& path) {
     Procedure p(services_.prompts, tags::Powerpoint_SaveAllSlidesAsOneImage);
     ExportSession s;
-    record_ = DeckRecord{.path = path, .slideCount = -1, .images = {}};
+    record_ =
+        DeckRecord{.path = path, .slideCount = -1, .images = {}, .slides = {}, .hiddenSkipped = {}};
     BeginExport(p, services_.engine, path, s);
     Deck deck{path, s.base, true};
     // The output folder is read when the name is built, as for every other file.
@@ -90,6 +98,7 @@ void Powerpoint::SaveAllSlidesAsOneImage(const QString& path) {
     }
     const auto count = p.value<qint32>(124, [&] { return Require(s.presentation).slideCount(); });
     if (count) record_.slideCount = *count;
+    if (count) p.run(124, [&] { readSlides(Require(s.presentation), *count); });
     if (count) p.run(124, [&] { names.resize(*count); });
     // A failed count runs no pass: there is no slide to export.
     if (const auto slides =
@@ -98,6 +107,11 @@ void Powerpoint::SaveAllSlidesAsOneImage(const QString& path) {
             // The slide counter is 16-bit.
             if (n > 32767 && !p.run(126, [] { throw Failure(fail::Overflow); })) break;
             const auto k = static_cast<qint16>(n);
+            // Left out of the joined image before the office draws it.
+            if (skipped(k)) {
+                record_.hiddenSkipped.append(k);
+                continue;
+            }
             exportSlide(p, deck, s.presentation.get(), k, [&] { return waitingSlide(k); }, false,
                         {.copy = 128, .save = 130, .load = 132, .write = 134, .remove = 138});
             p.run(140, [&] {
@@ -111,12 +125,19 @@ void Powerpoint::SaveAllSlidesAsOneImage(const QString& path) {
     // A presentation without slides has nothing to join; it is passed over without a report;
     // nor is there anything to join when its count failed (reported above).
     if (!count || *count == 0 || names.isEmpty()) return;
+    // Nor when every slide is hidden and the job skips them.
+    if (record_.hiddenSkipped.size() == *count) return;
     const bool topToBottom = p.test(152, [&] { return imageLayout_ == 1; });
     const int line = topToBottom ? 154 : 156;
     // A joined image is made of real slide images only: one that is missing would leave a gap
     // or repeat its neighbour.
     bool complete = !deck.lost && !jobEnded_ && deck.failed.isEmpty();
-    for (qsizetype i = 0; complete && i < names.size(); ++i) complete = !names.at(i).isEmpty();
+    QStringList joinedNames;
+    for (qsizetype i = 0; complete && i < names.size(); ++i) {
+        if (skipped(static_cast<qint16>(i + 1))) continue;
+        complete = !names.at(i).isEmpty();
+        joinedNames << names.at(i);
+    }
     if (!complete) {
         if (!deck.lost && !jobEnded_) {
             p.run(line, [&] {
@@ -131,10 +152,11 @@ void Powerpoint::SaveAllSlidesAsOneImage(const QString& path) {
         return;
     }
     bool written = false;
-    p.run(line, [&] { written = CombineImages(joined(), topToBottom, names); });
+    p.run(line, [&] { written = CombineImages(joined(), topToBottom, joinedNames); });
     if (written) {
         recordWritten(joined(), path);
-        recordImage(joined(), 0);
+        // Written row by row: read back once for its record.
+        recordImage(ImageFactsOfFile(joined(), 0, choices_.facts));
     } else {
         if (FolderExists(services_.fs, outputFolder_()) != true) {
             jobEnded_ = true;

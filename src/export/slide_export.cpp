@@ -5,6 +5,7 @@
 #include "common/prompts.h"
 #include "export/export_steps.h"
 #include "export/folder_probe.h"
+#include "export/image_facts.h"
 #include "export/output_file.h"
 #include "export/picture_box.h"
 #include "export/powerpoint.h"
@@ -57,8 +58,9 @@ void Powerpoint::Deck::fail(qint16 k) {
     failed.insert(std::lower_bound(failed.begin(), failed.end(), k), k);
 }
 
-void Powerpoint::beginJob(const ImageFormat& format) {
+void Powerpoint::beginJob(const ImageFormat& format, SlideChoices choices) {
     format_ = format;
+    choices_ = choices;
     writtenBy_.clear();
     collisions_ = 0;
     jobEnded_ = false;
@@ -238,9 +240,26 @@ void Powerpoint::recordWritten(const QString& name, const QString& path) {
     writtenBy_[PathBytes(name)] = path;
 }
 
-void Powerpoint::recordImage(const QString& name, qint16 slide) {
+void Powerpoint::recordImage(ImageRecord image) {
     // Pending writes settle in slide order, and a joined image comes after its slides.
-    record_.images.append(ImageRecord{name, slide});
+    record_.images.append(std::move(image));
+}
+
+void Powerpoint::readSlides(Presentation& presentation, qint32 count) {
+    record_.slides.clear();
+    if (!choices_.facts && !choices_.skipHidden) return;
+    for (qint32 n = 1; n <= count && n <= 32767; ++n) {
+        const auto k = static_cast<qint16>(n);
+        const bool hidden = presentation.isHidden(k);
+        SlideText text = choices_.facts ? presentation.slideText(k) : SlideText{};
+        record_.slides.append(SlideRecord{k, hidden, std::move(text.title), std::move(text.text),
+                                          std::move(text.notes)});
+    }
+}
+
+bool Powerpoint::skipped(qint16 k) const {
+    return choices_.skipHidden && k >= 1 && k <= record_.slides.size() &&
+           record_.slides.at(k - 1).hidden;
 }
 
 QString Powerpoint::waitingSlide(qint16 k) {
@@ -272,6 +291,7 @@ Outcome Powerpoint::writeSlide(Procedure& p, Deck& deck, qint16 k, const QString
         throw writeFailure(output);
     }
     auto bytes = std::make_shared<QByteArray>();
+    auto facts = std::make_shared<ImageRecord>();
     // Slides are opaque: their colour alone goes on, as a 24-bit bitmap would carry it. The
     // ordered half keeps the files' data reaching the disk in slide order, so a disk that
     // fills up fills up at the same slide as one at a time would.
@@ -279,14 +299,15 @@ Outcome Powerpoint::writeSlide(Procedure& p, Deck& deck, qint16 k, const QString
         [picture, bytes, format = format_] {
             *bytes = format.encode(picture.convertToFormat(QImage::Format_RGB32));
         },
-        [file, bytes] {
+        [file, bytes, facts, name, k, size = picture.size(), hash = choices_.facts] {
             file->write(*bytes);
+            *facts = ImageFactsOfBytes(name, k, *bytes, size, hash);
             *bytes = QByteArray();
             file->finish();
         }));
     return Outcome{
         [done] { return done->wait_for(std::chrono::seconds(0)) == std::future_status::ready; },
-        [this, &p, &deck, k, name, output, file, done, endedBefore = jobEnded_] {
+        [this, &p, &deck, k, name, output, file, done, facts, endedBefore = jobEnded_] {
             done->wait();
             // After a failure that ended the job, what was still on its way ends unseen, as if
             // it had not begun.
@@ -307,7 +328,7 @@ Outcome Powerpoint::writeSlide(Procedure& p, Deck& deck, qint16 k, const QString
             }
             if (output) {
                 recordWritten(name, deck.path);
-                recordImage(name, k);
+                recordImage(std::move(*facts));
                 ++slideImagesWritten_;
             }
         }};
@@ -357,7 +378,8 @@ void Powerpoint::exportSlide(Procedure& p, Deck& deck, Presentation* presentatio
 void Powerpoint::SaveEachSlideAsImage(const QString& path) {
     Procedure p(services_.prompts, tags::Powerpoint_SaveEachSlideAsImage);
     ExportSession s;
-    record_ = DeckRecord{.path = path, .slideCount = -1, .images = {}};
+    record_ =
+        DeckRecord{.path = path, .slideCount = -1, .images = {}, .slides = {}, .hiddenSkipped = {}};
     BeginExport(p, services_.engine, path, s);
     Deck deck{path, s.base};
     // A failed count runs no pass: there is no slide to export; nor do names too long to write,
@@ -365,11 +387,13 @@ void Powerpoint::SaveEachSlideAsImage(const QString& path) {
     if (const auto count = p.value<qint32>(124, [&] {
             const qint32 slides = Require(s.presentation).slideCount();
             record_.slideCount = slides;
+            readSlides(*s.presentation, slides);
             CheckImageNameLength(outputFolder_(), s.base, slides, FileNameFromPath(path),
                                  format_.extension());
             QStringList names;
             for (qint32 k = 1; k <= slides; ++k)
-                names << SlideFileName(outputFolder_(), s.base, k, format_.extension());
+                if (!skipped(static_cast<qint16>(k)))
+                    names << SlideFileName(outputFolder_(), s.base, k, format_.extension());
             checkCollisions(path, names);
             return slides;
         })) {
@@ -377,6 +401,11 @@ void Powerpoint::SaveEachSlideAsImage(const QString& path) {
             // The slide counter is 16-bit.
             if (k > 32767 && !p.run(138, [] { throw Failure(fail::Overflow); })) break;
             const auto n = static_cast<qint16>(k);
+            // Passed over before the office draws it; the others keep the deck's numbers.
+            if (skipped(n)) {
+                record_.hiddenSkipped.append(n);
+                continue;
+            }
             exportSlide(
                 p, deck, s.presentation.get(), n,
                 [&] { return SlideFileName(outputFolder_(), s.base, n, format_.extension()); },
@@ -390,28 +419,34 @@ void Powerpoint::SaveEachSlideAsImage(const QString& path) {
 void Powerpoint::SaveXSlideAsImage(const QString& path, qint16 slideNumber) {
     Procedure p(services_.prompts, tags::Powerpoint_SaveXSlideAsImage);
     ExportSession s;
-    record_ = DeckRecord{.path = path, .slideCount = -1, .images = {}};
+    record_ =
+        DeckRecord{.path = path, .slideCount = -1, .images = {}, .slides = {}, .hiddenSkipped = {}};
     BeginExport(p, services_.engine, path, s);
     Deck deck{path, s.base};
     const auto name = [&] {
         return SlideFileName(outputFolder_(), s.base, slideNumber, format_.extension());
     };
     // A slide beyond the count writes and says nothing, so it is asked first; names too long to
-    // write get their one report before any step would fail on them.
-    if (p.test(124,
-               [&] {
-                   record_.slideCount = Require(s.presentation).slideCount();
-                   return record_.slideCount >= slideNumber;
-               }) &&
-        (!s.presentation || p.run(124,
-                                  [&] {
-                                      CheckImageNameLength(outputFolder_(), s.base, slideNumber,
-                                                           FileNameFromPath(path),
-                                                           format_.extension());
-                                  })) &&
-        p.run(124, [&] { checkCollisions(path, {name()}); }))
+    // write get their one report before any step would fail on them. A hidden slide the job
+    // skips writes nothing either; the record tells the job.
+    const bool within = p.test(124, [&] {
+        record_.slideCount = Require(s.presentation).slideCount();
+        readSlides(*s.presentation, record_.slideCount);
+        return record_.slideCount >= slideNumber;
+    });
+    if (within && skipped(slideNumber)) {
+        record_.hiddenSkipped.append(slideNumber);
+    } else if (within &&
+               (!s.presentation || p.run(124,
+                                         [&] {
+                                             CheckImageNameLength(
+                                                 outputFolder_(), s.base, slideNumber,
+                                                 FileNameFromPath(path), format_.extension());
+                                         })) &&
+               p.run(124, [&] { checkCollisions(path, {name()}); })) {
         exportSlide(p, deck, s.presentation.get(), slideNumber, name, true,
                     {.copy = 126, .save = 128, .load = 130, .write = 132, .remove = 136});
+    }
     EndExport(p, s,
               {.close = 138, .quit = 140, .releaseApplication = 142, .releasePresentation = 144});
 }

@@ -13,6 +13,13 @@ namespace slidevane {
 // The presentation application as the exports use it. Every operation throws Failure with a
 // description when it fails.
 
+// What a slide says, as the application reads it.
+struct SlideText {
+    QString title;  // the text of its title placeholder; empty when it has none
+    QString text;   // the text of its other shapes, in their order, one shape a line
+    QString notes;  // the speaker notes
+};
+
 // One open presentation.
 class Presentation {
   public:
@@ -22,6 +29,12 @@ class Presentation {
     // Puts the slide's picture, as a slide show shows it, on the clipboard, at the engine's
     // size (PresentationEngine::setSlideSize). Fails for a number outside 1 to the count.
     virtual void copySlide(qint16 number) = 0;
+    // Whether a slide show passes the slide over. Fails for a number outside 1 to the count.
+    virtual bool isHidden(qint16 /*number*/) { return false; }
+    // The slide's text; empty unless the engine was asked for it (PresentationEngine::
+    // setSlideText) before the presentation was opened. Fails for a number outside 1 to the
+    // count.
+    virtual SlideText slideText(qint16 /*number*/) { return {}; }
     // Closes it without saving.
     virtual void close() = 0;
     // Whether calls can still reach the presentation: false once it was closed or its
@@ -53,6 +66,12 @@ class PresentationEngine {
     // How big slide pictures are from now on, drawn at that size (never another drawing
     // scaled). Nothing to do where pictures have one size.
     virtual void setSlideSize(const SlideSize& /*size*/) {}
+
+    // Presentations opened from now on come with the text of their slides (Presentation::
+    // slideText). Off by default: reading it costs the application time no picture needs.
+    virtual void setSlideText(bool /*wanted*/) {}
+    // Hidden slides will not be copied from now on: an engine that draws ahead leaves them out.
+    virtual void setHiddenSkipped(bool /*skipped*/) {}
 
     // Starts the application in the background and keeps it ready until the engine goes, so
     // that the first instance comes at once. Nothing to do where nothing has to start.

@@ -3,6 +3,7 @@
 #include "commandline/command_line.h"
 #include "commandline/command_line_job.h"
 #include "commandline/console_prompts.h"
+#include "commandline/job_manifest.h"
 #include "commandline/terminal_status.h"
 #include "common/json_path.h"
 #include "common/location_tags.h"
@@ -21,6 +22,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
@@ -249,6 +251,9 @@ TEST(CommandLineArguments, UsageErrorsNameTheProblem) {
         {"a --output o --offices=many",
          "--offices needs a number of offices from 1 to 32, not \"many\"."},
         {"a --output o --first=yes", "--first takes no value."},
+        {"a --output o --hidden no", "--hidden needs include or skip, not \"no\"."},
+        {"a --output o --hidden", "--hidden needs a value."},
+        {"a --output o --manifest=", "--manifest needs a file."},
         {"a --output o --extension=", "--extension needs an extension."},
         {"a --output o --shard 3/3",
          "--shard needs K/N, two whole numbers with 0 <= K < N (e.g. 0/4 to 3/4), not \"3/3\"."},
@@ -1443,4 +1448,135 @@ TEST_F(CommandLineJobTest, ControlCharactersOfANameDoNotReachTheProgressLine) {
         << shown.drawn.first().toStdString();
     for (const char control : {'\a', '\t', '\x1b'})
         EXPECT_FALSE(screen.replace("\x1b[K", "").contains(control)) << int(control);
+}
+
+// Hidden slides skipped: no image and no drawing for them, the others keep the deck's numbers,
+// a joined image leaves them out, and a save option that asks only for a hidden slide says so
+// in one line without failing the file.
+TEST_F(CommandLineJobTest, HiddenSlidesSkippedKeepTheDecksNumbers) {
+    const QString talk = deck(QStringLiteral("talk.pptx"), 4);
+    engine.decks[talk].hiddenSlides = {2, 4};
+    const QString veiled = deck(QStringLiteral("veiled.pptx"), 2);
+    engine.decks[veiled].hiddenSlides = {1, 2};
+    const struct {
+        const char* option;
+        int status;
+        QStringList written;
+        QStringList lines;
+        QStringList copies;  // of talk
+    } cases[] = {
+        {"--each --hidden skip",
+         0,
+         {"talk_Slide1.jpg", "talk_Slide3.jpg"},
+         {"veiled.pptx: no image was written: every slide is hidden (--hidden skip).",
+          "slidevane: 2 files, 2 images written, 0 files failed."},
+         {"copy 1", "copy 3"}},
+        {"--each --hidden include",
+         0,
+         {"talk_Slide1.jpg", "talk_Slide2.jpg", "talk_Slide3.jpg", "talk_Slide4.jpg",
+          "veiled_Slide1.jpg", "veiled_Slide2.jpg"},
+         {"slidevane: 2 files, 6 images written, 0 files failed."},
+         {"copy 1", "copy 2", "copy 3", "copy 4"}},
+        {"--second --hidden skip",
+         0,
+         {},
+         {"talk.pptx: no image was written: slide 2 is hidden (--hidden skip).",
+          "veiled.pptx: no image was written: slide 2 is hidden (--hidden skip).",
+          "slidevane: 2 files, 0 images written, 0 files failed."},
+         {}},
+        {"--slide 3 --hidden skip",
+         1,
+         {"talk_Slide3.jpg"},
+         {"veiled.pptx: no image was written: the presentation has no slide 3.",
+          "slidevane: 2 files, 1 image written, 1 file failed."},
+         {"copy 3"}},
+        {"--joined top-to-bottom --hidden skip",
+         0,
+         {"talk.jpg"},
+         {"veiled.pptx: no image was written: every slide is hidden (--hidden skip).",
+          "slidevane: 2 files, 1 image written, 0 files failed."},
+         {"copy 1", "copy 3"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.option);
+        QDir(out.path()).removeRecursively();
+        QDir().mkpath(out.path());
+        lines.clear();
+        engine.log.clear();
+        EXPECT_EQ(run(c.option, {outArgument(), talk, veiled}), c.status);
+        EXPECT_EQ(written(), c.written);
+        EXPECT_EQ(lines, c.lines);
+        // Only talk's copies: veiled comes second.
+        qsizetype veiledOpen = 0;
+        while (veiledOpen < engine.log.size() &&
+               !engine.log.at(veiledOpen).startsWith(QStringLiteral("open ") + veiled))
+            ++veiledOpen;
+        EXPECT_EQ(engine.log.mid(0, veiledOpen).filter(QStringLiteral("copy ")), c.copies);
+        EXPECT_EQ(engine.hiddenSkipped, QByteArray(c.option).contains("skip"));
+    }
+    // Two slides joined (and the strip below them): the hidden ones are not in the image.
+    QDir(out.path()).removeRecursively();
+    QDir().mkpath(out.path());
+    run("--joined top-to-bottom --hidden skip", {outArgument(), talk});
+    EXPECT_EQ(QImage(out.filePath("talk.jpg")).size(), QSize(64, 2 * 48 + 3));
+}
+
+// The manifest through the job: each deck's status, the lines printed for it and its slides;
+// the engine reads slide text only for a job that writes one.
+TEST_F(CommandLineJobTest, TheManifestRecordsEachDeckAsTheJobEndedIt) {
+    const QString talk = deck(QStringLiteral("talk.pptx"), 2);
+    engine.decks[talk].texts = {
+        {1, {QStringLiteral("Hello"), QStringLiteral("Body"), QStringLiteral("Say hi")}}};
+    const QString missing = decks.filePath(QStringLiteral("missing.pptx"));
+    const QString manifestPath = out.filePath(QStringLiteral("manifest.json"));
+
+    EXPECT_EQ(run("", {outArgument(), talk}), 0);
+    EXPECT_FALSE(engine.slideText) << "slide text read without a manifest";
+
+    lines.clear();
+    JobManifest manifest(manifestPath);
+    CommandLine line = ParseCommandLine(words("--first --manifest")
+                                        << manifestPath << outArgument() << talk << missing);
+    ASSERT_EQ(line.action, Action::Run);
+    EXPECT_EQ(line.job.manifest, manifestPath);
+    CommandLineServices services{{engine, clipboard, prompts, fs, events},
+                                 prompts,
+                                 [this](const QString& l) { lines << l; }};
+    services.manifest = &manifest;
+    const int status = manifest.finish(RunCommandLineJob(services, line.job), services.writeLine);
+    EXPECT_EQ(status, 1);
+    EXPECT_TRUE(engine.slideText);
+    QFile file(manifestPath);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QJsonObject document = QJsonDocument::fromJson(file.readAll()).object();
+    EXPECT_TRUE(document.value("complete").toBool());
+    const QJsonArray decksDone = document.value("decks").toArray();
+    ASSERT_EQ(decksDone.size(), 2);
+    const QJsonObject first = decksDone.at(0).toObject();
+    EXPECT_EQ(first.value("path").toString(), talk);
+    EXPECT_EQ(first.value("status").toString(), "saved");
+    EXPECT_EQ(first.value("reports").toArray().size(), 0);
+    EXPECT_EQ(first.value("slide_count").toInt(), 2);
+    const QJsonArray slides = first.value("slides").toArray();
+    ASSERT_EQ(slides.size(), 2);
+    EXPECT_EQ(slides.at(0).toObject().value("title").toString(), "Hello");
+    EXPECT_EQ(slides.at(0).toObject().value("text").toString(), "Body");
+    EXPECT_EQ(slides.at(0).toObject().value("notes").toString(), "Say hi");
+    const QJsonObject image = slides.at(0).toObject().value("image").toObject();
+    EXPECT_EQ(image.value("path").toString(), out.filePath("talk_Slide1.jpg"));
+    EXPECT_EQ(image.value("width").toInt(), 64);
+    EXPECT_EQ(image.value("bytes").toInteger(), QFileInfo(out.filePath("talk_Slide1.jpg")).size());
+    EXPECT_EQ(image.value("sha256").toString().size(), 64);
+    EXPECT_TRUE(slides.at(1).toObject().value("image").isNull());
+    const QJsonObject second = decksDone.at(1).toObject();
+    EXPECT_EQ(second.value("status").toString(), "failed");
+    EXPECT_TRUE(second.value("slide_count").isNull());
+    // The very line printed for it.
+    ASSERT_EQ(second.value("reports").toArray().size(), 1);
+    EXPECT_TRUE(lines.contains(second.value("reports").toArray().at(0).toString()));
+    EXPECT_TRUE(second.value("reports").toArray().at(0).toString().startsWith("missing.pptx: "));
+    const QJsonObject summary = document.value("summary").toObject();
+    EXPECT_EQ(summary.value("files").toInt(), 2);
+    EXPECT_EQ(summary.value("images").toInt(), 1);
+    EXPECT_EQ(summary.value("failed").toInt(), 1);
 }

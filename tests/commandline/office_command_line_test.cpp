@@ -109,6 +109,10 @@ TEST(CommandLineProgram, HelpVersionAndUsageErrorsWithoutStartingAJob) {
          "",
          "slidevane: the file list \"/nonexistent/decks.txt\" cannot be read: No such file or "
          "directory."},
+        {{"talk.pptx", "--output", "/tmp", "--manifest", "/tmp"},
+         2,
+         "",
+         "slidevane: the manifest \"/tmp\" is a folder."},
         {{}, 2, "", "slidevane: no display: run slidevane --help for the command line"},
     };
     const ProgramRun program;

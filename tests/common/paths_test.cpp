@@ -91,6 +91,10 @@ TEST(Paths, BytesSurviveTheRoundTripThroughText) {
         "surrogate-\xed\xa0\x80",
         "cut-\xe6\x97",            // a sequence cut short at the end
         "emoji-\xf0\x9f\x98\x80",  // four bytes
+        // Four bytes whose character's second half looks like a byte that is not text; then
+        // such a byte right after it.
+        "chart-\xf0\x9f\x93\x8a",
+        "chart-\xf0\x9f\x93\x8a\xff",
         "above-\xf4\x90\x80\x80",  // beyond U+10FFFF
         "",
     };
@@ -101,4 +105,6 @@ TEST(Paths, BytesSurviveTheRoundTripThroughText) {
     EXPECT_EQ(PathFromBytes("caf\xc3\xa9"), QString::fromUtf8("caf\xc3\xa9"));
     EXPECT_EQ(DisplayPath(PathFromBytes("caf\xe9.pptx")),
               QString::fromUtf8("caf\xef\xbf\xbd.pptx"));
+    EXPECT_EQ(DisplayPath(PathFromBytes("\xf0\x9f\x93\x8a.pptx")),
+              QString::fromUtf8("\xf0\x9f\x93\x8a.pptx"));
 }

@@ -254,16 +254,21 @@ QRectF bodyFrame(const DeckDesign& deck) {
 }
 
 QString textFrame(const QRectF& where, const QString& text, const QString& paragraphStyle,
-                  const QString& spanStyle) {
+                  const QString& spanStyle, const QString& placeholderClass = {}) {
     QString paragraphs;
     for (const QString& line : text.split(QLatin1Char('\n'))) {
         paragraphs += QStringLiteral(R"(<text:p text:style-name="%1"><text:span )"
                                      R"(text:style-name="%2">%3</text:span></text:p>)")
                           .arg(paragraphStyle, spanStyle, line.toHtmlEscaped());
     }
-    return QStringLiteral(R"(<draw:frame draw:style-name="grText" draw:layer="layout" %1>)"
+    const QString kind = placeholderClass.isEmpty()
+                             ? QString()
+                             : QStringLiteral(R"( presentation:style-name="prTitle" )"
+                                              R"(presentation:class="%1")")
+                                   .arg(placeholderClass);
+    return QStringLiteral(R"(<draw:frame draw:style-name="grText" draw:layer="layout" %1%3>)"
                           R"(<draw:text-box>%2</draw:text-box></draw:frame>)")
-        .arg(geometry(where), paragraphs);
+        .arg(geometry(where), paragraphs, kind);
 }
 
 QProcessEnvironment officeEnvironment(const QString& tmp) {
@@ -504,7 +509,8 @@ QByteArray flatOdfXml(const DeckDesign& design) {
         if (!slide.tableRows.isEmpty()) content += tableElement(slide.table, slide.tableRows);
         if (!slide.chartValues.isEmpty()) content += chartElement(slide.chart, slide.chartValues);
         if (!slide.title.isEmpty())
-            content += textFrame(titleFrame(design), slide.title, QStringLiteral("P1"), titleStyle);
+            content += textFrame(titleFrame(design), slide.title, QStringLiteral("P1"), titleStyle,
+                                 slide.titlePlaceholder ? QStringLiteral("title") : QString());
         if (!slide.body.isEmpty())
             content += textFrame(bodyFrame(design), slide.body, QStringLiteral("P2"), bodyStyle);
         if (!slide.emptyTitlePlaceholder.isEmpty()) {
@@ -514,6 +520,12 @@ QByteArray flatOdfXml(const DeckDesign& design) {
                     R"(presentation:class="title" presentation:placeholder="true">)"
                     R"(<draw:text-box/></draw:frame>)")
                     .arg(geometry(slide.emptyTitlePlaceholder));
+        }
+        if (!slide.notes.isEmpty()) {
+            content += QStringLiteral("<presentation:notes>") +
+                       textFrame({1.0, 5.0, 6.5, 4.0}, slide.notes, QStringLiteral("P2"),
+                                 QStringLiteral("T2"), QStringLiteral("notes")) +
+                       QStringLiteral("</presentation:notes>");
         }
         pages += QStringLiteral(R"(<draw:page draw:name="Slide %1" draw:style-name="%2" )"
                                 R"(draw:master-page-name="Default"%4>%3</draw:page>)")

@@ -50,7 +50,11 @@ struct SlideDesign {
     QRectF box;
     QColor boxColour;
     QString title;  // drawn as a text frame at the top
-    QString body;   // a text frame below the title
+    // The title is the slide's title placeholder rather than a text frame of its own.
+    bool titlePlaceholder = false;
+    // The speaker notes, one paragraph a line (empty: none).
+    QString notes;
+    QString body;  // a text frame below the title
     bool hidden = false;
     // An embedded picture drawn by the fixture, at this place (empty: none).
     QRectF picture;

@@ -134,8 +134,21 @@ class FakePresentation : public Presentation {
         closed_ = true;
     }
     bool isOpen() override { return !closed_ && !ended_; }
+    bool isHidden(qint16 number) override {
+        requireSlide(number);
+        return deck_.hiddenSlides.contains(number);
+    }
+    SlideText slideText(qint16 number) override {
+        requireSlide(number);
+        return engine_.slideText ? deck_.texts.value(number) : SlideText{};
+    }
 
   private:
+    void requireSlide(qint16 number) const {
+        if (closed_) throw Failure(fail::AutomationError, "The presentation is closed");
+        if (number < 1 || number > deck_.slides) throw Failure(fail::SubscriptOutOfRange);
+    }
+
     FakeEngine& engine_;
     FakeDeck deck_;
     bool closed_ = false;

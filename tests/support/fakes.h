@@ -87,6 +87,8 @@ struct FakeDeck {
     std::optional<QString> openFailure;  // the description Open fails with
     int endsAtSlide = 0;                 // the application ends when this slide is copied
     QList<int> failingSlides = {};       // slides whose copy fails, the deck staying open
+    QList<int> hiddenSlides = {};        // slides a slide show passes over
+    QMap<int, SlideText> texts = {};     // what slides say, by number
 };
 
 // The colour of slide k of a fake deck, so tests can tell pictures apart.
@@ -101,6 +103,8 @@ class FakeEngine : public PresentationEngine {
         expected.append({paths, slide});
     }
     void setSlideSize(const SlideSize& size) override { slideSize = size; }
+    void setSlideText(bool wanted) override { slideText = wanted; }
+    void setHiddenSkipped(bool skipped) override { hiddenSkipped = skipped; }
 
     explicit FakeEngine(Clipboard& clipboard) : clipboard(clipboard) {}
 
@@ -115,6 +119,8 @@ class FakeEngine : public PresentationEngine {
     // Slide pictures are a deck's slideSize (pixels at 96 dpi) scaled to this resolution, or
     // of this size in pixels with the deck's aspect.
     SlideSize slideSize;
+    bool slideText = false;      // presentations come with their slides' text
+    bool hiddenSkipped = false;  // the job said it copies no hidden slide
 };
 
 // A settings store in memory; `failWrites` makes every write fail.

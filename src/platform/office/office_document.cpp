@@ -6,6 +6,7 @@
 #include "platform/office/office_connection.h"
 #include "platform/office/office_interaction_handler.h"
 #include "platform/office/office_sandbox.h"
+#include "platform/office/slide_facts.h"
 #include "platform/office/uno_names.h"
 #include "platform/office/uno_values.h"
 
@@ -146,7 +147,7 @@ void removePrivateCopy(OfficeDocument& document) {
 }  // namespace
 
 std::shared_ptr<OfficeDocument> LoadPresentation(const std::shared_ptr<OfficeConnection>& office,
-                                                 const QString& path) {
+                                                 const QString& path, bool withText) {
     // File names are bytes: every look at the file goes through them, and messages show them
     // as text.
     const QString fileName = FileNameFromPath(path);
@@ -221,6 +222,7 @@ std::shared_ptr<OfficeDocument> LoadPresentation(const std::shared_ptr<OfficeCon
                                                                        UNO_QUERY_THROW);
             document->pages = supplier->getDrawPages();
             document->slideCount = document->pages->getCount();
+            ReadSlideFacts(document->pages, withText, document->hidden, document->texts);
         });
     } catch (const css::uno::Exception&) {
         // The office refused the file: damaged, unknown kind, or protected by a password.
@@ -271,6 +273,13 @@ void CloseComponent(const Reference<css::lang::XComponent>& component) {
 
 OfficeDocument::~OfficeDocument() {
     removePrivateCopy(*this);
+}
+
+qint32 OfficeDocument::nextWanted(qint32 index) const {
+    while (skipHidden && index < slideCount && static_cast<size_t>(index) < hidden.size() &&
+           hidden[static_cast<size_t>(index)])
+        ++index;
+    return std::min(index, slideCount);
 }
 
 bool OfficeDocument::outlivedOffice() const {

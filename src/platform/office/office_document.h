@@ -4,6 +4,8 @@
 #include <QImage>
 #include <QString>
 
+#include "platform/presentation_application.h"
+
 #include <com/sun/star/drawing/XDrawPages.hpp>
 #include <com/sun/star/lang/XComponent.hpp>
 
@@ -12,6 +14,7 @@
 #include <deque>
 #include <future>
 #include <memory>
+#include <vector>
 
 namespace slidevane {
 
@@ -29,6 +32,10 @@ struct OfficeDocument {
     css::uno::Reference<css::lang::XComponent> component;
     css::uno::Reference<css::drawing::XDrawPages> pages;
     qint32 slideCount = 0;
+    // Per slide, read with the deck: whether a slide show passes it over, and what it says
+    // (empty unless the load was asked for it).
+    std::vector<bool> hidden;
+    std::vector<SlideText> texts;
     QString fileName;  // the user's file, as messages show it
     // What the office opened instead of a file it cannot reach as it is: a read-only copy in
     // the office's own folder, removed when the document closes. Empty: the file itself.
@@ -47,6 +54,10 @@ struct OfficeDocument {
     qint32 lastCopied = 0;
     // The one slide the job copies (from 1), as it announced; 0: every slide, in order.
     qint16 wantedSlide = 0;
+    // The job copies no hidden slide, as it announced.
+    bool skipHidden = false;
+    // The first slide from `index` on (from 0) the job copies; slideCount when none is left.
+    qint32 nextWanted(qint32 index) const;
     // Every slide the job wants is drawn: the office only waits for the document to be closed.
     // A hint for scheduling; a later copy still works.
     bool drawn = false;
@@ -68,12 +79,13 @@ struct OfficeDocument {
     bool outlivedOffice() const;
 };
 
-// Loads the file at `path` (any bytes, see PathFromBytes); Failure with a description when it is
+// Loads the file at `path` (any bytes, see PathFromBytes), with its slides' text when `withText`
+// asks for it; Failure with a description when it is
 // missing, empty, unreadable, protected by a password or no presentation. A file the office
 // cannot reach as it is (hidden by its sandbox, or a name that is not text) is loaded from a
 // private copy.
 std::shared_ptr<OfficeDocument> LoadPresentation(const std::shared_ptr<OfficeConnection>& office,
-                                                 const QString& path);
+                                                 const QString& path, bool withText = false);
 
 // Closes without saving, and removes the private copy. A document whose office has gone counts
 // as closed.

@@ -61,6 +61,14 @@ void OfficeEngine::setSlideSize(const SlideSize& size) {
     pool_->setSlideSize(size);
 }
 
+void OfficeEngine::setSlideText(bool wanted) {
+    pool_->setSlideText(wanted);
+}
+
+void OfficeEngine::setHiddenSkipped(bool skipped) {
+    pool_->setHiddenSkipped(skipped);
+}
+
 void OfficeEngine::abandon() {
     std::lock_guard lock(abandonMutex_);
     if (pool_) pool_->abandon();

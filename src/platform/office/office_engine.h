@@ -36,6 +36,8 @@ class OfficeEngine : public PresentationEngine {
     void probe(const std::function<void(bool created)>& done) override;
     void expect(const QStringList& paths, qint16 slide) override;
     void setSlideSize(const SlideSize& size) override;
+    void setSlideText(bool wanted) override;
+    void setHiddenSkipped(bool skipped) override;
     void abandon() override;
 
     // The process id of the office currently serving the instances; 0 when none runs.

@@ -305,6 +305,18 @@ void OfficePool::setSlideSize(const SlideSize& size) {
     settings_.slideSize = size;
 }
 
+void OfficePool::setSlideText(bool wanted) {
+    // Presentations loaded ahead without their text would lack it.
+    if (wanted && !settings_.slideText) queue_.clear();
+    settings_.slideText = wanted;
+}
+
+void OfficePool::setHiddenSkipped(bool skipped) {
+    // Presentations loaded ahead drew other slides than the job will copy.
+    if (skipped != settings_.skipHidden) queue_.clear();
+    settings_.skipHidden = skipped;
+}
+
 void OfficePool::expect(const QStringList& paths, qint16 slide) {
     // A new job may find the office working again.
     failedStarts_ = 0;
@@ -335,7 +347,7 @@ std::shared_ptr<OfficeDocument> OfficePool::openPresentation(
             if (holdsNothing && !office->isAlive()) office = connection();
             jobOffice_ = office.get();
             memory_.claim(jobOffice_);
-            document = LoadPresentation(office, path);
+            document = LoadPresentation(office, path, settings_.slideText);
         } catch (...) {
             jobOffice_ = nullptr;
             loadAhead();
@@ -344,6 +356,7 @@ std::shared_ptr<OfficeDocument> OfficePool::openPresentation(
     }
     jobOffice_ = nullptr;
     document->wantedSlide = wanted;
+    document->skipHidden = settings_.skipHidden;
     open_.push_back(document);
     loadAhead();
     return document;
@@ -468,7 +481,7 @@ void OfficePool::loadAhead() {
         queue_.loading(std::make_unique<OfficePrefetch>(
             free->office(), free->startWaiter(),
             OfficePrefetch::Request{*next, queue_.slide(), settings_.slideSize, renderFile(),
-                                    budget}));
+                                    budget, settings_.slideText, settings_.skipHidden}));
         planned += share;
     }
     shareMemory();

@@ -91,6 +91,10 @@ class OfficePool : public PresentationHost {
     const OfficeSettings& settings() const override { return settings_; }
     // Slides are drawn at this size from now on.
     void setSlideSize(const SlideSize& size);
+    // Loads read each slide's text from now on.
+    void setSlideText(bool wanted);
+    // Hidden slides are not drawn ahead from now on.
+    void setHiddenSkipped(bool skipped);
     // A new private file name, without extension, for one drawn slide.
     QString renderFile() override;
 

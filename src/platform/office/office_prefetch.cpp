@@ -48,7 +48,7 @@ OfficePrefetch::OfficePrefetch(std::shared_ptr<OfficeConnection> office,
         try {
             // A start that fails leaves the office ended; the next one is spawned anew.
             if ((!startOffice || startOffice()) && load)
-                document = LoadPresentation(office, request.path);
+                document = LoadPresentation(office, request.path, request.slideText);
         } catch (...) {
             // Loaded again when the program opens it; the failure shows then.
             document.reset();
@@ -63,16 +63,22 @@ OfficePrefetch::OfficePrefetch(std::shared_ptr<OfficeConnection> office,
         // Whether the slides drawn here are all the job wants; a slide it wants that the deck
         // does not have is reported when the job asks for it, without the office.
         bool everything = true;
+        document->skipHidden = request.skipHidden;
         if (request.slide > 0) {
-            if (request.slide <= document->slideCount) slides.push_back(request.slide - 1);
+            if (request.slide <= document->slideCount &&
+                document->nextWanted(request.slide - 1) == request.slide - 1)
+                slides.push_back(request.slide - 1);
         } else if (document->slideCount > 0) {
             QSize size;
             office->callInBackground(
                 [&] { size = SlidePixelSize(document->pages, 0, request.size); });
             const qint64 bytes = std::max<qint64>(1, qint64(size.width()) * size.height() * 4);
             const qint64 fit = std::max<qint64>(1, request.pictureBudget / bytes);
-            for (qint32 i = 0; i < document->slideCount && i < fit; ++i) slides.push_back(i);
-            everything = qint64(slides.size()) == document->slideCount;
+            qint32 i = document->nextWanted(0);
+            for (; i < document->slideCount && qint64(slides.size()) < fit;
+                 i = document->nextWanted(i + 1))
+                slides.push_back(i);
+            everything = i >= document->slideCount;
         }
         std::vector<std::promise<QImage>> pictures(slides.size());
         std::vector<std::shared_ptr<std::atomic<bool>>> drawn(slides.size());

@@ -34,6 +34,10 @@ class OfficePrefetch {
         QString renderBase;
         // The most drawn pictures may take, in bytes; one slide is drawn whatever its size.
         qint64 pictureBudget = 0;
+        // The slides' text is read with the deck.
+        bool slideText = false;
+        // Hidden slides will not be copied: none is drawn ahead.
+        bool skipHidden = false;
     };
 
     // `startOffice`, when given: the office is still starting; the helper thread has it finish

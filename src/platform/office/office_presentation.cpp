@@ -28,14 +28,32 @@ qint32 OfficePresentation::slideCount() {
     return document().slideCount;
 }
 
-void OfficePresentation::copySlide(qint16 number) {
-    OfficeDocument& doc = document();
+void OfficePresentation::requireSlide(const OfficeDocument& doc, qint16 number) const {
     if (number < 1 || number > doc.slideCount) {
         throw Failure(fail::SubscriptOutOfRange,
                       QStringLiteral("Subscript out of range: slide %1 of %2 slides.")
                           .arg(number)
                           .arg(doc.slideCount));
     }
+}
+
+bool OfficePresentation::isHidden(qint16 number) {
+    const OfficeDocument& doc = document();
+    requireSlide(doc, number);
+    const auto index = static_cast<size_t>(number - 1);
+    return index < doc.hidden.size() && doc.hidden[index];
+}
+
+SlideText OfficePresentation::slideText(qint16 number) {
+    const OfficeDocument& doc = document();
+    requireSlide(doc, number);
+    const auto index = static_cast<size_t>(number - 1);
+    return index < doc.texts.size() ? doc.texts[index] : SlideText{};
+}
+
+void OfficePresentation::copySlide(qint16 number) {
+    OfficeDocument& doc = document();
+    requireSlide(doc, number);
     // Slides drawn before the office ended are not handed out: a file whose office ended gets
     // the same reports whether or not its slides were drawn ahead. Only when another deck's
     // work ended the office after it had drawn all of this one do the pictures stand.
@@ -46,7 +64,7 @@ void OfficePresentation::copySlide(qint16 number) {
     }
     host_->handOutWork();
     const OfficeSettings& settings = host_->settings();
-    const bool last = number == doc.slideCount || number == doc.wantedSlide;
+    const bool last = doc.nextWanted(number) >= doc.slideCount || number == doc.wantedSlide;
     QImage picture;
     if (!doc.ahead.empty()) {
         if (doc.ahead.front().index == number - 1) {
@@ -72,7 +90,7 @@ void OfficePresentation::copySlide(qint16 number) {
     }
     // Going through the slides in order: the office draws the next ones while the program
     // handles this one.
-    const bool inOrder = number == 1 || doc.lastCopied == number - 1;
+    const bool inOrder = number == 1 || doc.nextWanted(doc.lastCopied) == number - 1;
     doc.lastCopied = number;
     if (last) {
         // The last slide the job wants: nothing more to draw, the office may turn to the next
@@ -80,8 +98,9 @@ void OfficePresentation::copySlide(qint16 number) {
         doc.dropAhead();
         markDrawn(doc);
     } else if (inOrder) {
-        qint32 next = doc.ahead.empty() ? number : doc.ahead.back().index + 1;
-        for (; doc.ahead.size() < settings.slidesAhead && next < doc.slideCount; ++next) {
+        qint32 next = doc.nextWanted(doc.ahead.empty() ? number : doc.ahead.back().index + 1);
+        for (; doc.ahead.size() < settings.slidesAhead && next < doc.slideCount;
+             next = doc.nextWanted(next + 1)) {
             doc.ahead.push_back({next,
                                  DrawSlideAhead(doc.office, doc.pages, next, settings.slideSize,
                                                 host_->renderFile()),

@@ -19,11 +19,15 @@ class OfficePresentation : public Presentation {
 
     qint32 slideCount() override;
     void copySlide(qint16 number) override;
+    bool isHidden(qint16 number) override;
+    SlideText slideText(qint16 number) override;
     void close() override;
     bool isOpen() override;
 
   private:
     OfficeDocument& document();
+    // Fails for a number outside 1 to the count.
+    void requireSlide(const OfficeDocument& doc, qint16 number) const;
     // Tells the pool, once, that the office is done with the deck.
     void markDrawn(OfficeDocument& doc);
 

@@ -60,6 +60,10 @@ struct OfficeSettings {
     std::size_t slidesAhead = 2;
     // How big slide pictures are drawn: a resolution or a size in pixels.
     SlideSize slideSize;
+    // Loads also read each slide's title, text and speaker notes (a job that records them).
+    bool slideText = false;
+    // The job copies no hidden slide: none is drawn ahead.
+    bool skipHidden = false;
     // The office's private profile, kept between runs so that a start skips the profile's
     // set-up and the restart that follows it; empty: "office-profile" in the user's cache
     // folder. Another copy of the program using it already means a temporary profile instead.
