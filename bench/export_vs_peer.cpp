@@ -5,13 +5,15 @@
 // peak memory of each side (the program with its offices, the peer's office and pdftoppm) is
 // sampled beside its time.
 //
-// With --resolution DPI both sides draw the slides at DPI instead of 96.
+// With --resolution DPI both sides draw the slides at DPI instead of 96. With --format png the
+// program writes PNG (the peer stays JPEG); the bytes each side wrote are printed.
 //
 // With --cli the program's side is the program itself run from the command line over the
 // same decks (slidevane --each DECKS... --output DIR, its settings store empty), once untimed
 // first so that its kept office profile exists, as the peer's does.
 
 #include "common/prompts.h"
+#include "export/image_format.h"
 #include "export/picture_box.h"
 #include "export/powerpoint.h"
 #include "platform/clipboard.h"
@@ -95,6 +97,17 @@ struct Run {
     double processorSeconds = 0;  // the program's with its offices'
 };
 
+// What the program's side writes: --format.
+slidevane::ImageFormat gFormat;
+
+// The bytes of the files of `folder` matching `pattern`.
+qint64 bytesOf(const QString& folder, const QString& pattern) {
+    qint64 bytes = 0;
+    for (const QFileInfo& file : QDir(folder).entryInfoList({pattern}, QDir::Files))
+        bytes += file.size();
+    return bytes;
+}
+
 Run runSlidevane(const QList<Deck>& decks, const QString& output, int offices, double dots) {
     slidevane::PrivateClipboard clipboard;
     CountingPrompts prompts;
@@ -126,6 +139,7 @@ Run runSlidevane(const QList<Deck>& decks, const QString& output, int offices, d
     slidevane::Powerpoint powerpoint(
         {*engine, clipboard, prompts, fs, events}, [&folder] { return folder; }, creator, canvas,
         imageLayout);
+    powerpoint.beginJob(gFormat);
     // What the save job tells the engine before its first file.
     QStringList paths;
     for (const Deck& deck : decks) paths << deck.path;
@@ -135,7 +149,8 @@ Run runSlidevane(const QList<Deck>& decks, const QString& output, int offices, d
         timer.start();
         const int failuresBefore = prompts.failures;
         powerpoint.SaveEachSlideAsImage(deck.path);
-        const int images = countFiles(output, deck.base + QStringLiteral("_Slide*.jpg"));
+        const int images =
+            countFiles(output, deck.base + QStringLiteral("_Slide*") + gFormat.extension());
         std::printf("slidevane  %-28s slides %4d  images %4d  failures %3d  %7.2f s\n",
                     qPrintable(deck.base), deck.slides, images, prompts.failures - failuresBefore,
                     seconds(timer));
@@ -311,6 +326,13 @@ int main(int argc, char** argv) {
         dots = arguments[at + 1].toDouble();
         arguments.remove(at, 2);
     }
+    // --format png: the program's images are PNG.
+    if (const qsizetype at = arguments.indexOf(QStringLiteral("--format"));
+        at >= 0 && at + 1 < arguments.size()) {
+        if (const auto kind = slidevane::ImageFormat::KindNamed(arguments[at + 1]))
+            gFormat = slidevane::ImageFormat(*kind);
+        arguments.remove(at, 2);
+    }
     const bool commandLine = arguments.removeAll(QStringLiteral("--cli")) > 0;
     if (const qsizetype at = arguments.indexOf(QStringLiteral("--keep"));
         at >= 0 && at + 1 < arguments.size()) {
@@ -318,9 +340,10 @@ int main(int argc, char** argv) {
         arguments.remove(at, 2);
     }
     if (arguments.size() != 1 || !QFileInfo(arguments[0]).isDir() || dots < 72 || dots > 600) {
-        std::fprintf(stderr,
-                     "usage: export-vs-peer FOLDER [--keep OUTPUT_FOLDER] [--job-only | "
-                     "--sandbox-cost] [--offices N] [--resolution DPI] [--cli]\n");
+        std::fprintf(
+            stderr,
+            "usage: export-vs-peer FOLDER [--keep OUTPUT_FOLDER] [--job-only | "
+            "--sandbox-cost] [--offices N] [--resolution DPI] [--format jpeg|png] [--cli]\n");
         return 2;
     }
     const QDir input(arguments[0]);
@@ -358,14 +381,20 @@ int main(int argc, char** argv) {
             "processor time (sampled): slidevane with its offices %.2f s (%.2f cores "
             "busy)\n",
             our.processorSeconds, our.processorSeconds / our.seconds);
-        std::printf("slidevane: %lld decks, %d slides, %.2f s\n",
-                    static_cast<long long>(decks.size()), slides, our.seconds);
+        std::printf("slidevane: %lld decks, %d slides, %.2f s, %.1f MB of %s\n",
+                    static_cast<long long>(decks.size()), slides, our.seconds,
+                    bytesOf(ours, QStringLiteral("*") + gFormat.extension()) / 1e6,
+                    qPrintable(gFormat.displayName()));
         return 0;
     }
     const Run peer = runPeer(decks, peers, dots);
-    const int ourImages = countFiles(ours, QStringLiteral("*.jpg"));
+    const QString ourPattern = QStringLiteral("*") + gFormat.extension();
+    const int ourImages = countFiles(ours, ourPattern);
     const int peerImages = countFiles(peers, QStringLiteral("*.jpg"));
-    std::printf("images written: slidevane %d, peer %d\n", ourImages, peerImages);
+    std::printf("images written: slidevane %d (%s), peer %d (JPEG)\n", ourImages,
+                qPrintable(gFormat.displayName()), peerImages);
+    std::printf("bytes written: slidevane %.1f MB, peer %.1f MB\n", bytesOf(ours, ourPattern) / 1e6,
+                bytesOf(peers, QStringLiteral("*.jpg")) / 1e6);
     std::printf("peak memory (sampled): slidevane with its offices %.0f MiB, peer %.0f MiB\n",
                 our.peakMiB, peer.peakMiB);
     // Processor time over wall time tells how many cores each side kept busy: on a machine whose
