@@ -1580,3 +1580,33 @@ TEST_F(CommandLineJobTest, TheManifestRecordsEachDeckAsTheJobEndedIt) {
     EXPECT_EQ(summary.value("images").toInt(), 1);
     EXPECT_EQ(summary.value("failed").toInt(), 1);
 }
+
+// A re-run that skips saved decks still names every deck of its share in the manifest.
+TEST_F(CommandLineJobTest, ADeckSkippedAsSavedIsInTheManifestAsSkipped) {
+    const QString a = deck(QStringLiteral("a.pptx"), 1);
+    const QString b = deck(QStringLiteral("b.pptx"), 2);
+    ASSERT_EQ(run("--first", {outArgument(), a}), 0);
+    const QString manifestPath = out.filePath(QStringLiteral("manifest.json"));
+    JobManifest manifest(manifestPath);
+    const CommandLine line = ParseCommandLine(words("--first --skip-existing --manifest")
+                                              << manifestPath << outArgument() << a << b);
+    ASSERT_EQ(line.action, Action::Run);
+    CommandLineServices services{{engine, clipboard, prompts, fs, events},
+                                 prompts,
+                                 [this](const QString& l) { lines << l; }};
+    services.manifest = &manifest;
+    lines.clear();
+    EXPECT_EQ(manifest.finish(RunCommandLineJob(services, line.job), services.writeLine), 0);
+    EXPECT_EQ(lines,
+              QStringList{"slidevane: 2 files, 1 image written, 0 files failed, 1 skipped."});
+    QFile file(manifestPath);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QJsonObject document = QJsonDocument::fromJson(file.readAll()).object();
+    const QJsonArray decksDone = document.value("decks").toArray();
+    ASSERT_EQ(decksDone.size(), 2);
+    EXPECT_EQ(decksDone.at(0).toObject().value("path").toString(), a);
+    EXPECT_EQ(decksDone.at(0).toObject().value("status").toString(), "skipped");
+    EXPECT_EQ(decksDone.at(1).toObject().value("status").toString(), "saved");
+    EXPECT_EQ(document.value("summary").toObject().value("skipped").toInt(), 1);
+    EXPECT_EQ(document.value("summary").toObject().value("images").toInt(), 1);
+}
