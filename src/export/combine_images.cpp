@@ -4,6 +4,7 @@
 #include "common/location_tags.h"
 #include "common/paths.h"
 #include "common/procedure.h"
+#include "export/image_resolution.h"
 #include "export/picture_box.h"
 #include "export/picture_rows.h"
 #include "export/powerpoint.h"
@@ -14,6 +15,7 @@
 #include <QRect>
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -80,8 +82,39 @@ class JoinedRows {
     std::vector<quint32> slideRow_;
 };
 
-// A join larger than the format allows, said in a user's words before the encoder refuses it.
-void refuseBeyondFormat(QSize size, const ImageFormat& format) {
+// What would fit instead of a join too large for its format: smaller slides (a resolution the
+// user can pick, or a width in pixels below the lowest one), and the other layout when it does.
+// `slides` is the slides' total along the join, `slide` the largest slide.
+QString whatWouldFit(QSize size, const ImageFormat& format, bool topToBottom, qint64 slides,
+                     QSize slide, qsizetype count) {
+    const int largest = format.largestSide();
+    const qint64 strip = topToBottom ? size.height() - slides : 0;
+    // Each slide's side is rounded by the office: a pixel a slide is kept in hand.
+    const double scale = double(largest - strip - count) / double(slides);
+    QStringList ways;
+    const SlideSize asked = format.slideSize();
+    const int dots = asked.inPixels() ? 0 : int(asked.dotsPerInch() * scale);
+    if (dots >= kLowestResolution) {
+        ways << QStringLiteral("at %1 dpi or less").arg(dots);
+    } else if (const int width = int(slide.width() * scale); width >= 1) {
+        ways << QStringLiteral("with slides at most %1 pixels wide").arg(width);
+    }
+    const QSize other =
+        topToBottom
+            ? QSize(int(std::min<qint64>(qint64(slide.width()) * count, INT_MAX)), slide.height())
+            : QSize(slide.width(),
+                    int(std::min<qint64>(qint64(slide.height()) * count + 3, INT_MAX)));
+    if (other.width() <= largest && other.height() <= largest)
+        ways << (topToBottom ? QStringLiteral("with the slides side by side")
+                             : QStringLiteral("with the slides one below the other"));
+    if (ways.isEmpty()) return QString();
+    return QStringLiteral(" It would fit %1.").arg(ways.join(QStringLiteral(", or ")));
+}
+
+// A join larger than the format allows, said in a user's words before the encoder refuses it,
+// with what would fit.
+void refuseBeyondFormat(QSize size, const ImageFormat& format, bool topToBottom, qint64 slides,
+                        QSize slide, qsizetype count) {
     const int largest = format.largestSide();
     const bool wide = size.width() > largest;
     if (!wide && size.height() <= largest) return;
@@ -89,9 +122,10 @@ void refuseBeyondFormat(QSize size, const ImageFormat& format) {
     throw Failure(fail::InvalidProcedureCall,
                   QStringLiteral("The joined image would be %1 pixels %2; %3 allows at most %4. "
                                  "The slide images were kept.")
-                      .arg(numbers.toString(wide ? size.width() : size.height()),
-                           wide ? QStringLiteral("wide") : QStringLiteral("high"),
-                           format.displayName(), numbers.toString(largest)));
+                          .arg(numbers.toString(wide ? size.width() : size.height()),
+                               wide ? QStringLiteral("wide") : QStringLiteral("high"),
+                               format.displayName(), numbers.toString(largest)) +
+                      whatWouldFit(size, format, topToBottom, slides, slide, count));
 }
 
 // The picture at hand: the last slide file that could be read, and its size.
@@ -167,7 +201,8 @@ bool CombineImages(Prompts& prompts, FileSystem& fs, EventLoop& events, PictureB
                                              "could not be read.")
                                   .arg(unread.join(QStringLiteral(", "))));
             const QSize size = canvas.size();
-            refuseBeyondFormat(size, format);
+            refuseBeyondFormat(size, format, topToBottom, topToBottom ? totalHeight : totalWidth,
+                               QSize(largestWidth, largestHeight), names.size());
             JoinedRows rows(pieces, size, canvas.backgroundColour());
             format.saveRows(
                 size, [&rows](int y, uchar* row) { rows(y, row); }, outFile);

@@ -313,15 +313,24 @@ TEST_F(CombineImagesTest, AJoinBeyondJpegsLimitIsReportedAt150InWordsAndKeepsThe
         bool direction;
         QList<Slide> slides;
         const char* why;
+        const char* fits;  // what would
     } cases[] = {
         // Three slides 21,900 pixels wide make 65,700: more than the 65,500 JPEG allows.
         {kLeftToRight,
          {{21900, 2, 0}, {21900, 2, 96}, {21900, 2, 176}},
-         "The joined image would be 65,700 pixels wide; JPEG allows at most 65,500."},
+         "The joined image would be 65,700 pixels wide; JPEG allows at most 65,500.",
+         " It would fit at 95 dpi or less, or with the slides one below the other."},
         // 65,520 pixels of slides and the strip of 3 below them.
         {kTopToBottom,
          {{2, 32760, 0}, {2, 32760, 96}},
-         "The joined image would be 65,523 pixels high; JPEG allows at most 65,500."},
+         "The joined image would be 65,523 pixels high; JPEG allows at most 65,500.",
+         " It would fit at 95 dpi or less, or with the slides side by side."},
+        // Below the lowest resolution a user can choose, a width in pixels would do.
+        {kLeftToRight,
+         {{21900, 2, 0}, {21900, 2, 40}, {21900, 2, 80}, {21900, 2, 120}, {21900, 2, 160}},
+         "The joined image would be 109,500 pixels wide; JPEG allows at most 65,500.",
+         " It would fit with slides at most 13099 pixels wide, or with the slides one below the "
+         "other."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
@@ -331,7 +340,8 @@ TEST_F(CombineImagesTest, AJoinBeyondJpegsLimitIsReportedAt150InWordsAndKeepsThe
         combine(c.direction, names);
         ASSERT_EQ(prompts.failureTexts().size(), 1);
         EXPECT_EQ(prompts.failureTexts()[0],
-                  FailureReportText(QString::fromLatin1(c.why) + " The slide images were kept.",
+                  FailureReportText(QString::fromLatin1(c.why) + " The slide images were kept." +
+                                        QString::fromLatin1(c.fits),
                                     tags::Powerpoint_CombineImages, 150));
         EXPECT_EQ(folderEntries(), before);
         for (const QString& name : names) QFile::remove(name);

@@ -38,7 +38,8 @@ TEST_F(OfficeOutputLimits, SixtyNineWideSlidesSideBySideAreReportedAndKept) {
     ASSERT_EQ(prompts.failureTexts().size(), 1);
     EXPECT_TRUE(prompts.failureTexts()[0].startsWith(
         "The joined image would be 66,240 pixels wide; JPEG allows at most 65,500. The slide "
-        "images were kept.\r\n"))
+        "images were kept. It would fit at 94 dpi or less, or with the slides one below the "
+        "other.\r\n"))
         << prompts.failureTexts()[0].toStdString();
     EXPECT_EQ(prompts.reportedLines(), QStringList{"150"});
     const QStringList written = QDir(out.path()).entryList(QDir::Files, QDir::Name);
