@@ -21,6 +21,7 @@
 #include "platform/file_system.h"
 #include "platform/office/office_engine.h"
 #include "platform/office_loader.h"
+#include "platform/slide_size.h"
 
 #include "peak_memory.h"
 
@@ -135,7 +136,7 @@ Run runSlidevane(const QList<Deck>& decks, const QString& output, int offices, d
                                                             QStringLiteral("/../") +
                                                             slidevane::kOfficeModuleName);
     }
-    engine->setSlideSize(SlideSize::AtResolution(dots));
+    engine->setSlideSize(slidevane::SlideSize::AtResolution(dots));
     slidevane::Powerpoint powerpoint(
         {*engine, clipboard, prompts, fs, events}, [&folder] { return folder; }, creator, canvas,
         imageLayout);

@@ -81,6 +81,8 @@ TEST_F(OfficePng, EverySaveOptionGivesTheOfficesDrawingPixelForPixel) {
             for (int k = 1; k <= slides; ++k) {
                 SCOPED_TRACE(k);
                 SaveFile(powerpoint, SaveOption::XSlide, path, qint16(k));
+                // A slide that gave no file says why here.
+                EXPECT_EQ(prompts.failureTexts(), QStringList());
                 const QImage office = creator.picture().convertToFormat(QImage::Format_RGB32);
                 const QImage png = readPng(image(path, QStringLiteral("_Slide%1").arg(k)));
                 ASSERT_EQ(office.size(), size);
