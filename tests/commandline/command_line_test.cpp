@@ -1236,9 +1236,11 @@ TEST_F(CommandLineJobTest, AFailureThatEndsTheJobCountsTheFilesNotAttempted) {
         if (QFile::exists(output + "/a_Slide1.jpg")) QDir(output).removeRecursively();
     };
     EXPECT_EQ(run("", QStringList{QStringLiteral("--output=") + output} << files), 1);
-    ASSERT_EQ(lines.size(), 2) << lines.join('\n').toStdString();
+    ASSERT_EQ(lines.size(), 3) << lines.join('\n').toStdString();
     EXPECT_TRUE(lines[0].startsWith("b.pptx: The output folder ")) << lines[0].toStdString();
-    EXPECT_EQ(lines[1],
+    // Why they were not, in a line of its own: the summary keeps the counts scripts read.
+    EXPECT_EQ(lines[1], "slidevane: 2 files were not attempted: the output folder is gone.");
+    EXPECT_EQ(lines[2],
               "slidevane: 4 files, 1 image written, 1 file failed, 2 files not attempted.");
 }
 
