@@ -30,6 +30,7 @@ set(SLIDEVANE_OFFICE_SOURCES
     compound_file.cpp compound_file.h
     drawn_slide.cpp drawn_slide.h
     encrypted_powerpoint.cpp encrypted_powerpoint.h
+    refused_deck.cpp refused_deck.h
     font_replacements.cpp font_replacements.h
     load_ahead_queue.cpp load_ahead_queue.h
     office_application.cpp office_application.h

@@ -456,6 +456,12 @@ int RunCommandLineJob(const CommandLineServices& s, const CommandLineJobRequest&
         s.writeLine(QStringLiteral(
             "slidevane: Use --keep-folders to save files of the same name from different "
             "folders."));
+    // The summary's counts stay as scripts read them; the cause is a line of its own.
+    if (notAttempted > 0 && !powerpoint.jobEndCause().isEmpty())
+        s.writeLine(QStringLiteral("slidevane: %1 not attempted: %2.")
+                        .arg(notAttempted == 1 ? QStringLiteral("1 file was")
+                                               : QStringLiteral("%1 files were").arg(notAttempted),
+                             powerpoint.jobEndCause()));
     s.writeLine(summary(files.size(), images(), filesFailed,
                         request.skipExisting ? std::optional<int>(skipped) : std::nullopt,
                         notAttempted, duplicates));

@@ -23,6 +23,8 @@ QString JobCountsText(const JobCounts& counts) {
     if (notAttempted > 0)
         text += QStringLiteral(", ") + counted(notAttempted, QStringLiteral("file not attempted"),
                                                QStringLiteral("files not attempted"));
+    if (notAttempted > 0 && !counts.endCause.isEmpty())
+        text += QStringLiteral(": ") + counts.endCause;
     return text;
 }
 

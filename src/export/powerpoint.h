@@ -72,6 +72,8 @@ class Powerpoint {
     // The output folder went away during the job; its one report is made, and nothing more can
     // be saved until the next job.
     bool jobEnded() const { return jobEnded_; }
+    // Why the job ended, for the files it never came to: "the output folder is gone".
+    const QString& jobEndCause() const { return jobEndCause_; }
 
     void SaveEachSlideAsImage(const QString& path);
     void SaveXSlideAsImage(const QString& path, qint16 slideNumber);
@@ -147,6 +149,8 @@ class Powerpoint {
     // presentation: two decks of one base name would otherwise mix their slides unnoticed.
     void checkCollisions(const QString& path, const QStringList& names);
     void recordWritten(const QString& name, const QString& path);
+    // A failure that every file after it would meet ends the job; `cause` says why.
+    void endJob(const QString& cause);
     // An output image of the deck being exported is on disk: `slide` 0 for a joined image.
     void recordImage(ImageRecord image);
     // The deck's slides into its record, when the job wants them (SlideChoices); fails as the
@@ -176,6 +180,7 @@ class Powerpoint {
     // Every image written in this job (by its path's bytes) and the presentation it came from.
     std::map<QByteArray, QString> writtenBy_;
     bool jobEnded_ = false;
+    QString jobEndCause_;
     std::unique_ptr<PrivateFolder> ownScratch_;
     std::unique_ptr<WorkerPool> ownWorkers_;
 };

@@ -159,7 +159,7 @@ void Powerpoint::SaveAllSlidesAsOneImage(const QString& path) {
         recordImage(ImageFactsOfFile(joined(), 0, choices_.facts));
     } else {
         if (FolderExists(services_.fs, outputFolder_()) != true) {
-            jobEnded_ = true;
+            endJob(QStringLiteral("the output folder is gone"));
             p.quiet();
         }
         keepSlideImages(p, line, deck, names);

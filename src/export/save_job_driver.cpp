@@ -116,6 +116,7 @@ void SaveJobDriver::runJob(Procedure& p) {
     window_.jobBegins();
     saveFiles(p, *answer, counts);
     counts.images = imagesWritten() - imagesBefore;
+    if (powerpoint_.jobEnded()) counts.endCause = powerpoint_.jobEndCause();
     p.run(160, [&] { window_.setMousePointer(pointer::Default); });
     p.run(162, [&] { window_.progressBar().setValue(0); });
     p.run(164, [&] { window_.progressBar().setText(QStringLiteral("Progress Bar")); });

@@ -64,6 +64,12 @@ void Powerpoint::beginJob(const ImageFormat& format, SlideChoices choices) {
     writtenBy_.clear();
     collisions_ = 0;
     jobEnded_ = false;
+    jobEndCause_.clear();
+}
+
+void Powerpoint::endJob(const QString& cause) {
+    jobEnded_ = true;
+    jobEndCause_ = cause;
 }
 
 std::optional<QImage> Powerpoint::ClipboardPicture(qint32& format) {
@@ -143,20 +149,24 @@ std::optional<Failure> Powerpoint::temporaryFolderFailure(const QString& what, q
     const QString folder = drawingFolder();
     const int error = FolderWriteError(folder, room);
     if (error == 0) return std::nullopt;
-    jobEnded_ = true;
     const QString shown = DisplayPath(folder);
-    if (error == ENOSPC || error == EDQUOT)
+    if (error == ENOSPC || error == EDQUOT) {
+        endJob(QStringLiteral("the temporary folder \"%1\" has no space left").arg(shown));
         return Failure(fail::DiskFull,
                        QStringLiteral("%1: the temporary folder \"%2\" has no space left. "
-                                      "Nothing more is saved.")
-                           .arg(what, shown));
+                                      "Nothing more is saved. %3")
+                           .arg(what, shown, PrivateFolder::TemporaryRootAdvice(true)));
+    }
+    const QString reason = QString::fromLocal8Bit(std::strerror(error));
+    endJob(QStringLiteral("the temporary folder \"%1\" cannot be written (%2)").arg(shown, reason));
     const int number = error == ENOENT || error == ENOTDIR ? fail::PathNotFound
                        : error == EACCES || error == EPERM || error == EROFS
                            ? fail::PermissionDenied
                            : fail::PathFileAccessError;
-    return Failure(number, QStringLiteral("%1: the temporary folder \"%2\" cannot be written "
-                                          "(%3). Nothing more is saved.")
-                               .arg(what, shown, QString::fromLocal8Bit(std::strerror(error))));
+    return Failure(number,
+                   QStringLiteral("%1: the temporary folder \"%2\" cannot be written "
+                                  "(%3). Nothing more is saved. %4")
+                       .arg(what, shown, reason, PrivateFolder::TemporaryRootAdvice(false)));
 }
 
 Failure Powerpoint::drawingFailure(Deck& deck, Presentation* presentation, qint16 k) {
@@ -177,14 +187,18 @@ Failure Powerpoint::writeFailure(bool output) {
     const Failure failure = CurrentFailure();
     // A full disk fails every image after this one the same way.
     if (failure.number() == fail::DiskFull) {
-        jobEnded_ = true;
-        if (output)
+        if (output) {
+            endJob(QStringLiteral("the output folder has no space left"));
             return Failure(fail::DiskFull,
                            failure.description() + QStringLiteral(" Nothing more is saved."));
+        }
+        endJob(QStringLiteral("the temporary folder \"%1\" has no space left")
+                   .arg(DisplayPath(PrivateFolder::TemporaryRoot())));
         return Failure(fail::DiskFull,
                        QStringLiteral("The temporary folder \"%1\" has no space left for the "
-                                      "slide images of a joined image. Nothing more is saved.")
-                           .arg(DisplayPath(PrivateFolder::TemporaryRoot())));
+                                      "slide images of a joined image. Nothing more is saved. %2")
+                           .arg(DisplayPath(PrivateFolder::TemporaryRoot()),
+                                PrivateFolder::TemporaryRootAdvice(true)));
     }
     if (!output) {
         // Nothing of the user's is in the way of a private file: its folder is at fault.
@@ -199,15 +213,15 @@ Failure Powerpoint::writeFailure(bool output) {
         // every image after this one the same way; a problem of this one name does not.
         const int error = FolderWriteError(folder);
         if (error == 0) return failure;
-        jobEnded_ = true;
+        const QString reason = QString::fromLocal8Bit(std::strerror(error));
+        endJob(QStringLiteral("the output folder became unwritable (%1)").arg(reason));
         return Failure(failure.number(),
                        failure.description() +
                            QStringLiteral(" No image can be saved in the folder \"%1\" (%2). "
                                           "Nothing more is saved.")
-                               .arg(DisplayPath(WithoutTrailingSeparators(folder)),
-                                    QString::fromLocal8Bit(std::strerror(error))));
+                               .arg(DisplayPath(WithoutTrailingSeparators(folder)), reason));
     }
-    jobEnded_ = true;
+    endJob(QStringLiteral("the output folder is gone"));
     return Failure(fail::PathNotFound,
                    QStringLiteral("The output folder \"%1\" is gone; nothing more is saved.")
                        .arg(DisplayPath(WithoutTrailingSeparators(folder))));
@@ -270,7 +284,8 @@ QString Powerpoint::waitingSlide(qint16 k) {
         folder = ownScratch_->path();
         if (folder.isEmpty()) {
             // Every slide after this one would fail the same way.
-            jobEnded_ = true;
+            endJob(QStringLiteral("no private folder can be made in the temporary folder \"%1\"")
+                       .arg(DisplayPath(PrivateFolder::TemporaryRoot())));
             throw Failure(
                 fail::PathNotFound,
                 QStringLiteral("Cannot make a private folder in \"%1\": %2. Nothing "

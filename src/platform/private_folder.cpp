@@ -85,10 +85,17 @@ QString PrivateFolder::TemporaryRootProblem() {
 
 QString PrivateFolder::TemporaryRootUnusable(const QString& reason) {
     const QString root = TemporaryRoot();
-    return QStringLiteral("the temporary folder \"%1\"%2 cannot be used: %3")
+    QString advice = TemporaryRootAdvice(false);
+    advice.chop(1);  // the report's own full stop ends it
+    return QStringLiteral("the temporary folder \"%1\"%2 cannot be used: %3. %4")
         .arg(DisplayPath(root),
              qEnvironmentVariableIsEmpty("TMPDIR") ? QString() : QStringLiteral(" (TMPDIR)"),
-             reason);
+             reason, advice);
+}
+
+QString PrivateFolder::TemporaryRootAdvice(bool full) {
+    return full ? QStringLiteral("Free some space there, or set TMPDIR to a folder with room.")
+                : QStringLiteral("Set TMPDIR to a folder you can write in.");
 }
 
 void PrivateFolder::RemoveTree(const QByteArray& folder) {

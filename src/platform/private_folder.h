@@ -40,12 +40,16 @@ class PrivateFolder {
     // QDir::tempPath(), which makes a TMPDIR that does not exist empty, and so the root, it is
     // the folder named.
     static QString TemporaryRoot();
-    // Why no private folder can be made in TemporaryRoot(), in words that finish a report
-    // ("the temporary folder "/gone" (TMPDIR) cannot be used: No such file or directory");
-    // empty when one can. Makes one to find out, and removes it.
+    // Why no private folder can be made in TemporaryRoot(), and what to do, in words that
+    // finish a report ("the temporary folder "/gone" (TMPDIR) cannot be used: No such file or
+    // directory. Set TMPDIR to a folder you can write in"); empty when one can. Makes one to
+    // find out, and removes it.
     static QString TemporaryRootProblem();
     // The same words for a private folder that could not be made there for `reason`.
     static QString TemporaryRootUnusable(const QString& reason);
+    // What to do about a temporary folder that is full (`full`) or cannot be written in, as a
+    // sentence: "Set TMPDIR to a folder you can write in."
+    static QString TemporaryRootAdvice(bool full);
 
   private:
     QString path_;

@@ -10,11 +10,16 @@
 #include "common/paths.h"
 #include "common/procedure.h"
 #include "export/image_resolution.h"
+#include "export/job_counts.h"
 #include "filelist/add_folder.h"
 #include "platform/file_system.h"
+#include "platform/office/refused_deck.h"
+#include "platform/private_folder.h"
 #include "support/as_ordinary_user.h"
+#include "support/encrypted_deck.h"
 #include "support/fakes.h"
 #include "support/files_below.h"
+#include "support/small_disk.h"
 #include "support/terminal_screen.h"
 
 #include <QDir>
@@ -32,6 +37,8 @@
 
 #include <cerrno>
 #include <ctime>
+#include <functional>
+#include <iostream>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -1236,9 +1243,11 @@ TEST_F(CommandLineJobTest, AFailureThatEndsTheJobCountsTheFilesNotAttempted) {
         if (QFile::exists(output + "/a_Slide1.jpg")) QDir(output).removeRecursively();
     };
     EXPECT_EQ(run("", QStringList{QStringLiteral("--output=") + output} << files), 1);
-    ASSERT_EQ(lines.size(), 2) << lines.join('\n').toStdString();
+    ASSERT_EQ(lines.size(), 3) << lines.join('\n').toStdString();
     EXPECT_TRUE(lines[0].startsWith("b.pptx: The output folder ")) << lines[0].toStdString();
-    EXPECT_EQ(lines[1],
+    // Why they were not, in a line of its own: the summary keeps the counts scripts read.
+    EXPECT_EQ(lines[1], "slidevane: 2 files were not attempted: the output folder is gone.");
+    EXPECT_EQ(lines[2],
               "slidevane: 4 files, 1 image written, 1 file failed, 2 files not attempted.");
 }
 
@@ -1609,4 +1618,203 @@ TEST_F(CommandLineJobTest, ADeckSkippedAsSavedIsInTheManifestAsSkipped) {
     EXPECT_EQ(decksDone.at(1).toObject().value("status").toString(), "saved");
     EXPECT_EQ(document.value("summary").toObject().value("skipped").toInt(), 1);
     EXPECT_EQ(document.value("summary").toObject().value("images").toInt(), 1);
+}
+
+namespace {
+
+// Sets an environment variable while it lives.
+class EnvironmentValue {
+  public:
+    EnvironmentValue(const char* name, const QByteArray& value)
+        : name_(name), had_(qEnvironmentVariableIsSet(name)), before_(qgetenv(name)) {
+        qputenv(name, value);
+    }
+    ~EnvironmentValue() {
+        if (had_)
+            qputenv(name_, before_);
+        else
+            qunsetenv(name_);
+    }
+    EnvironmentValue(const EnvironmentValue&) = delete;
+    EnvironmentValue& operator=(const EnvironmentValue&) = delete;
+
+  private:
+    const char* name_;
+    bool had_;
+    QByteArray before_;
+};
+
+QString writtenFile(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    return path;
+}
+
+}  // namespace
+
+// Every cause a user meets in a job, each made to happen, with the exact words it is told in:
+// the cause, and where there is one, what to do. One place to read them all.
+TEST_F(CommandLineJobTest, EachCauseIsToldInWordsThatNameItAndItsFix) {
+    const QString tag = tags::Powerpoint_SaveEachSlideAsImage;
+    const struct {
+        const char* cause;
+        bool needsDisk;  // a small file system of its own (root and mount)
+        std::function<QStringList(SmallDisk& disk)> told;
+        QStringList expected;  // "%1" is the small file system's path
+    } rows[] = {
+        {"a PowerPoint 97-2003 deck encrypted with a password",
+         false,
+         [&](SmallDisk&) {
+             return QStringList{
+                 RefusedDeckReason(false, PathBytes(writtenFile(decks.filePath("locked.ppt"),
+                                                                fixtures::EncryptedDeckBytes())))};
+         },
+         {"it is protected by a password. Save a copy without the password to save its "
+          "slides."}},
+        {"a damaged deck only marked encrypted is never called protected",
+         false,
+         [&](SmallDisk&) {
+             fixtures::EncryptedDeckShape spoiled;
+             spoiled.sessionRecord = false;
+             return QStringList{RefusedDeckReason(
+                 false, PathBytes(writtenFile(decks.filePath("fuzzed.ppt"),
+                                              fixtures::EncryptedDeckBytes(spoiled))))};
+         },
+         {"the file is damaged or not a presentation."}},
+        {"an unusable temporary folder, named",
+         false,
+         [&](SmallDisk&) {
+             const EnvironmentValue gone("TMPDIR", PathBytes(decks.filePath("gone")));
+             return QStringList{PrivateFolder::TemporaryRootProblem()};
+         },
+         {"the temporary folder \"" + decks.filePath("gone") +
+          "\" (TMPDIR) cannot be used: No such file or directory. Set TMPDIR to a folder you "
+          "can write in"}},
+        {"a full temporary folder ends the job once, and the files after it are counted",
+         true,
+         [&](SmallDisk& disk) {
+             disk.fill();
+             engine.decks[deck("a.pptx", 2)].failingSlides = {1, 2};
+             deck("b.pptx", 1);
+             deck("c.pptx", 1);
+             const EnvironmentValue temporary("TMPDIR", PathBytes(disk.path()));
+             run("", {outArgument(), decks.filePath("a.pptx"), decks.filePath("b.pptx"),
+                      decks.filePath("c.pptx")});
+             return lines;
+         },
+         {"a.pptx: Cannot draw slide 1: the temporary folder \"%1\" has no space left. Nothing "
+          "more is saved. Free some space there, or set TMPDIR to a folder with room. (" +
+              tag + "at line 126)",
+          "slidevane: 2 files were not attempted: the temporary folder \"%1\" has no space left.",
+          "slidevane: 3 files, 0 images written, 1 file failed, 2 files not attempted."}},
+        {"an output folder on a read-only file system, before any deck is opened",
+         true,
+         [&](SmallDisk& disk) {
+             deck("a.pptx", 1);
+             disk.makeReadOnly();
+             run("", {"--output=" + disk.path(), decks.filePath("a.pptx")});
+             return lines.join('\n').split('\n');
+         },
+         {"slidevane: the output folder \"%1\" cannot be written: Read-only file system.",
+          "Try 'slidevane --help' for more information."}},
+        {"an output file system that turns read-only",
+         true,
+         [&](SmallDisk& disk) {
+             deck("a.pptx", 1);
+             deck("b.pptx", 1);
+             deck("c.pptx", 1);
+             const QString output = disk.path() + "/out";
+             events.onYield = [&] {
+                 if (QFile::exists(output + "/a_Slide1.jpg")) disk.makeReadOnly();
+             };
+             run("", {"--output=" + output, decks.filePath("a.pptx"), decks.filePath("b.pptx"),
+                      decks.filePath("c.pptx")});
+             events.onYield = nullptr;
+             return lines;
+         },
+         {"b.pptx: Cannot save the image. GDI+ Error:37 (\"b_Slide1.jpg\" is on a read-only file "
+          "system) No image can be saved in the folder \"%1/out\" (Read-only file system). "
+          "Nothing more is saved. (" +
+              tag + "at line 132)",
+          "slidevane: 1 file was not attempted: the output folder became unwritable (Read-only "
+          "file system).",
+          "slidevane: 3 files, 1 image written, 1 file failed, 1 file not attempted."}},
+        {"an output folder gone in the middle",
+         false,
+         [&](SmallDisk&) {
+             for (const char* name : {"a.pptx", "b.pptx", "c.pptx", "d.pptx"})
+                 deck(QString::fromLatin1(name), 1);
+             const QString output = out.filePath(QStringLiteral("images"));
+             events.onYield = [&] {
+                 if (QFile::exists(output + "/a_Slide1.jpg")) QDir(output).removeRecursively();
+             };
+             run("", {"--output=" + output, decks.filePath("a.pptx"), decks.filePath("b.pptx"),
+                      decks.filePath("c.pptx"), decks.filePath("d.pptx")});
+             events.onYield = nullptr;
+             return QStringList(lines).replaceInStrings(out.path(), "OUT");
+         },
+         {"b.pptx: The output folder \"OUT/images\" is gone; nothing more is saved. (" + tag +
+              "at line 132)",
+          "slidevane: 2 files were not attempted: the output folder is gone.",
+          "slidevane: 4 files, 1 image written, 1 file failed, 2 files not attempted."}},
+        {"the window's last line after a job ended early",
+         false,
+         [&](SmallDisk&) {
+             return QStringList{JobCountsText({12, 20, 3, 1, "the output folder is gone"})};
+         },
+         {"12 images, 1 file with problems, 17 files not attempted: the output folder is gone"}},
+        {"a usage error is the problem and where to read more",
+         false,
+         [&](SmallDisk&) {
+             return UsageErrorText(ParseCommandLine(words("--outptu out deck.pptx")).problem)
+                 .split('\n');
+         },
+         {"slidevane: unknown option --outptu.", "Try 'slidevane --help' for more information."}},
+        {"decks of one name from different folders, saved flat",
+         false,
+         [&](SmallDisk&) {
+             QDir(decks.path()).mkpath(QStringLiteral("x"));
+             QDir(decks.path()).mkpath(QStringLiteral("y"));
+             deck(QStringLiteral("x/talk.pptx"), 1);
+             deck(QStringLiteral("y/talk.pptx"), 1);
+             run("", {outArgument(), decks.path()});
+             return QStringList(lines).replaceInStrings(decks.path(), "DECKS");
+         },
+         {"talk.pptx: Nothing was saved for \"DECKS/y/talk.pptx\": its images would replace those "
+          "of \"DECKS/x/talk.pptx\", saved earlier in this job. (" +
+              tag + "at line 124)",
+          "slidevane: Use --keep-folders to save files of the same name from different folders.",
+          "slidevane: 2 files, 1 image written, 1 file failed."}},
+        {"a joined image too large for JPEG, and what would fit",
+         false,
+         [&](SmallDisk&) {
+             engine.decks[deck("tall.pptx", 2)].slideSize = QSize(8, 40000);
+             run("--joined top-to-bottom", {outArgument(), decks.filePath("tall.pptx")});
+             return lines;
+         },
+         {"tall.pptx: The joined image would be 80,003 pixels high; JPEG allows at most 65,500. "
+          "The slide images were kept. It would fit at 78 dpi or less, or with the slides side "
+          "by side. (" +
+              tags::Powerpoint_CombineImages + "at line 150)",
+          "slidevane: 1 file, 2 images written, 1 file failed."}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.cause);
+        SmallDisk disk(QStringLiteral("1m"));
+        if (row.needsDisk && !disk.mounted()) {
+            std::cout << "skipped (a small file system needs root and mount): " << row.cause
+                      << '\n';
+            continue;
+        }
+        lines.clear();
+        QDir(decks.path()).removeRecursively();
+        QDir().mkpath(decks.path());
+        engine.decks.clear();
+        QDir(out.path()).removeRecursively();
+        QDir().mkpath(out.path());
+        QStringList expected = row.expected;
+        expected.replaceInStrings("%1", disk.path());
+        EXPECT_EQ(row.told(disk), expected);
+    }
 }

@@ -180,7 +180,8 @@ TEST(OfficeTemporaryFolder, AFullOneEndsAJoinedJobWithOneReportNamingIt) {
         // it is tried, and those before it are kept as slide images.
         const QRegularExpression said(QStringLiteral(
             "^Cannot draw slide (\\d+): the temporary folder \"(.*)\" has no space left\\. "
-            "Nothing more is saved\\.\r\n"));
+            "Nothing more is saved\\. Free some space there, or set TMPDIR to a folder with "
+            "room\\.\r\n"));
         const QRegularExpressionMatch match = said.match(prompts.failureTexts()[0]);
         ASSERT_TRUE(match.hasMatch()) << prompts.failureTexts()[0].toStdString();
         EXPECT_EQ(match.captured(2), scratch);

@@ -172,10 +172,14 @@ TEST_F(SaveAllSlides, AFullOrUnusableTemporaryFolderEndsTheJobWithOneReportNamin
     const struct {
         TemporaryFault fault;
         const char* cause;
+        const char* advice;
     } cases[] = {
-        {TemporaryFault::Full, "has no space left"},
-        {TemporaryFault::ReadOnly, "cannot be written (Read-only file system)"},
-        {TemporaryFault::Gone, "cannot be written (No such file or directory)"},
+        {TemporaryFault::Full, "has no space left",
+         "Free some space there, or set TMPDIR to a folder with room."},
+        {TemporaryFault::ReadOnly, "cannot be written (Read-only file system)",
+         "Set TMPDIR to a folder you can write in."},
+        {TemporaryFault::Gone, "cannot be written (No such file or directory)",
+         "Set TMPDIR to a folder you can write in."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.cause);
@@ -214,8 +218,8 @@ TEST_F(SaveAllSlides, AFullOrUnusableTemporaryFolderEndsTheJobWithOneReportNamin
         EXPECT_EQ(prompts.reportedLines(), QStringList{"128"});
         EXPECT_TRUE(prompts.failureTexts()[0].startsWith(
             QStringLiteral("Cannot draw slide 1: the temporary folder \"%1\" %2. Nothing more is "
-                           "saved.\r\n")
-                .arg(temporary, QString::fromUtf8(c.cause))))
+                           "saved. %3\r\n")
+                .arg(temporary, QString::fromUtf8(c.cause), QString::fromUtf8(c.advice))))
             << prompts.failureTexts()[0].toStdString();
         EXPECT_EQ(engine.log.count("copy 1"), 1);
         EXPECT_EQ(engine.log.count("copy 2"), 0);  // nothing more is tried

@@ -567,7 +567,8 @@ TEST_F(SaveJob, ATemporaryFolderThatCannotBeUsedIsSaidOnceBeforeAnyDeckIsDrawn) 
         qputenv("TMPDIR", before);
     EXPECT_EQ(prompts.texts(),
               QStringList{QStringLiteral("Cannot start the office: the temporary folder \"%1\" "
-                                         "(TMPDIR) cannot be used: No such file or directory.")
+                                         "(TMPDIR) cannot be used: No such file or directory. Set "
+                                         "TMPDIR to a folder you can write in.")
                               .arg(missing)});
     EXPECT_TRUE(engine.log.isEmpty()) << engine.log.join(' ').toStdString();
     EXPECT_TRUE(engine.expected.isEmpty());

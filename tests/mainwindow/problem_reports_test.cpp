@@ -11,6 +11,8 @@
 #include <QAction>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -119,6 +121,22 @@ TEST_F(ProblemReports, InOneListAtTheEndNoBoxWaitsAndOneListFollowsTheJob) {
     EXPECT_EQ(fakes.prompts.modalCount, 1);
     ASSERT_EQ(fakes.prompts.messages.size(), 1u);
     EXPECT_EQ(fakes.prompts.messages[0].detail, QStringLiteral("1 image, no problems"));
+}
+
+// A failure that ends the job early (the output folder went away) leaves the files after it
+// untouched; the last words say how many and why.
+TEST_F(ProblemReports, AJobEndedEarlySaysWhyTheFilesAfterItWereNotAttempted) {
+    const QString output = out.path();
+    fakes.events.onYield = [&] {
+        if (QFile::exists(output + "/a_Slide2.jpg")) QDir(output).removeRecursively();
+    };
+    form->saveJob().PushButton2_Click();
+    fakes.events.onYield = nullptr;
+    ASSERT_FALSE(fakes.prompts.messages.empty());
+    const ShownMessage& done = fakes.prompts.messages.back();
+    EXPECT_EQ(done.text, QStringLiteral("Done."));
+    EXPECT_EQ(done.detail, QStringLiteral("2 images, 2 files with problems, 1 file not "
+                                          "attempted: the output folder is gone"));
 }
 
 TEST_F(ProblemReports, TheChoiceIsRememberedAndChecked) {

@@ -279,16 +279,17 @@ TEST_F(OfficeOpen, ADeckThatWantsAPasswordSaysSoAndADamagedOneIsStillDamaged) {
         CompoundFile(PathBytes(saved)).read(QStringLiteral("Current User"), 12, 4);
     EXPECT_EQ(user, QByteArray("\x5f\xc0\x91\xe3", 4)) << "the office's own deck was not read";
 
+    const QString kProtected = QStringLiteral(
+        "it is protected by a password. Save a copy without the password to save its slides.");
     const struct {
         const char* name;
         QString path;
         QString reason;
     } cases[] = {
-        {"ODF with a password", odp, QStringLiteral("it is protected by a password.")},
-        {"encrypted PowerPoint", pptx, QStringLiteral("it is protected by a password.")},
-        {"encrypted PowerPoint 97-2003", ppt, QStringLiteral("it is protected by a password.")},
-        {"encrypted PowerPoint 97-2003, in /dev/shm", shm(ppt),
-         QStringLiteral("it is protected by a password.")},
+        {"ODF with a password", odp, kProtected},
+        {"encrypted PowerPoint", pptx, kProtected},
+        {"encrypted PowerPoint 97-2003", ppt, kProtected},
+        {"encrypted PowerPoint 97-2003, in /dev/shm", shm(ppt), kProtected},
         {"PowerPoint 97-2003 marked encrypted, without a session",
          binary(QStringLiteral("marked.ppt"), {.sessionNamed = false}),
          QStringLiteral("the file is damaged or not a presentation.")},
@@ -298,8 +299,7 @@ TEST_F(OfficeOpen, ADeckThatWantsAPasswordSaysSoAndADamagedOneIsStillDamaged) {
         {"PowerPoint 97-2003 the office saved, cut short",
          writeTruncatedCopy(saved, folder.path(), QStringLiteral("cut.ppt"), 0.5),
          QStringLiteral("the file is damaged or not a presentation.")},
-        {"ODF with a password, in /dev/shm", shm(odp),
-         QStringLiteral("it is protected by a password.")},
+        {"ODF with a password, in /dev/shm", shm(odp), kProtected},
         {"a zip cut short", cut, QStringLiteral("the file is damaged or not a presentation.")},
         {"a zip cut short, in /dev/shm", shm(cut),
          QStringLiteral("the file is damaged or not a presentation.")},

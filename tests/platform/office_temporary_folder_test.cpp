@@ -131,7 +131,7 @@ TEST(OfficeTemporaryFolder, OneThatCannotBeUsedIsNamedOnceWithItsCauseAndNoToolk
         const QString expected =
             QStringLiteral(
                 "Cannot start the office: the temporary folder \"%1\" (TMPDIR) cannot "
-                "be used: %2.")
+                "be used: %2. Set TMPDIR to a folder you can write in.")
                 .arg(c.folder, c.cause);
         QProcessEnvironment env = ProgramEnvironment(home, c.folder);
         // Where no runtime folder is named, the toolkit looks for its own in the temporary one.

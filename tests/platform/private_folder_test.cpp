@@ -129,7 +129,7 @@ TEST(PrivateFolder, TheTemporaryRootIsTheFolderTheEnvironmentNamesEvenAMissingOn
     EXPECT_EQ(PrivateFolder::TemporaryRoot(), missing);
     EXPECT_EQ(PrivateFolder::TemporaryRootProblem().toStdString(),
               QStringLiteral("the temporary folder \"%1\" (TMPDIR) cannot be used: No such file "
-                             "or directory")
+                             "or directory. Set TMPDIR to a folder you can write in")
                   .arg(missing)
                   .toStdString());
     qputenv("TMPDIR", QFile::encodeName(root.path()));
@@ -140,7 +140,8 @@ TEST(PrivateFolder, TheTemporaryRootIsTheFolderTheEnvironmentNamesEvenAMissingOn
     EXPECT_EQ(PrivateFolder::TemporaryRoot(), QStringLiteral("/tmp"));
     EXPECT_EQ(
         PrivateFolder::TemporaryRootUnusable(QStringLiteral("Read-only file system")),
-        QStringLiteral("the temporary folder \"/tmp\" cannot be used: Read-only file system"));
+        QStringLiteral("the temporary folder \"/tmp\" cannot be used: Read-only file system. Set "
+                       "TMPDIR to a folder you can write in"));
     qputenv("TMPDIR", saved);
 }
 

@@ -2,10 +2,10 @@
 
 #include "common/failure.h"
 #include "common/paths.h"
-#include "platform/office/encrypted_powerpoint.h"
 #include "platform/office/office_connection.h"
 #include "platform/office/office_interaction_handler.h"
 #include "platform/office/office_sandbox.h"
+#include "platform/office/refused_deck.h"
 #include "platform/office/slide_facts.h"
 #include "platform/office/uno_names.h"
 #include "platform/office/uno_values.h"
@@ -187,11 +187,8 @@ std::shared_ptr<OfficeDocument> LoadPresentation(const std::shared_ptr<OfficeCon
     // decrypt: the deck's own records say whether it is encrypted.
     const rtl::Reference<OfficeInteractionHandler> handler = new OfficeInteractionHandler();
     const auto failed = [&] {
-        return handler->passwordAsked() || IsEncryptedPowerPoint(bytes)
-                   ? cannotOpen(fail::AutomationError, name,
-                                QStringLiteral("it is protected by a password."))
-                   : cannotOpen(fail::AutomationError, name,
-                                QStringLiteral("the file is damaged or not a presentation."));
+        return cannotOpen(fail::AutomationError, name,
+                          RefusedDeckReason(handler->passwordAsked(), bytes));
     };
     bool loaded = false;
     bool presentation = false;
