@@ -3,6 +3,7 @@
 #include "platform/office/running_offices.h"
 #include "support/deck_fixtures.h"
 #include "support/files_below.h"
+#include "support/program_with_bytes.h"
 #include "support/suite_decks.h"
 
 #include <QDir>
@@ -27,6 +28,7 @@ using namespace slidevane::fixtures;
 using slidevane::FindProcessesBelow;
 using slidevane::testing::FilesBelow;
 using slidevane::testing::FourByThreeAndWide;
+using slidevane::testing::RunProgramWithBytes;
 using slidevane::testing::SuiteDecks;
 
 namespace {
@@ -373,38 +375,6 @@ TEST_F(OfficeCommandLine, TwoShardsOverATreeSaveEachDeckOnce) {
                            "second_Slide2.jpg", "second_Slide3.jpg", "second_Slide4.jpg"}));
 }
 
-namespace {
-
-// Runs the program with arguments given as bytes (QProcess would encode them as UTF-8); its
-// exit status and standard error.
-std::pair<int, QByteArray> runWithBytes(const QList<QByteArray>& arguments) {
-    int errors[2];
-    if (::pipe(errors) != 0) return {-1, {}};
-    const QByteArray program = SLIDEVANE_BINARY_DIR "/slidevane";
-    std::vector<char*> argv{const_cast<char*>(program.constData())};
-    for (const QByteArray& argument : arguments)
-        argv.push_back(const_cast<char*>(argument.constData()));
-    argv.push_back(nullptr);
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::dup2(errors[1], STDERR_FILENO);
-        ::close(errors[0]);
-        ::unsetenv("QT_QPA_PLATFORM");
-        ::execv(argv[0], argv.data());
-        ::_exit(127);
-    }
-    ::close(errors[1]);
-    QByteArray said;
-    char buffer[4096];
-    for (ssize_t n; (n = ::read(errors[0], buffer, sizeof buffer)) > 0;) said.append(buffer, n);
-    ::close(errors[0]);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, said};
-}
-
-}  // namespace
-
 TEST_F(OfficeCommandLine, AFileNameThatIsNotUtf8IsSavedUnderTheSameBytes) {
     QTemporaryDir tree;
     const QByteArray deck = QFile::encodeName(tree.path()) + "/caf\xe9 talk.pptx";
@@ -412,7 +382,7 @@ TEST_F(OfficeCommandLine, AFileNameThatIsNotUtf8IsSavedUnderTheSameBytes) {
     ASSERT_EQ(
         ::rename(QFile::encodeName(tree.filePath("plain.pptx")).constData(), deck.constData()), 0);
     const auto [status, said] =
-        runWithBytes({deck, "--first", "--output", QFile::encodeName(out.path())});
+        RunProgramWithBytes({deck, "--first", "--output", QFile::encodeName(out.path())});
     EXPECT_EQ(status, 0) << said.constData();
     const QByteArray image = QFile::encodeName(out.path()) + "/caf\xe9 talk_Slide1.jpg";
     struct stat info {};
@@ -420,8 +390,8 @@ TEST_F(OfficeCommandLine, AFileNameThatIsNotUtf8IsSavedUnderTheSameBytes) {
 
     // A missing one is named in the report with the byte shown as U+FFFD.
     const auto [missingStatus, missingSaid] =
-        runWithBytes({QFile::encodeName(tree.path()) + "/gone\xe9.pptx", "--output",
-                      QFile::encodeName(out.path())});
+        RunProgramWithBytes({QFile::encodeName(tree.path()) + "/gone\xe9.pptx", "--output",
+                             QFile::encodeName(out.path())});
     EXPECT_EQ(missingStatus, 1);
     EXPECT_TRUE(
         QString::fromUtf8(missingSaid).startsWith(QString::fromUtf8("gone\xef\xbf\xbd.pptx: ")))

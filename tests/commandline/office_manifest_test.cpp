@@ -4,6 +4,7 @@
 #include "common/json_path.h"
 #include "common/paths.h"
 #include "support/deck_fixtures.h"
+#include "support/program_with_bytes.h"
 #include "support/suite_decks.h"
 
 #include <QCryptographicHash>
@@ -30,6 +31,7 @@
 
 using namespace slidevane;
 using namespace slidevane::fixtures;
+using slidevane::testing::RunProgramWithBytes;
 using slidevane::testing::SuiteDecks;
 
 namespace {
@@ -83,33 +85,6 @@ QJsonObject parsedFile(const QByteArray& path) {
     return document.object();
 }
 
-// The program run with arguments that are bytes; its exit status and standard error.
-std::pair<int, QByteArray> runProgram(const QList<QByteArray>& arguments) {
-    int errors[2];
-    if (::pipe(errors) != 0) return {-1, {}};
-    const QByteArray program = SLIDEVANE_BINARY_DIR "/slidevane";
-    std::vector<char*> argv{const_cast<char*>(program.constData())};
-    for (const QByteArray& argument : arguments)
-        argv.push_back(const_cast<char*>(argument.constData()));
-    argv.push_back(nullptr);
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::dup2(errors[1], STDERR_FILENO);
-        ::close(errors[0]);
-        ::unsetenv("QT_QPA_PLATFORM");
-        ::execv(argv[0], argv.data());
-        ::_exit(127);
-    }
-    ::close(errors[1]);
-    QByteArray said;
-    char buffer[4096];
-    for (ssize_t n; (n = ::read(errors[0], buffer, sizeof buffer)) > 0;) said.append(buffer, n);
-    ::close(errors[0]);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, said};
-}
-
 class OfficeManifest : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
@@ -146,8 +121,8 @@ TEST_F(OfficeManifest, EveryFieldIsWhatTheDeckAndTheImagesHold) {
         QDir(out.path()).removeRecursively();
         QDir().mkpath(out.path());
         const auto [status, stderrText] =
-            runProgram({deck, "--output", output, "--manifest", manifest, "--hidden",
-                        skip ? "skip" : "include"});
+            RunProgramWithBytes({deck, "--output", output, "--manifest", manifest, "--hidden",
+                                 skip ? "skip" : "include"});
         EXPECT_EQ(status, 0) << stderrText.constData();
         const QJsonObject document = parsedFile(manifest);
         EXPECT_TRUE(document.value("complete").toBool());
@@ -208,10 +183,10 @@ TEST_F(OfficeManifest, EveryFieldIsWhatTheDeckAndTheImagesHold) {
 // A joined image is in the manifest once, with the facts of the file.
 TEST_F(OfficeManifest, AJoinedImageIsRecordedWithItsFile) {
     const QString manifest = out.filePath("m.json");
-    const auto [status, said] =
-        runProgram({QFile::encodeName((*decks)[0]), "--joined", "top-to-bottom", "--hidden", "skip",
-                    "--format", "png", "--output", QFile::encodeName(out.path()), "--manifest",
-                    QFile::encodeName(manifest)});
+    const auto [status, said] = RunProgramWithBytes(
+        {QFile::encodeName((*decks)[0]), "--joined", "top-to-bottom", "--hidden", "skip",
+         "--format", "png", "--output", QFile::encodeName(out.path()), "--manifest",
+         QFile::encodeName(manifest)});
     EXPECT_EQ(status, 0) << said.constData();
     const QJsonObject record =
         parsedFile(QFile::encodeName(manifest)).value("decks").toArray().at(0).toObject();

@@ -5,7 +5,7 @@
 #include "export/save_options.h"
 #include "support/deck_fixtures.h"
 #include "support/image_compare.h"
-#include "support/office_export_fixture.h"
+#include "support/page_shapes_fixture.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -42,36 +42,8 @@ const SizeCase kSizeCases[] = {
     {"wide", SlideSize::InPixels(640, 360), {640, 360}},
 };
 
-// A file's picture as it decodes, checked to be of `kind`.
-QImage readImage(const QString& fileName, const QByteArray& kind) {
-    QImageReader reader(fileName);
-    EXPECT_EQ(reader.format(), kind) << fileName.toStdString();
-    return reader.read().convertToFormat(QImage::Format_RGB32);
-}
-
-class OfficePixelSize : public OfficeExportFixture {
+class OfficePixelSize : public PageShapesFixture {
   protected:
-    static void SetUpTestSuite() {
-        work = new QTemporaryDir;
-        designs = new QList<std::pair<QString, DeckDesign>>{
-            {QStringLiteral("four-by-three"), deck4x3()},
-            {QStringLiteral("wide"), deck16x9Hidden()},
-        };
-        DeckBuilder builder;
-        paths = new QStringList(
-            builder.buildMany(work->filePath(QStringLiteral("decks")), *designs, DeckFormat::Pptx));
-    }
-    static void TearDownTestSuite() {
-        delete paths;
-        delete designs;
-        delete work;
-    }
-
-    qsizetype deckIndex(const char* name) const {
-        for (qsizetype d = 0; d < designs->size(); ++d)
-            if ((*designs)[d].first == QLatin1String(name)) return d;
-        return -1;
-    }
     QString image(const QString& path, const QString& suffix, const ImageFormat& format) const {
         return folder + QFileInfo(path).completeBaseName() + suffix + format.extension();
     }
@@ -79,15 +51,7 @@ class OfficePixelSize : public OfficeExportFixture {
         QDir(out.path()).removeRecursively();
         QDir().mkpath(out.path());
     }
-
-    static QTemporaryDir* work;
-    static QList<std::pair<QString, DeckDesign>>* designs;
-    static QStringList* paths;
 };
-
-QTemporaryDir* OfficePixelSize::work = nullptr;
-QList<std::pair<QString, DeckDesign>>* OfficePixelSize::designs = nullptr;
-QStringList* OfficePixelSize::paths = nullptr;
 
 TEST_F(OfficePixelSize, EverySaveOptionAndFormatWritesTheSizeAsked) {
     for (const SizeCase& c : kSizeCases) {
@@ -106,18 +70,20 @@ TEST_F(OfficePixelSize, EverySaveOptionAndFormatWritesTheSizeAsked) {
             emptyFolder();
             SaveFile(powerpoint, SaveOption::EachSlide, path, 0);
             for (int k = 1; k <= slides; ++k)
-                EXPECT_EQ(readImage(image(path, QStringLiteral("_Slide%1").arg(k), format), decoded)
-                              .size(),
-                          c.pixels)
+                EXPECT_EQ(
+                    ReadImageOfKind(image(path, QStringLiteral("_Slide%1").arg(k), format), decoded)
+                        .size(),
+                    c.pixels)
                     << k;
             emptyFolder();
             SaveFile(powerpoint, SaveOption::FirstSlide, path, 0);
             SaveFile(powerpoint, SaveOption::SecondSlide, path, 0);
             SaveFile(powerpoint, SaveOption::XSlide, path, qint16(slides));
             for (const int k : {1, 2, slides})
-                EXPECT_EQ(readImage(image(path, QStringLiteral("_Slide%1").arg(k), format), decoded)
-                              .size(),
-                          c.pixels)
+                EXPECT_EQ(
+                    ReadImageOfKind(image(path, QStringLiteral("_Slide%1").arg(k), format), decoded)
+                        .size(),
+                    c.pixels)
                     << k;
 
             // Joined, every slide has the size asked.
@@ -126,7 +92,8 @@ TEST_F(OfficePixelSize, EverySaveOptionAndFormatWritesTheSizeAsked) {
                 layout = joinLayout;
                 emptyFolder();
                 SaveFile(powerpoint, SaveOption::AllSlidesAsOne, path, 0);
-                const QSize joined = readImage(image(path, QString(), format), decoded).size();
+                const QSize joined =
+                    ReadImageOfKind(image(path, QString(), format), decoded).size();
                 EXPECT_EQ(joined,
                           joinLayout == 1
                               ? QSize(c.pixels.width(), c.pixels.height() * slides + kStackStrip)
@@ -166,8 +133,8 @@ TEST_F(OfficePixelSize, PngHoldsTheOfficesDrawingAtTheSizeAsked) {
             SCOPED_TRACE(k);
             SaveFile(powerpoint, SaveOption::XSlide, path, qint16(k));
             const QImage drawn = creator.picture().convertToFormat(QImage::Format_RGB32);
-            const QImage png = readImage(image(path, QStringLiteral("_Slide%1").arg(k), format),
-                                         QByteArray("png"));
+            const QImage png = ReadImageOfKind(
+                image(path, QStringLiteral("_Slide%1").arg(k), format), QByteArray("png"));
             ASSERT_EQ(png.size(), c.pixels);
             EXPECT_EQ(drawn.size(), c.pixels);
             EXPECT_TRUE(png == drawn);

@@ -3,7 +3,7 @@
 #include "export/image_format.h"
 #include "export/save_options.h"
 #include "support/deck_fixtures.h"
-#include "support/office_export_fixture.h"
+#include "support/page_shapes_fixture.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -24,43 +24,12 @@ QSize pixelsAt(const DeckDesign& design, int dotsPerInch) {
             qRound(design.inches.height() * dotsPerInch)};
 }
 
-// A PNG file's picture, or a null one (and a test failure) when it is no PNG.
-QImage readPng(const QString& fileName) {
-    QImageReader reader(fileName);
-    EXPECT_EQ(reader.format(), QByteArray("png")) << fileName.toStdString();
-    return reader.read().convertToFormat(QImage::Format_RGB32);
-}
-
-class OfficePng : public OfficeExportFixture {
+class OfficePng : public PageShapesFixture {
   protected:
-    static void SetUpTestSuite() {
-        work = new QTemporaryDir;
-        designs = new QList<std::pair<QString, DeckDesign>>{
-            {QStringLiteral("four-by-three"), deck4x3()},
-            {QStringLiteral("wide"), deck16x9Hidden()},
-        };
-        DeckBuilder builder;
-        paths = new QStringList(
-            builder.buildMany(work->filePath(QStringLiteral("decks")), *designs, DeckFormat::Pptx));
-    }
-    static void TearDownTestSuite() {
-        delete paths;
-        delete designs;
-        delete work;
-    }
-
     QString image(const QString& path, const QString& suffix) const {
         return folder + QFileInfo(path).completeBaseName() + suffix + QStringLiteral(".png");
     }
-
-    static QTemporaryDir* work;
-    static QList<std::pair<QString, DeckDesign>>* designs;
-    static QStringList* paths;
 };
-
-QTemporaryDir* OfficePng::work = nullptr;
-QList<std::pair<QString, DeckDesign>>* OfficePng::designs = nullptr;
-QStringList* OfficePng::paths = nullptr;
 
 TEST_F(OfficePng, EverySaveOptionGivesTheOfficesDrawingPixelForPixel) {
     powerpoint.beginJob(ImageFormat(ImageKind::Png));
@@ -84,7 +53,8 @@ TEST_F(OfficePng, EverySaveOptionGivesTheOfficesDrawingPixelForPixel) {
                 // A slide that gave no file says why here.
                 EXPECT_EQ(prompts.failureTexts(), QStringList());
                 const QImage office = creator.picture().convertToFormat(QImage::Format_RGB32);
-                const QImage png = readPng(image(path, QStringLiteral("_Slide%1").arg(k)));
+                const QImage png =
+                    ReadImageOfKind(image(path, QStringLiteral("_Slide%1").arg(k)), "png");
                 ASSERT_EQ(office.size(), size);
                 ASSERT_EQ(png.size(), size);
                 EXPECT_TRUE(png == office);
@@ -96,13 +66,15 @@ TEST_F(OfficePng, EverySaveOptionGivesTheOfficesDrawingPixelForPixel) {
             SaveFile(powerpoint, SaveOption::FirstSlide, path, 0);
             SaveFile(powerpoint, SaveOption::SecondSlide, path, 0);
             for (int k : {1, 2})
-                EXPECT_TRUE(readPng(image(path, QStringLiteral("_Slide%1").arg(k))) == drawn[k - 1])
+                EXPECT_TRUE(ReadImageOfKind(image(path, QStringLiteral("_Slide%1").arg(k)),
+                                            "png") == drawn[k - 1])
                     << k;
             SaveFile(powerpoint, SaveOption::EachSlide, path, 0);
             QStringList expected;
             for (int k = 1; k <= slides; ++k) {
                 expected << QFileInfo(image(path, QStringLiteral("_Slide%1").arg(k))).fileName();
-                EXPECT_TRUE(readPng(image(path, QStringLiteral("_Slide%1").arg(k))) == drawn[k - 1])
+                EXPECT_TRUE(ReadImageOfKind(image(path, QStringLiteral("_Slide%1").arg(k)),
+                                            "png") == drawn[k - 1])
                     << k;
             }
             EXPECT_EQ(QDir(out.path()).entryList(QDir::Files, QDir::Name), expected);
@@ -116,7 +88,7 @@ TEST_F(OfficePng, EverySaveOptionGivesTheOfficesDrawingPixelForPixel) {
                 SaveFile(powerpoint, SaveOption::AllSlidesAsOne, path, 0);
                 EXPECT_EQ(QDir(out.path()).entryList(QDir::Files),
                           QStringList{QFileInfo(image(path, QString())).fileName()});
-                const QImage joined = readPng(image(path, QString()));
+                const QImage joined = ReadImageOfKind(image(path, QString()), "png");
                 const bool stacked = joinLayout == 1;
                 EXPECT_EQ(joined.size(), stacked ? QSize(size.width(), size.height() * slides + 3)
                                                  : QSize(size.width() * slides, size.height()));
