@@ -363,6 +363,14 @@ int RunCommandLineJob(const CommandLineServices& s, const CommandLineJobRequest&
     const auto images = [&] {
         return powerpoint.slideImagesWritten() + powerpoint.joinedImagesWritten();
     };
+    // After every deck, so that a job ended by a signal leaves a manifest of the decks done.
+    const auto recordDeck = [&](const DeckRecord& record, DeckStatus status,
+                                const QStringList& reports) {
+        if (!s.manifest) return;
+        s.manifest->addDeck({record, status, reports, request.skipHidden});
+        s.manifest->setSummary(
+            {qint64(files.size()), images(), filesFailed, skipped, 0, duplicates});
+    };
     JobProgress progress(
         request.progress, s.terminal, s.writeLine, static_cast<qsizetype>(files.size()),
         [&clock] { return clock.elapsed(); }, images);
@@ -373,14 +381,7 @@ int RunCommandLineJob(const CommandLineServices& s, const CommandLineJobRequest&
         if (found[i] && powerpoint.keepImages(path, *found[i])) {
             ++skipped;
             progress.finished(path, DeckOutcome::Skipped, 0);
-            if (s.manifest) {
-                s.manifest->addDeck({DeckRecord{path, -1, {}, {}, {}},
-                                     DeckStatus::Skipped,
-                                     {},
-                                     request.skipHidden});
-                s.manifest->setSummary(
-                    {qint64(files.size()), images(), filesFailed, skipped, 0, duplicates});
-            }
+            recordDeck(DeckRecord{path, -1, {}, {}, {}}, DeckStatus::Skipped, {});
             continue;
         }
         const int imagesBefore = images();
@@ -431,14 +432,8 @@ int RunCommandLineJob(const CommandLineServices& s, const CommandLineJobRequest&
         }
         progress.finished(path, fileFailed ? DeckOutcome::Failed : DeckOutcome::Saved,
                           images() - imagesBefore);
-        const QStringList reports = s.prompts.takeFileLines();
-        if (s.manifest) {
-            s.manifest->addDeck({placed ? powerpoint.lastDeck() : DeckRecord{path, -1, {}, {}, {}},
-                                 fileFailed ? DeckStatus::Failed : DeckStatus::Saved, reports,
-                                 request.skipHidden});
-            s.manifest->setSummary(
-                {qint64(files.size()), images(), filesFailed, skipped, 0, duplicates});
-        }
+        recordDeck(placed ? powerpoint.lastDeck() : DeckRecord{path, -1, {}, {}, {}},
+                   fileFailed ? DeckStatus::Failed : DeckStatus::Saved, s.prompts.takeFileLines());
         // The output folder is gone or full: every file after would fail the same way.
         if (powerpoint.jobEnded()) {
             notAttempted = files.size() - i - 1;
