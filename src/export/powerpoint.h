@@ -180,6 +180,9 @@ class Powerpoint {
     // Every image written in this job (by its path's bytes) and the presentation it came from.
     std::map<QByteArray, QString> writtenBy_;
     bool jobEnded_ = false;
+    // The job was ended by a write that failed: the writes begun after it, of later slides,
+    // are dropped, so that no slide image follows a missing one.
+    bool endedByWrite_ = false;
     QString jobEndCause_;
     std::unique_ptr<PrivateFolder> ownScratch_;
     std::unique_ptr<WorkerPool> ownWorkers_;

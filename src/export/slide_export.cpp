@@ -64,6 +64,7 @@ void Powerpoint::beginJob(const ImageFormat& format, SlideChoices choices) {
     writtenBy_.clear();
     collisions_ = 0;
     jobEnded_ = false;
+    endedByWrite_ = false;
     jobEndCause_.clear();
 }
 
@@ -324,9 +325,10 @@ Outcome Powerpoint::writeSlide(Procedure& p, Deck& deck, qint16 k, const QString
         [done] { return done->wait_for(std::chrono::seconds(0)) == std::future_status::ready; },
         [this, &p, &deck, k, name, output, file, done, facts, endedBefore = jobEnded_] {
             done->wait();
-            // After a failure that ended the job, what was still on its way ends unseen, as if
-            // it had not begun.
-            if (jobEnded_ && !endedBefore) {
+            const bool endedSince = jobEnded_ && !endedBefore;
+            // Writes settle in slide order: after a write that ended the job, what was still on
+            // its way ends unseen, as if it had not begun.
+            if (endedSince && endedByWrite_) {
                 file->cancel();
                 deck.fail(k);
                 return;
@@ -337,7 +339,12 @@ Outcome Powerpoint::writeSlide(Procedure& p, Deck& deck, qint16 k, const QString
             } catch (...) {
                 file->cancel();
                 deck.fail(k);
+                // Ended by an earlier failure (a slide the office could not draw into a full
+                // folder): this one most often fails for the same cause, which was said once.
+                // A write that succeeded is kept, as its slide came before the failure.
+                if (endedSince) return;
                 const Failure failure = writeFailure(output);
+                if (jobEnded_) endedByWrite_ = true;
                 if (jobEnded_) p.quiet();
                 throw failure;
             }

@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <future>
 #include <mutex>
 
 using namespace slidevane;
@@ -174,6 +175,35 @@ TEST_F(OrderedWrites, AFullDiskIsOneReportAndTheSlidesOnTheirWayAreNotLeftBehind
     EXPECT_EQ(written(), QStringList{"X_Slide1.jpg"});
     EXPECT_EQ(powerpoint.slideImagesWritten(), 1);
     EXPECT_EQ(engine.liveApplications, 0);
+}
+
+TEST_F(OrderedWrites, ASlideWrittenBeforeAFailureThatEndsTheJobIsKept) {
+    // Slide 2's write is still on its way when slide 3 cannot be drawn into a temporary folder
+    // that is gone: the job ends there, and slide 2, drawn before, is saved.
+    QTemporaryDir temporary;
+    const QString gone = temporary.path() + QStringLiteral("/gone");
+    ExportServices withScratch = services(&workers);
+    withScratch.scratchFolder = gone;
+    Powerpoint exports(
+        withScratch, [this] { return folder; }, creator, canvas, layout);
+    std::promise<void> thirdCopied;
+    std::shared_future<void> third = thirdCopied.get_future().share();
+    workers.onStart = [third](int task) {
+        if (task == 2) third.wait();
+    };
+    engine.onCopy = [&thirdCopied](qint16 slide) {
+        if (slide == 3) thirdCopied.set_value();
+    };
+    const QString talk = deck("X.pptx", 5);
+    engine.decks[talk].failingSlides = {3};
+    exports.beginJob(ImageFormat());
+    exports.SaveEachSlideAsImage(talk);
+    ASSERT_EQ(prompts.failureTexts().size(), 1) << prompts.texts().join('\n').toStdString();
+    EXPECT_TRUE(prompts.failureTexts()[0].startsWith("Cannot draw slide 3: the temporary folder"))
+        << prompts.failureTexts()[0].toStdString();
+    EXPECT_TRUE(exports.jobEnded());
+    EXPECT_EQ(written(), (QStringList{"X_Slide1.jpg", "X_Slide2.jpg"}));
+    EXPECT_EQ(exports.slideImagesWritten(), 2);
 }
 
 TEST_F(OrderedWrites, NoMoreThanOneSlideAWorkerAndOneMoreAreOnTheirWay) {

@@ -108,6 +108,7 @@ class FakePresentation : public Presentation {
     }
     void copySlide(qint16 number) override {
         engine_.log << QStringLiteral("copy %1").arg(number);
+        if (engine_.onCopy) engine_.onCopy(number);
         if (closed_) throw Failure(fail::AutomationError, "The presentation is closed");
         if (deck_.endsAtSlide > 0 && number >= deck_.endsAtSlide) {
             ended_ = true;

@@ -114,6 +114,7 @@ class FakeEngine : public PresentationEngine {
     std::optional<QString> runningName;  // the Name of a running instance, if one runs
     bool copyLeavesClipboardEmpty = false;
     QStringList log;  // "create", "visible -1", "open <path>", "count", "copy 2", "close", ...
+    std::function<void(qint16 slide)> onCopy;  // runs as a slide's copy begins
     int liveApplications = 0;
     QList<QPair<QStringList, qint16>> expected;  // what each job said it would open
     // Slide pictures are a deck's slideSize (pixels at 96 dpi) scaled to this resolution, or
