@@ -2,7 +2,8 @@
 // slide, slide counts from 4 to 20, about 120 slides in all. With --heavy: decks whose slides
 // also carry a large photograph-like picture, tables and bar charts, from 8 to 60 slides (175 in
 // all). With --many: a hundred decks of one to five slides (every third one heavy), where the
-// work per deck outweighs the work per slide.
+// work per deck outweighs the work per slide. With --long: the same hundred decks and, last in
+// the list, one deck of a hundred slides, the tail a job ends with when one long deck comes late.
 
 #include "support/deck_fixtures.h"
 
@@ -32,8 +33,9 @@ int main(int argc, char** argv) {
     const QStringList arguments = QCoreApplication::arguments();
     const QString mode = arguments.size() == 3 ? arguments[2] : QString();
     if (arguments.size() < 2 || arguments.size() > 3 ||
-        !(mode.isEmpty() || mode == QLatin1String("--heavy") || mode == QLatin1String("--many"))) {
-        std::fprintf(stderr, "usage: make-decks FOLDER [--heavy|--many]\n");
+        !(mode.isEmpty() || mode == QLatin1String("--heavy") || mode == QLatin1String("--many") ||
+          mode == QLatin1String("--long"))) {
+        std::fprintf(stderr, "usage: make-decks FOLDER [--heavy|--many|--long]\n");
         return 2;
     }
     const QString folder = QDir(arguments[1]).absolutePath();
@@ -63,6 +65,9 @@ int main(int argc, char** argv) {
                           heavy ? slidevane::fixtures::heavyBenchmarkDeck(slides, seed)
                                 : slidevane::fixtures::benchmarkDeck(slides, seed)});
         }
+        if (mode == QLatin1String("--long"))
+            decks.append(
+                {deckName(101, 100, "-long"), slidevane::fixtures::benchmarkDeck(100, 101)});
     }
     try {
         const QStringList paths = slidevane::fixtures::DeckBuilder().buildMany(
