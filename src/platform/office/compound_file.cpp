@@ -42,6 +42,11 @@ CompoundFile::CompoundFile(const QByteArray& path) : file_(PathFromBytes(path)) 
 
 bool CompoundFile::readTables() {
     const QByteArray header = file_.read(kHeaderSize);
+    return readHeader(header) && readSectorTable(header) && readDirectory(header) &&
+           readMiniTable(header);
+}
+
+bool CompoundFile::readHeader(const QByteArray& header) {
     if (header.size() != qsizetype(kHeaderSize) || !header.startsWith(QByteArray(kSignature, 8)) ||
         u16(header, 0x1C) != 0xFFFE)
         return false;
@@ -54,7 +59,10 @@ bool CompoundFile::readTables() {
     const std::uint64_t size = std::uint64_t(file_.size());
     if (size <= sectorSize_) return false;
     sectorCount_ = (size - sectorSize_ + sectorSize_ - 1) / sectorSize_;
+    return true;
+}
 
+bool CompoundFile::readSectorTable(const QByteArray& header) {
     // The sector table's own sectors: the first ones listed in the header, the rest in a chain
     // of sectors that list them.
     const std::uint32_t fatSectors = u32(header, 0x2C);
@@ -79,7 +87,10 @@ bool CompoundFile::readTables() {
         if (table.size() != qsizetype(sectorSize_)) return false;
         appendNumbers(table, sectorSize_ / 4, fat_);
     }
+    return true;
+}
 
+bool CompoundFile::readDirectory(const QByteArray& header) {
     const std::vector<std::uint32_t> directory = chain(fat_, u32(header, 0x30));
     if (directory.empty()) return false;
     for (const std::uint32_t number : directory) {
@@ -102,8 +113,10 @@ bool CompoundFile::readTables() {
             entries_.push_back(std::move(entry));
         }
     }
-    if (entries_.empty() || entries_.front().type != kRootEntry) return false;
+    return !entries_.empty() && entries_.front().type == kRootEntry;
+}
 
+bool CompoundFile::readMiniTable(const QByteArray& header) {
     const std::uint32_t miniFatStart = u32(header, 0x3C);
     if (u32(header, 0x40) > 0 && miniFatStart != kEndOfChain) {
         const std::vector<std::uint32_t> miniFatSectors = chain(fat_, miniFatStart);

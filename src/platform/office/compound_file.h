@@ -34,6 +34,12 @@ class CompoundFile {
     };
 
     bool readTables();
+    // The steps of readTables, in order: the sector size and count, the sector table, the
+    // directory's entries, the mini stream's table; each false when the file is not sound.
+    bool readHeader(const QByteArray& header);
+    bool readSectorTable(const QByteArray& header);
+    bool readDirectory(const QByteArray& header);
+    bool readMiniTable(const QByteArray& header);
     // The sectors of the chain from `start` in `table`, in order; empty when it is broken.
     static std::vector<std::uint32_t> chain(const std::vector<std::uint32_t>& table,
                                             std::uint32_t start);
