@@ -39,6 +39,7 @@ set(SLIDEVANE_OFFICE_SOURCES
     office_engine.cpp office_engine.h
     office_give_way.cpp office_give_way.h
     office_interaction_handler.cpp office_interaction_handler.h
+    office_keeper.cpp office_keeper.h
     office_memory.cpp office_memory.h
     office_module.cpp
     office_pipes.cpp office_pipes.h

@@ -295,7 +295,8 @@ void OfficeConnection::requireAlive() {
 }
 
 void OfficeConnection::kill() {
-    if (pid_ != 0 && process_.running()) ::kill(static_cast<pid_t>(pid_), SIGKILL);
+    // The process and all it started, sandbox and office: none is left to a death signal.
+    process_.end();
     reap();
 }
 

@@ -60,9 +60,9 @@ class OfficeConnection {
     // Starts the office and connects; Failure 429 when it cannot.
     void start();
     // The same in two halves, so that the wait need not hold up the program: spawn() starts
-    // the process, on the program's main thread (the office dies with the thread that started
-    // it); finishStart() waits for it to answer and connects, on any thread, and is false when
-    // the office asked to be started again (spawn anew, or start()).
+    // the process; finishStart() waits for it to answer and connects, on any thread, and is
+    // false when the office asked to be started again (spawn anew, or start()). Whichever thread
+    // spawns, the office ends with the program (office_keeper.h).
     void spawn();
     bool finishStart();
     // Ends the office: asks it to terminate, and kills it when it does not end soon.
