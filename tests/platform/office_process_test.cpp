@@ -11,8 +11,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <csignal>
+#include <optional>
 #include <thread>
+#include <vector>
 
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -154,6 +157,39 @@ TEST_F(ProcessKeeper, AProcessStartedOnAThreadThatEndedRunsOn) {
     EXPECT_TRUE(process.running());
     process.kill();
     EXPECT_FALSE(process.running());
+    EXPECT_EQ(leftAfterAWhile(), 0);
+}
+
+TEST_F(ProcessKeeper, AnyThreadMayAskEndAndReapItOnce) {
+    OfficeProcess process;
+    ASSERT_TRUE(process.start(
+        QStringLiteral("/bin/sh"),
+        {QStringLiteral("-c"), QStringLiteral("sleep 600; :"), QString::fromLatin1(marker())}, {},
+        nullptr));
+    // Threads that ask, and threads that end and reap, all at once.
+    std::atomic<bool> go = false;
+    std::atomic<int> reaped = 0;
+    std::vector<std::thread> threads;
+    for (int i = 0; i < 4; ++i) {
+        threads.emplace_back([&] {
+            while (!go) std::this_thread::yield();
+            while (process.running()) {
+                [[maybe_unused]] const pid_t id = process.id();
+                [[maybe_unused]] const std::optional<int> signal = process.endingSignal();
+            }
+        });
+        threads.emplace_back([&] {
+            while (!go) std::this_thread::yield();
+            process.end();
+            if (process.waitForExit(std::chrono::seconds(10)) == -1) ++reaped;
+        });
+    }
+    go = true;
+    for (std::thread& thread : threads) thread.join();
+    EXPECT_EQ(reaped, 4);  // once reaped, it tells -1 to whoever waits
+    EXPECT_FALSE(process.running());
+    EXPECT_EQ(process.id(), 0);
+    EXPECT_EQ(process.killed(), std::nullopt);
     EXPECT_EQ(leftAfterAWhile(), 0);
 }
 
