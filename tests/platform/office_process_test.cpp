@@ -123,9 +123,11 @@ TEST_F(ProcessKeeper, NothingItStartedOutlivesTheProgram) {
             char byte;
             [[maybe_unused]] const ssize_t got = ::read(go[0], &byte, 1);
             if (end == End::Crash) {
+                // An abort, which no sanitizer of a test build takes over, and without a core.
                 const rlimit noCore{0, 0};
                 ::setrlimit(RLIMIT_CORE, &noCore);
-                ::raise(SIGSEGV);
+                ::signal(SIGABRT, SIG_DFL);
+                ::raise(SIGABRT);
             }
             ::_exit(0);
         }
