@@ -36,9 +36,12 @@ set(SLIDEVANE_OFFICE_SOURCES
     office_application.cpp office_application.h
     office_connection.cpp office_connection.h
     office_document.cpp office_document.h
+    office_end.cpp office_end.h
     office_engine.cpp office_engine.h
     office_give_way.cpp office_give_way.h
     office_interaction_handler.cpp office_interaction_handler.h
+    office_keeper.cpp office_keeper.h
+    office_launch.cpp office_launch.h
     office_memory.cpp office_memory.h
     office_module.cpp
     office_pipes.cpp office_pipes.h

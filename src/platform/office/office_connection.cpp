@@ -1,6 +1,7 @@
 #include "platform/office/office_connection.h"
 
 #include "platform/office/font_replacements.h"
+#include "platform/office/office_launch.h"
 #include "platform/office/office_pipes.h"
 #include "platform/office/office_profile_hardening.h"
 #include "platform/office/office_sandbox.h"
@@ -8,13 +9,10 @@
 #include "platform/office/running_offices.h"
 #include "platform/office/uno_names.h"
 #include "platform/office/uno_values.h"
-#include "platform/office_command_line.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcessEnvironment>
-#include <QRandomGenerator>
 
 #include <com/sun/star/bridge/BridgeFactory.hpp>
 #include <com/sun/star/connection/Connector.hpp>
@@ -27,7 +25,6 @@
 
 #include <thread>
 
-#include <signal.h>
 #include <string.h>
 #include <unistd.h>
 
@@ -48,23 +45,6 @@ class BridgeListener : public cppu::WeakImplHelper1<css::lang::XEventListener> {
     std::shared_ptr<std::atomic<bool>> gone_;
 };
 
-// The office draws without a display and needs a UTF-8 locale for non-ASCII file names.
-QProcessEnvironment officeEnvironment(const QString& tmp) {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("SAL_USE_VCLPLUGIN"), QStringLiteral("svp"));
-    env.insert(QStringLiteral("TMPDIR"), tmp);
-    const auto isUtf8 = [](const QString& locale) {
-        return locale.contains(QLatin1String("UTF-8"), Qt::CaseInsensitive) ||
-               locale.contains(QLatin1String("utf8"), Qt::CaseInsensitive);
-    };
-    const QString all = env.value(QStringLiteral("LC_ALL"));
-    const QString lang = env.value(QStringLiteral("LANG"));
-    if (!(all.isEmpty() ? isUtf8(lang) : isUtf8(all))) {
-        env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
-    }
-    return env;
-}
-
 }  // namespace
 
 Reference<css::uno::XComponentContext> BootstrapLocalUno(const QString& programFolder) {
@@ -81,7 +61,8 @@ OfficeConnection::OfficeConnection(Reference<css::uno::XComponentContext> local,
       watchdog_(watchdog),
       options_(std::move(options)),
       officeName_(QFileInfo(options_.program).fileName().toStdString()),
-      bridgeGone_(std::make_shared<std::atomic<bool>>(false)) {}
+      bridgeGone_(std::make_shared<std::atomic<bool>>(false)),
+      end_(options_.memoryLimit, options_.callTimeout) {}
 
 OfficeConnection::~OfficeConnection() {
     shutdown();
@@ -114,35 +95,18 @@ bool OfficeConnection::finishStart() {
 }
 
 void OfficeConnection::spawn() {
-    const QDir folder(options_.folder);
-    folder.mkpath(QStringLiteral("tmp"));
+    QDir(options_.folder).mkpath(QStringLiteral("tmp"));
     QDir().mkpath(options_.profile);
     // Read by the office as it starts. Without the table decks still open, in other fonts.
     WriteFontReplacements(options_.profile);
-    pipeName_ = QStringLiteral("%1%2-%3")
-                    .arg(QLatin1String(kOwnOfficeMarker))
-                    .arg(::getpid())
-                    .arg(QRandomGenerator::global()->generate64(), 16, 16, QLatin1Char('0'));
-
-    const QStringList arguments =
-        OfficeCommandLine(options_.profile) +
-        QStringList{
-            QStringLiteral("--nodefault"),
-            QStringLiteral("--accept=pipe,name=%1;urp;StarOffice.ComponentContext").arg(pipeName_),
-        };
-    QString program = options_.program;
-    QStringList command = arguments;
-    QByteArray input;
     officePid_ = 0;
     failedStart_.reset();
     sandboxed_ = options_.sandbox && options_.sandbox->active();
+    const OfficeLaunch launch =
+        OfficeLaunch::make(options_.program, options_.profile, options_.folder, options_.writable,
+                           sandboxed_ ? options_.sandbox : nullptr);
+    pipeName_ = launch.pipeName;
     if (sandboxed_) {
-        OfficeSandbox::Command wrapped = options_.sandbox->wrap(
-            program, arguments, QStringList{options_.profile, options_.folder} + options_.writable,
-            options_.folder);
-        program = std::move(wrapped.program);
-        command = std::move(wrapped.arguments);
-        input = std::move(wrapped.descriptor3);
         QFile::remove(OfficePipePath(pipeName_));
         if (!LinkOfficePipe(pipeName_, options_.folder)) {
             throw Failure(fail::CannotCreateObject,
@@ -151,17 +115,17 @@ void OfficeConnection::spawn() {
         }
     }
     QString error;
-    if (!process_.start(program, command,
-                        officeEnvironment(folder.filePath(QStringLiteral("tmp"))).toStringList(),
-                        &error, input)) {
+    if (!process_.start(launch.program, launch.arguments, launch.environment, &error,
+                        launch.descriptor3)) {
         QFile::remove(OfficePipePath(pipeName_));
         throw Failure(fail::CannotCreateObject,
                       QStringLiteral("Cannot start the office: %1").arg(error));
     }
-    pid_ = process_.id();
-    watchdog_.track(process_.id());
+    const pid_t started = process_.id();
+    pid_ = started;
+    watchdog_.track(started);
     std::lock_guard lock(trackedMutex_);
-    tracked_.push_back(process_.id());
+    tracked_.push_back(started);
 }
 
 bool OfficeConnection::awaitPipe() {
@@ -169,30 +133,10 @@ bool OfficeConnection::awaitPipe() {
         css::connection::Connector::create(local_);
     const auto deadline = std::chrono::steady_clock::now() + options_.startTimeout;
     // Only its memory is watched here; the loop keeps the time itself.
-    OfficeWatchdog::Guard guard(watchdog_, static_cast<pid_t>(pid_), 2 * options_.startTimeout,
-                                memoryLimit());
+    OfficeWatchdog::Guard guard(watchdog_, static_cast<pid_t>(pid_.load()),
+                                2 * options_.startTimeout, memoryLimit());
     while (true) {
-        if (!processRunning()) {
-            noteFailedStart(guard.reason(), false);
-            const int code = reap().value_or(-1);
-            if (code == kRestartRequested) return false;
-            if (guard.reason() == OfficeWatchdog::Reason::OutOfMemory) {
-                endedBy_ = OfficeWatchdog::Reason::OutOfMemory;
-                throw Failure(fail::CannotCreateObject,
-                              QStringLiteral("Cannot start the office: %1").arg(needsMoreMemory()));
-            }
-            if (const int signal = failedStart_->signal; signal != 0) {
-                throw Failure(fail::CannotCreateObject,
-                              QStringLiteral("Cannot start the office: it was ended by signal %1 "
-                                             "(%2) at start-up.")
-                                  .arg(signal)
-                                  .arg(QString::fromLocal8Bit(::strsignal(signal))));
-            }
-            throw Failure(fail::CannotCreateObject,
-                          QStringLiteral("Cannot start the office: it stopped at start-up (exit "
-                                         "code %1).")
-                              .arg(code));
-        }
+        if (!processRunning()) return startEnded(guard);
         try {
             connection_ = connector->connect(::rtl::OUString("pipe,name=") + ToOUString(pipeName_));
             return true;
@@ -210,8 +154,30 @@ bool OfficeConnection::awaitPipe() {
     }
 }
 
+bool OfficeConnection::startEnded(const OfficeWatchdog::Guard& guard) {
+    noteFailedStart(guard.reason(), false);
+    const int code = reap().value_or(-1);
+    if (code == kRestartRequested) return false;
+    if (guard.reason() == OfficeWatchdog::Reason::OutOfMemory) {
+        end_.startNeededMoreMemory();
+        throw Failure(fail::CannotCreateObject,
+                      QStringLiteral("Cannot start the office: %1").arg(end_.needsMoreMemory()));
+    }
+    if (const int signal = failedStart_->signal; signal != 0) {
+        throw Failure(fail::CannotCreateObject,
+                      QStringLiteral("Cannot start the office: it was ended by signal %1 "
+                                     "(%2) at start-up.")
+                          .arg(signal)
+                          .arg(QString::fromLocal8Bit(::strsignal(signal))));
+    }
+    throw Failure(fail::CannotCreateObject,
+                  QStringLiteral("Cannot start the office: it stopped at start-up (exit "
+                                 "code %1).")
+                      .arg(code));
+}
+
 void OfficeConnection::connectBridge() {
-    OfficeWatchdog::Guard guard(watchdog_, static_cast<pid_t>(pid_), options_.startTimeout,
+    OfficeWatchdog::Guard guard(watchdog_, static_cast<pid_t>(pid_.load()), options_.startTimeout,
                                 memoryLimit());
     try {
         bridge_ = css::bridge::BridgeFactory::create(local_)->createBridge(
@@ -228,7 +194,7 @@ void OfficeConnection::connectBridge() {
 }
 
 void OfficeConnection::harden() {
-    OfficeWatchdog::Guard guard(watchdog_, static_cast<pid_t>(pid_), options_.startTimeout,
+    OfficeWatchdog::Guard guard(watchdog_, static_cast<pid_t>(pid_.load()), options_.startTimeout,
                                 memoryLimit());
     try {
         HardenOfficeProfile(remote_);
@@ -257,9 +223,10 @@ Failure OfficeConnection::startFailed(const OfficeWatchdog::Guard& guard, const 
             return Failure(fail::CannotCreateObject,
                            QStringLiteral("Cannot start the office: it did not answer in time."));
         case OfficeWatchdog::Reason::OutOfMemory:
-            endedBy_ = OfficeWatchdog::Reason::OutOfMemory;
-            return Failure(fail::CannotCreateObject,
-                           QStringLiteral("Cannot start the office: %1").arg(needsMoreMemory()));
+            end_.startNeededMoreMemory();
+            return Failure(
+                fail::CannotCreateObject,
+                QStringLiteral("Cannot start the office: %1").arg(end_.needsMoreMemory()));
         case OfficeWatchdog::Reason::None:
             break;
     }
@@ -278,24 +245,25 @@ bool OfficeConnection::processRunning() {
 }
 
 bool OfficeConnection::isAlive() {
-    return endedBy_ == OfficeWatchdog::Reason::None && !gaveWay_ && !*bridgeGone_ &&
+    return end_.reason() == OfficeWatchdog::Reason::None && !end_.hasGivenWay() && !*bridgeGone_ &&
            processRunning();
 }
 
 void OfficeConnection::giveWay() {
     // Marked first: from now on it is ended for whoever asks, before the signal lands.
-    gaveWay_ = true;
+    end_.gaveWay();
     // The office itself, and the sandbox around it; a stopped process dies of SIGKILL too.
     if (const qint64 office = officePid_) watchdog_.kill(static_cast<pid_t>(office));
     if (const qint64 started = pid_) watchdog_.kill(static_cast<pid_t>(started));
 }
 
 void OfficeConnection::requireAlive() {
-    if (!isAlive()) throw Failure(fail::AutomationError, endedDescription());
+    if (!isAlive()) throw Failure(fail::AutomationError, end_.description());
 }
 
 void OfficeConnection::kill() {
-    if (pid_ != 0 && process_.running()) ::kill(static_cast<pid_t>(pid_), SIGKILL);
+    // The process and all it started, sandbox and office: none is left to a death signal.
+    process_.end();
     reap();
 }
 
@@ -315,11 +283,11 @@ std::optional<int> OfficeConnection::reap() {
 }
 
 void OfficeConnection::shutdown() {
-    if (pid_ == 0 && !bridge_.is()) return;
     // A slide drawn ahead on a helper thread finishes first.
     std::lock_guard lock(callMutex_);
+    if (pid_ == 0 && !bridge_.is()) return;
     if (isAlive()) {
-        OfficeWatchdog::Guard guard(watchdog_, static_cast<pid_t>(pid_), kShutdownWait);
+        OfficeWatchdog::Guard guard(watchdog_, static_cast<pid_t>(pid_.load()), kShutdownWait);
         try {
             desktop_->terminate();
         } catch (const css::uno::Exception&) {
@@ -347,31 +315,17 @@ OfficeWatchdog::MemoryLimit OfficeConnection::memoryLimit() const {
     return {options_.memoryLimit, officeName_};
 }
 
-QString OfficeConnection::memoryLimitText() const {
-    return QString::fromStdString(OfficeMemory::describe(options_.memoryLimit));
-}
-
-QString OfficeConnection::needsMoreMemory() const {
-    return QStringLiteral("it needs more memory than the limit of %1 allows.")
-        .arg(memoryLimitText());
-}
-
-QString OfficeConnection::memoryReason() const {
-    return endedBy_ == OfficeWatchdog::Reason::OutOfMemory ? needsMoreMemory() : QString();
-}
-
-Failure OfficeConnection::endedBy(OfficeWatchdog::Reason reason) {
-    endedBy_ = reason;
-    kill();
-    if (reason == OfficeWatchdog::Reason::OutOfMemory) {
-        return Failure(fail::OutOfMemory,
-                       QStringLiteral("The office needed more memory than its limit of %1 and "
-                                      "was ended.")
-                           .arg(memoryLimitText()));
+void OfficeConnection::throwIfEnded(const OfficeWatchdog::Guard& guard, std::uint64_t number) {
+    if (const OfficeWatchdog::Reason reason = guard.reason();
+        reason != OfficeWatchdog::Reason::None) {
+        end_.endedByWatchdog(number, reason);
+        kill();
+        throw end_.watchdogFailure(reason);
     }
-    return Failure(fail::AutomationError,
-                   QStringLiteral("The office did not answer within %1 seconds and was ended.")
-                       .arg(options_.callTimeout.count() / 1000.0));
+    if (endedDuring(number)) {
+        kill();
+        throw Failure(fail::AutomationError, end_.description());
+    }
 }
 
 bool OfficeConnection::endedDuring(std::uint64_t number) {
@@ -392,34 +346,16 @@ bool OfficeConnection::endedDuring(std::uint64_t number) {
     if (isAlive()) return false;
     // A sandbox ends a moment after the office in it.
     waitWhile([this] { return process_.running(); });
-    if (const std::optional<bool> killed = process_.killed(); killed && !*killed && !gaveWay_)
-        failedCall_ = number;
+    if (const std::optional<bool> killed = process_.killed();
+        killed && !*killed && !end_.hasGivenWay())
+        end_.endedInCall(number);
     return true;
 }
 
 bool OfficeConnection::endedAfterCall(std::uint64_t number) {
+    // A call still under way may yet record its end.
     std::lock_guard lock(callMutex_);
-    return failedCall_ > number;
-}
-
-Failure OfficeConnection::lost() {
-    kill();
-    return Failure(fail::AutomationError, endedDescription());
-}
-
-QString OfficeConnection::endedDescription() const {
-    switch (endedBy_.load()) {
-        case OfficeWatchdog::Reason::TimedOut:
-            return QStringLiteral("The office was ended after it stopped answering.");
-        case OfficeWatchdog::Reason::OutOfMemory:
-            return QStringLiteral(
-                       "The office was ended after it needed more memory than its "
-                       "limit of %1.")
-                .arg(memoryLimitText());
-        case OfficeWatchdog::Reason::None:
-            break;
-    }
-    return QStringLiteral("The office ended unexpectedly.");
+    return end_.endedAfterCall(number);
 }
 
 }  // namespace slidevane

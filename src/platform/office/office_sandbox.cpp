@@ -73,6 +73,7 @@ OfficeSandbox::OfficeSandbox(bool enabled, QString bubblewrap, Warning warn)
 }
 
 bool OfficeSandbox::active() {
+    std::lock_guard lock(probeMutex_);
     if (!usable_) probe();
     return *usable_;
 }

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -29,7 +30,8 @@ class OfficeSandbox {
     // standard error).
     explicit OfficeSandbox(bool enabled, QString bubblewrap = {}, Warning warn = {});
 
-    // Whether offices run sandboxed; the first call makes the trial run.
+    // Whether offices run sandboxed; the first call makes the trial run (the others wait for
+    // it). From any thread. The rest is read-only once made.
     bool active();
 
     struct Command {
@@ -60,12 +62,15 @@ class OfficeSandbox {
     };
     std::vector<Mount> mounts() const;
     QStringList isolation(bool filtered) const;
-    void probe();
+    void probe();  // under probeMutex_
 
-    bool enabled_;
+    // Set at construction, then read-only.
+    const bool enabled_;
     QString bubblewrap_;
-    Warning warn_;
-    std::optional<bool> usable_;
+    const Warning warn_;
+    // Offices may be started from any thread; the trial runs once, for the first that asks.
+    std::mutex probeMutex_;
+    std::optional<bool> usable_;  // Guarded by probeMutex_
 };
 
 }  // namespace slidevane

@@ -76,7 +76,8 @@ class OfficeWatchdog {
         pid_t process;
         std::chrono::steady_clock::time_point deadline;
         std::uint64_t memoryLimit;
-        std::shared_ptr<OfficeMemory> memory;  // only while there is a limit
+        // Only while there is a limit; read by the watchdog's thread alone, outside the lock.
+        std::shared_ptr<OfficeMemory> memory;
     };
 
     unsigned long arm(pid_t process, std::chrono::steady_clock::time_point deadline,
@@ -91,8 +92,10 @@ class OfficeWatchdog {
     // watches of those past it.
     void checkMemory(std::unique_lock<std::mutex>& lock);
 
+    // Every thread that arms, tracks or kills, and the watchdog's own thread, meet here.
     mutable std::mutex mutex_;
     std::condition_variable wake_;
+    // Guarded by mutex_.
     bool stopping_ = false;
     unsigned long ticket_ = 0;
     std::map<unsigned long, Watch> armed_;
@@ -100,6 +103,7 @@ class OfficeWatchdog {
     std::chrono::steady_clock::time_point nextMemoryCheck_;
     std::map<pid_t, int> tracked_;  // process id: its descriptor, -1 without one
     bool killing_ = false;
+    // Started by the constructor, joined by the destructor; runs run().
     std::thread thread_;
 };
 
