@@ -447,6 +447,21 @@ TEST(SchedulerShares, OfficesHoldingTheJobsDecksNeverGiveWay) {
     EXPECT_EQ(scheduler.shares(offices)[2].role, OfficeGiveWay::Role::Job);
 }
 
+TEST(SchedulerShares, LoadsDroppedForANewSlideSizeLeaveTheJobsDeckItsOffice) {
+    FakeOffices offices(2);
+    OfficeScheduler scheduler;
+    auto jobDeck = std::make_shared<DeckState>(0, Stage::Loaded);
+    scheduler.jobOpened(jobDeck, offices.key(1));
+    scheduler.expect(Decks(3), 0);
+    scheduler.handOut(offices, NoLimits(), 0);
+    ASSERT_EQ(offices.loads().size(), 1u);
+    // Pictures drawn ahead at the old size are of no use; the deck the job draws still is.
+    scheduler.dropLoads();
+    EXPECT_EQ(offices.loads()[0].deck->stage(), Stage::Closed);
+    EXPECT_TRUE(scheduler.busy(offices, 1));
+    EXPECT_EQ(scheduler.shares(offices)[1].role, OfficeGiveWay::Role::Job);
+}
+
 // ---------------------------------------------------------------------------------------------
 // One deck state.
 

@@ -32,6 +32,8 @@ struct OfficeDocument {
     OfficeDocument(const OfficeDocument&) = delete;
     OfficeDocument& operator=(const OfficeDocument&) = delete;
 
+    // Set by the thread that loads it before anyone else sees the document; then read by the
+    // job's thread and the helpers, and let go of by the one thread that closes it.
     std::shared_ptr<OfficeConnection> office;
     css::uno::Reference<css::lang::XComponent> component;
     css::uno::Reference<css::drawing::XDrawPages> pages;
@@ -45,10 +47,11 @@ struct OfficeDocument {
     // the office's own folder, removed when the document closes. Empty: the file itself.
     QByteArray privateCopy;
     // Where the deck is in its life (open, drawn through, closing...) and the slide the job
-    // wants of it; guards itself, as helper threads move it.
+    // wants of it. Any thread: it guards itself, as helper threads move it.
     std::shared_ptr<DeckState> deck;
     // The next slides, in order, drawn on helper threads while the program handles the
-    // current one.
+    // current one. The job's thread (the prefetch's helper fills them before the job takes the
+    // deck; the pictures are futures, answered by the helpers).
     struct Ahead {
         qint32 index;
         std::future<QImage> picture;  // null when drawing failed
@@ -60,7 +63,7 @@ struct OfficeDocument {
     // The first slide from `index` on (from 0) the job copies; slideCount when none is left.
     qint32 nextWanted(qint32 index) const;
     // A presentation loaded ahead comes with the helper thread that draws its first slides,
-    // and the switch that stops it.
+    // and the switch that stops it (atomic, shared with that thread). The job's thread.
     std::shared_ptr<std::atomic<bool>> stopDrawing;
     std::future<void> drawing;
 

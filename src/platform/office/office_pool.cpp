@@ -133,19 +133,19 @@ void OfficePool::shutdownOffice() {
 
 void OfficePool::setSlideSize(const SlideSize& size) {
     // Presentations loaded ahead have their slides drawn at the old size.
-    if (size != settings_.slideSize) scheduler_.clear();
+    if (size != settings_.slideSize) scheduler_.dropLoads();
     settings_.slideSize = size;
 }
 
 void OfficePool::setSlideText(bool wanted) {
     // Presentations loaded ahead without their text would lack it.
-    if (wanted && !settings_.slideText) scheduler_.clear();
+    if (wanted && !settings_.slideText) scheduler_.dropLoads();
     settings_.slideText = wanted;
 }
 
 void OfficePool::setHiddenSkipped(bool skipped) {
     // Presentations loaded ahead drew other slides than the job will copy.
-    if (skipped != settings_.skipHidden) scheduler_.clear();
+    if (skipped != settings_.skipHidden) scheduler_.dropLoads();
     settings_.skipHidden = skipped;
 }
 

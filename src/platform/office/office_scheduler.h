@@ -48,7 +48,10 @@ class OfficeScheduler {
     void expect(const QStringList& paths, qint16 slide) { queue_.expect(paths, slide); }
     LoadAheadQueue::Reached reach(const QString& path) { return queue_.reach(path); }
     AheadLoad* loadOf(const QString& path) const { return queue_.loadOf(path); }
-    // Closes everything loaded ahead and forgets the files and the job's decks.
+    // Closes everything loaded ahead and forgets the files to come; the decks the job has open
+    // stay its own.
+    void dropLoads() { queue_.clear(); }
+    // The same, and the job's decks are forgotten too: the offices end.
     void clear();
 
     // The job has `deck` open in `office`, until the deck is closed.
