@@ -172,6 +172,9 @@ std::shared_ptr<OfficeDocument> OfficePool::openPresentation(
         auto* loaded = static_cast<OfficePrefetch*>(reached.load.get());
         closes_.settle(loaded->office().get());
         document = loaded->take();
+        // A load that came to nothing ends (its helper thread with it) before the deck is
+        // loaded again.
+        reached.load.reset();
     }
     if (!document) document = loadForJob(office, holdsNothing, path, reached.wantedSlide);
     claimForJob(nullptr);
