@@ -506,13 +506,23 @@ TEST(DeckStateTest, AHelperThatFinishesAfterTheCloseLeavesTheDeckClosed) {
     EXPECT_EQ(deck.wantedSlide(), 3);
 }
 
-TEST(DeckStateTest, OnlyTheFirstMarkOfDrawnThroughCounts) {
-    DeckState deck(0, Stage::Loaded);
-    EXPECT_TRUE(deck.drawnThrough(5));
-    EXPECT_FALSE(deck.drawnThrough(0));
-    EXPECT_EQ(deck.drawnThroughCall(), 5u);
-    EXPECT_FALSE(deck.needsOffice());
-    EXPECT_TRUE(deck.open());
+TEST(DeckStateTest, TheOfficesCallIsKeptWhicheverMarksDrawnThroughFirst) {
+    // The helper that drew the deck ahead marks it first, or the job, having read the last
+    // picture back a moment sooner: either way the office's call counts.
+    for (const bool helperFirst : {true, false}) {
+        DeckState deck(0, Stage::DrawingAhead);
+        if (helperFirst) {
+            EXPECT_TRUE(deck.drawnThrough(5));
+            EXPECT_FALSE(deck.drawnThrough(0));
+        } else {
+            EXPECT_TRUE(deck.drawnThrough(0));
+            EXPECT_TRUE(deck.drawnThrough(5));
+        }
+        EXPECT_FALSE(deck.drawnThrough(9));
+        EXPECT_EQ(deck.drawnThroughCall(), 5u);
+        EXPECT_FALSE(deck.needsOffice());
+        EXPECT_TRUE(deck.open());
+    }
 }
 
 }  // namespace

@@ -36,6 +36,15 @@ bool DeckState::allowed(DeckStage from, DeckStage to) {
 }
 
 bool DeckState::drawnThrough(std::uint64_t call) {
+    {
+        // The job may get the last picture read back, and mark the deck, a moment before the
+        // helper that drew it ahead does: the office's call still counts.
+        std::lock_guard lock(mutex_);
+        if (stage_ == DeckStage::DrawnThrough && drawnThroughCall_ == 0 && call > 0) {
+            drawnThroughCall_ = call;
+            return true;
+        }
+    }
     return move(DeckStage::DrawnThrough, call);
 }
 

@@ -43,6 +43,7 @@ class DeckState {
     bool drawingAhead() { return move(DeckStage::DrawingAhead); }
     // Every slide the job wants is drawn, the office's last call for them being `call`
     // (OfficeConnection::callsMade); 0: drawn by the job, whose calls lay no office's end aside.
+    // A call given after a 0 is recorded still; the first call given stays.
     bool drawnThrough(std::uint64_t call);
     bool closing() { return move(DeckStage::Closing); }
     bool closed() { return move(DeckStage::Closed); }
