@@ -28,12 +28,14 @@ add_custom_target(uno_headers DEPENDS ${UNO_GENERATED_STAMP})
 set(SLIDEVANE_OFFICE_SOURCES
     child_input.cpp child_input.h
     compound_file.cpp compound_file.h
+    deck_state.cpp deck_state.h
     drawn_slide.cpp drawn_slide.h
     encrypted_powerpoint.cpp encrypted_powerpoint.h
     refused_deck.cpp refused_deck.h
     font_replacements.cpp font_replacements.h
     load_ahead_queue.cpp load_ahead_queue.h
     office_application.cpp office_application.h
+    office_closes.cpp office_closes.h
     office_connection.cpp office_connection.h
     office_document.cpp office_document.h
     office_end.cpp office_end.h
@@ -53,14 +55,17 @@ set(SLIDEVANE_OFFICE_SOURCES
     office_profiles.cpp office_profiles.h
     office_profile_hardening.cpp office_profile_hardening.h
     office_sandbox.cpp office_sandbox.h
+    office_scheduler.cpp office_scheduler.h
     office_settings.cpp office_settings.h
     office_slot.cpp office_slot.h
+    office_starter.cpp office_starter.h
     office_tunables.h
     office_warm_up.cpp office_warm_up.h
     office_watchdog.cpp office_watchdog.h
     presentation_host.h
     proc_file.cpp proc_file.h
     running_offices.cpp running_offices.h
+    scheduler_offices.h
     slide_drawing.cpp slide_drawing.h
     slide_facts.cpp slide_facts.h
     uno_names.h

@@ -33,7 +33,7 @@ std::unique_ptr<Presentation> OfficeApplication::open(const QString& path, bool 
     if (pool_->closed())
         throw Failure(fail::AutomationError, QStringLiteral("The office engine has ended."));
     // Documents this instance already closed need no tracking.
-    std::erase_if(documents_, [](const auto& document) { return !document->open; });
+    std::erase_if(documents_, [](const auto& document) { return !document->deck->open(); });
     std::shared_ptr<OfficeDocument> document =
         pool_->openPresentation(office_, documents_.empty(), path);
     documents_.push_back(document);
@@ -48,7 +48,7 @@ void OfficeApplication::end() {
     if (ended_) return;
     ended_ = true;
     for (const std::shared_ptr<OfficeDocument>& document : documents_) {
-        if (document->open) CloseDocument(*document);
+        if (document->deck->open()) CloseDocument(*document);
     }
     documents_.clear();
     pool_->sessionEnded();

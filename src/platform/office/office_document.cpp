@@ -144,16 +144,8 @@ void removePrivateCopy(OfficeDocument& document) {
     document.privateCopy.clear();
 }
 
-}  // namespace
-
-std::shared_ptr<OfficeDocument> LoadPresentation(const std::shared_ptr<OfficeConnection>& office,
-                                                 const QString& path, bool withText) {
-    // File names are bytes: every look at the file goes through them, and messages show them
-    // as text.
-    const QString fileName = FileNameFromPath(path);
-    const QString name = DisplayPath(fileName.isEmpty() ? path : fileName);
-    const QString absolute = path.isEmpty() ? QString() : absolutePath(path);
-    const QByteArray bytes = PathBytes(absolute);
+// Failure when the file at `bytes` (shown as `name`) is nothing the office could open.
+void requireOpenableFile(const QString& path, const QByteArray& bytes, const QString& name) {
     struct stat status {};
     if (path.isEmpty() || ::stat(bytes.constData(), &status) != 0)
         throw cannotOpen(fail::FileNotFound, name, QStringLiteral("the file was not found."));
@@ -166,10 +158,66 @@ std::shared_ptr<OfficeDocument> LoadPresentation(const std::shared_ptr<OfficeCon
     // The office would take an empty file for a new, empty presentation.
     if (status.st_size == 0)
         throw cannotOpen(fail::AutomationError, name, QStringLiteral("the file is empty."));
+}
+
+// What a load in the office came to.
+struct Loaded {
+    bool loaded = false;
+    bool presentation = false;
+};
+
+// Inside a call into the office: has it load `url` into `document`, with its slides and their
+// facts when it is a presentation. Throws UNO exceptions.
+Loaded loadComponent(OfficeConnection& office, const QString& url, OfficeDocument& document,
+                     OfficeInteractionHandler* handler, bool withText) {
+    const Reference<css::frame::XComponentLoader> loader(office.desktop(), UNO_QUERY_THROW);
+    // Read-only and hidden: the user's file is neither locked nor changed, and no macro or link
+    // runs.
+    const Sequence<css::beans::PropertyValue> arguments = Properties({
+        Property("Hidden", Any(true)),
+        Property("ReadOnly", Any(true)),
+        Property("MacroExecutionMode", Any(css::document::MacroExecMode::NEVER_EXECUTE)),
+        Property("UpdateDocMode", Any(css::document::UpdateDocMode::NO_UPDATE)),
+        Property("RepairPackage", Any(false)),
+        Property("InteractionHandler", Any(Reference<css::task::XInteractionHandler>(handler))),
+    });
+    document.component =
+        loader->loadComponentFromURL(ToOUString(url), ::rtl::OUString("_blank"), 0, arguments);
+    Loaded result;
+    if (!document.component.is()) return result;
+    result.loaded = true;
+    const Reference<css::lang::XServiceInfo> kind(document.component, UNO_QUERY);
+    result.presentation =
+        kind.is() &&
+        kind->supportsService(::rtl::OUString("com.sun.star.presentation.PresentationDocument"));
+    if (!result.presentation) return result;
+    const Reference<css::drawing::XDrawPagesSupplier> supplier(document.component, UNO_QUERY_THROW);
+    document.pages = supplier->getDrawPages();
+    document.slideCount = document.pages->getCount();
+    ReadSlideFacts(document.pages, withText, document.hidden, document.texts);
+    return result;
+}
+
+}  // namespace
+
+std::shared_ptr<OfficeDocument> LoadPresentation(const std::shared_ptr<OfficeConnection>& office,
+                                                 const QString& path,
+                                                 std::shared_ptr<DeckState> deck, bool withText) {
+    // File names are bytes: every look at the file goes through them, and messages show them
+    // as text.
+    const QString fileName = FileNameFromPath(path);
+    const QString name = DisplayPath(fileName.isEmpty() ? path : fileName);
+    const QString absolute = path.isEmpty() ? QString() : absolutePath(path);
+    const QByteArray bytes = PathBytes(absolute);
+    if (!deck) deck = std::make_shared<DeckState>(0, DeckStage::Loading);
+    // Whatever stops the load below fails the deck.
+    auto failDeck = qScopeGuard([&deck] { deck->failed(); });
+    requireOpenableFile(path, bytes, name);
 
     auto document = std::make_shared<OfficeDocument>();
     document->office = office;
     document->fileName = name;
+    document->deck = deck;
     // The office gets a copy of a file its sandbox hides from it (in a folder under /run or
     // /dev/shm, say); any other file it opens where it is. The copy goes with the document, a
     // failed load's too.
@@ -190,37 +238,10 @@ std::shared_ptr<OfficeDocument> LoadPresentation(const std::shared_ptr<OfficeCon
         return cannotOpen(fail::AutomationError, name,
                           RefusedDeckReason(handler->passwordAsked(), bytes));
     };
-    bool loaded = false;
-    bool presentation = false;
+    Loaded outcome;
     try {
-        office->call([&] {
-            const Reference<css::frame::XComponentLoader> loader(office->desktop(),
-                                                                 UNO_QUERY_THROW);
-            // Read-only and hidden: the user's file is neither locked nor changed, and no
-            // macro or link runs.
-            const Sequence<css::beans::PropertyValue> arguments = Properties({
-                Property("Hidden", Any(true)),
-                Property("ReadOnly", Any(true)),
-                Property("MacroExecutionMode", Any(css::document::MacroExecMode::NEVER_EXECUTE)),
-                Property("UpdateDocMode", Any(css::document::UpdateDocMode::NO_UPDATE)),
-                Property("RepairPackage", Any(false)),
-                Property("InteractionHandler",
-                         Any(Reference<css::task::XInteractionHandler>(handler.get()))),
-            });
-            document->component = loader->loadComponentFromURL(
-                ToOUString(url), ::rtl::OUString("_blank"), 0, arguments);
-            if (!document->component.is()) return;
-            loaded = true;
-            const Reference<css::lang::XServiceInfo> kind(document->component, UNO_QUERY);
-            presentation = kind.is() && kind->supportsService(::rtl::OUString(
-                                            "com.sun.star.presentation.PresentationDocument"));
-            if (!presentation) return;
-            const Reference<css::drawing::XDrawPagesSupplier> supplier(document->component,
-                                                                       UNO_QUERY_THROW);
-            document->pages = supplier->getDrawPages();
-            document->slideCount = document->pages->getCount();
-            ReadSlideFacts(document->pages, withText, document->hidden, document->texts);
-        });
+        office->call(
+            [&] { outcome = loadComponent(*office, url, *document, handler.get(), withText); });
     } catch (const css::uno::Exception&) {
         // The office refused the file: damaged, unknown kind, or protected by a password.
         CloseDocument(*document);
@@ -231,18 +252,24 @@ std::shared_ptr<OfficeDocument> LoadPresentation(const std::shared_ptr<OfficeCon
             throw cannotOpen(fail::OutOfMemory, name, reason);
         throw;
     }
-    if (!loaded) throw failed();
-    document->open = true;
-    if (!presentation) {
+    if (!outcome.loaded) throw failed();
+    if (!outcome.presentation) {
         CloseDocument(*document);
         throw cannotOpen(fail::AutomationError, name, QStringLiteral("it is not a presentation."));
     }
+    failDeck.dismiss();
+    deck->loaded();
     return document;
 }
 
 void CloseDocument(OfficeDocument& document) {
     document.dropAhead();
-    document.open = false;
+    // Closed for the job from now on. A deck still loading is closed by a load that failed,
+    // which fails it.
+    if (document.deck && document.deck->stage() != DeckStage::Loading) {
+        document.deck->closing();
+        document.deck->closed();
+    }
     const Reference<css::lang::XComponent> component = std::move(document.component);
     document.pages.clear();
     // The copy goes once the office let go of it, and when the office has ended as well.
@@ -279,9 +306,11 @@ qint32 OfficeDocument::nextWanted(qint32 index) const {
     return std::min(index, slideCount);
 }
 
-bool OfficeDocument::outlivedOffice() const {
-    const std::uint64_t through = drawnThrough;
-    return through > 0 && office && office->endedAfterCall(through);
+OfficeScheduler::Verdict OfficeDocument::verdict() {
+    if (!office) return OfficeScheduler::Verdict::Blamed;
+    return OfficeScheduler::blame(*deck, office->isAlive(), [this](std::uint64_t call) {
+        return office->endedAfterCall(call);
+    });
 }
 
 void OfficeDocument::dropAhead() {

@@ -4,6 +4,8 @@
 #include <QImage>
 #include <QString>
 
+#include "platform/office/deck_state.h"
+#include "platform/office/office_scheduler.h"
 #include "platform/presentation_application.h"
 
 #include <com/sun/star/drawing/XDrawPages.hpp>
@@ -20,7 +22,9 @@ namespace slidevane {
 
 class OfficeConnection;
 
-// A presentation loaded in the office (read-only, hidden, never stored).
+// A presentation loaded in the office (read-only, hidden, never stored). Made by the thread that
+// loads it; then the job's, but for the helper thread that draws its first slides ahead (which
+// fills `ahead` before the job takes the deck, and moves `deck`) and the one that closes it.
 struct OfficeDocument {
     OfficeDocument() = default;
     // Removes the private copy, should the document go without being closed.
@@ -28,6 +32,8 @@ struct OfficeDocument {
     OfficeDocument(const OfficeDocument&) = delete;
     OfficeDocument& operator=(const OfficeDocument&) = delete;
 
+    // Set by the thread that loads it before anyone else sees the document; then read by the
+    // job's thread and the helpers, and let go of by the one thread that closes it.
     std::shared_ptr<OfficeConnection> office;
     css::uno::Reference<css::lang::XComponent> component;
     css::uno::Reference<css::drawing::XDrawPages> pages;
@@ -40,52 +46,44 @@ struct OfficeDocument {
     // What the office opened instead of a file it cannot reach as it is: a read-only copy in
     // the office's own folder, removed when the document closes. Empty: the file itself.
     QByteArray privateCopy;
-    // Read by the program's thread while a helper closes the document.
-    std::atomic<bool> open = false;
+    // Where the deck is in its life (open, drawn through, closing...) and the slide the job
+    // wants of it. Any thread: it guards itself, as helper threads move it.
+    std::shared_ptr<DeckState> deck;
     // The next slides, in order, drawn on helper threads while the program handles the
-    // current one.
+    // current one. The job's thread (the prefetch's helper fills them before the job takes the
+    // deck; the pictures are futures, answered by the helpers).
     struct Ahead {
         qint32 index;
         std::future<QImage> picture;  // null when drawing failed
-        // Set once the office has drawn it and only reading it back is left; none: not told.
-        std::shared_ptr<std::atomic<bool>> drawnByOffice;
     };
     std::deque<Ahead> ahead;
     qint32 lastCopied = 0;
-    // The one slide the job copies (from 1), as it announced; 0: every slide, in order.
-    qint16 wantedSlide = 0;
     // The job copies no hidden slide, as it announced.
     bool skipHidden = false;
     // The first slide from `index` on (from 0) the job copies; slideCount when none is left.
     qint32 nextWanted(qint32 index) const;
-    // Every slide the job wants is drawn: the office only waits for the document to be closed.
-    // A hint for scheduling; a later copy still works.
-    bool drawn = false;
-    // Every slide the job wants was drawn ahead by the office's calls up to this one
-    // (OfficeConnection::callsMade); 0: not so. Nothing of the deck needs the office any more,
-    // which may take other work meanwhile. Set on the helper thread that draws ahead.
-    std::atomic<std::uint64_t> drawnThrough = 0;
     // A presentation loaded ahead comes with the helper thread that draws its first slides,
-    // and the switch that stops it.
+    // and the switch that stops it (atomic, shared with that thread). The job's thread.
     std::shared_ptr<std::atomic<bool>> stopDrawing;
     std::future<void> drawing;
 
     // Waits for the slides drawn ahead and drops them.
     void dropAhead();
-    // The office has ended, but only after it drew every slide the job wants from this deck,
-    // and through another deck's doing (it crashed or swelled in a call for that one): the
-    // pictures stand. An office killed from outside spares nothing, as the deck the job is at
-    // is the one a user sees it ended for.
-    bool outlivedOffice() const;
+    // What the end of its office, if it ended, means for the deck (OfficeScheduler::blame):
+    // Spared when it ended only after it drew every slide the job wants from this deck, through
+    // another deck's doing (it crashed or swelled in a call for that one): the pictures stand.
+    OfficeScheduler::Verdict verdict();
 };
 
-// Loads the file at `path` (any bytes, see PathFromBytes), with its slides' text when `withText`
-// asks for it; Failure with a description when it is
-// missing, empty, unreadable, protected by a password or no presentation. A file the office
-// cannot reach as it is (hidden by its sandbox, or a name that is not text) is loaded from a
-// private copy.
+// Loads the file at `path` (any bytes, see PathFromBytes) as `deck` (Loading; it moves to Loaded
+// or Failed; none: a deck of its own that wants every slide), with its slides' text when `withText`
+// asks for it; Failure with a description when it is missing, empty, unreadable, protected by a
+// password or no presentation. A file the office cannot reach as it is (hidden by its sandbox, or a
+// name that is not text) is loaded from a private copy.
 std::shared_ptr<OfficeDocument> LoadPresentation(const std::shared_ptr<OfficeConnection>& office,
-                                                 const QString& path, bool withText = false);
+                                                 const QString& path,
+                                                 std::shared_ptr<DeckState> deck = {},
+                                                 bool withText = false);
 
 // Closes without saving, and removes the private copy. A document whose office has gone counts
 // as closed.

@@ -1,27 +1,21 @@
 #pragma once
 
 #include "common/failure.h"
-#include "platform/office/load_ahead_queue.h"
+#include "platform/office/office_closes.h"
 #include "platform/office/office_pool_memory.h"
-#include "platform/office/office_profiles.h"
-#include "platform/office/office_sandbox.h"
+#include "platform/office/office_scheduler.h"
 #include "platform/office/office_settings.h"
 #include "platform/office/office_slot.h"
-#include "platform/office/office_watchdog.h"
+#include "platform/office/office_starter.h"
 #include "platform/office/presentation_host.h"
-#include "platform/private_folder.h"
+#include "platform/office/scheduler_offices.h"
 
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <QTimer>
 
-#include <com/sun/star/uno/XComponentContext.hpp>
-
-#include <atomic>
-#include <future>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -29,14 +23,17 @@ namespace slidevane {
 
 class Clipboard;
 class OfficeConnection;
+class OfficePrefetch;
 struct OfficeDocument;
 
 // What the engine and its instances share: the settings, the clipboard, the watchdog, and the
 // offices. The first office serves the instances and is kept warm; on a machine with more
 // cores further offices load the next presentations of a job ahead, in list order, and draw
 // their first slides while the program works on the current one. Lives as long as the engine
-// or its last instance.
-class OfficePool : public PresentationHost {
+// or its last instance. What to load where is the scheduler's to decide (OfficeScheduler); the
+// pool carries it out over its slots (SchedulerOffices), and starts offices through its
+// starter. Program's thread only, but for abandon().
+class OfficePool : public PresentationHost, private SchedulerOffices {
   public:
     OfficePool(Clipboard& clipboard, OfficeSettings settings);
     ~OfficePool() override;
@@ -99,74 +96,52 @@ class OfficePool : public PresentationHost {
     QString renderFile() override;
 
   private:
-    // A profile of this run's own for the slot's offices, in the temporary folder.
-    QString freshProfile(const OfficeSlot& slot) const;
-    // What every start needs: the program, the temporary folder, UNO and the slot's profile.
-    void prepareStart(OfficeSlot& slot);
-    std::shared_ptr<OfficeConnection> newConnection(const QString& profile);
-    // The first office, started on this thread, falling back to a fresh profile when the kept
-    // one stops it.
-    std::shared_ptr<OfficeConnection> startFirstOffice();
-    // Spawns the slot's office and has it finish starting in the background, then, with
-    // `warmUp` (for an office no file waits for yet), draw the warm-up deck.
-    void startInBackground(OfficeSlot& slot, bool warmUp = true);
-    // A background start of the slot that has ended is settled; a kept profile its office
-    // could not start with is not tried again.
-    void settle(OfficeSlot& slot);
+    // The offices as the scheduler sees them.
+    int count() const override { return int(slots_.size()); }
+    State state(int office) override;
+    OfficeKey key(int office) const override;
+    bool start(int office) override;
+    std::unique_ptr<AheadLoad> loadAhead(int office, const QString& path,
+                                         std::shared_ptr<DeckState> deck,
+                                         qint64 pictureBudget) override;
+
+    // Opens `path` in `office` on this thread, as `deck`.
+    std::shared_ptr<OfficeDocument> loadForJob(std::shared_ptr<OfficeConnection>& office,
+                                               bool holdsNothing, const QString& path,
+                                               qint16 wanted);
     // Hands the next files of the job to offices that are not busy.
     void loadAhead();
-    // Waits for the closes `office` makes: one that ends it (a crash on closing) shows before the
-    // job puts another deck in it, so that the next deck does not take the blame.
-    void settleCloses(const OfficeConnection* office);
-    // Whether the slot's office has work for a presentation open now or loaded ahead, or holds
-    // as many loads ahead as it may.
-    bool busy(const OfficeSlot& slot) const;
     // Tells the memory watch what each office holds for the job now.
     void shareMemory();
-    // The most one office may hold: its own limit, never above the pool's; 0: none.
-    std::uint64_t officeMemoryLimit() const;
     // Waits until `load` is loaded and its office answers. An office that stays stopped for
     // kStallBound while `anotherFree` gives way, and the deck loads where the job is then.
     void awaitLoad(const OfficePrefetch& load, bool anotherFree);
-    // Set up once, used by every start.
+    // The job waits for or loads in `office` now (null: none): it never gives way for memory.
+    void claimForJob(const OfficeConnection* office);
+
+    // Set up once. Program's thread only.
     Clipboard& clipboard_;
     OfficeSettings settings_;
-    OfficeSandbox sandbox_;
-    OfficeProfiles profiles_;
-    OfficeWatchdog watchdog_;
-    css::uno::Reference<css::uno::XComponentContext> local_;
-    std::optional<PrivateFolder> folder_;
-    int officesStarted_ = 0;
-    quint64 renders_ = 0;
+    // Starts offices; abandon() reaches it from any thread.
+    OfficeStarter starter_;
 
-    // What abandon() touches, from any thread.
-    std::mutex folderMutex_;
-    QByteArray folderBytes_;
-    std::atomic<bool> abandoned_ = false;
-
-    // The offices; the first serves the instances. Touched on the program's thread only.
+    // The offices; the first serves the instances. Program's thread only.
     std::vector<std::unique_ptr<OfficeSlot>> slots_;
-    // Starts of the first office that failed in a row, and the last one's failure.
+    // Starts of the first office that failed in a row, and the last one's failure. Program's
+    // thread only.
     int failedStarts_ = 0;
     std::optional<Failure> lastStartFailure_;
-    LoadAheadQueue queue_;
-    std::vector<std::weak_ptr<OfficeDocument>> open_;
-    // Presentations the job closed that their offices are closing.
-    struct Closing {
-        const OfficeConnection* office;
-        std::future<void> done;
-    };
-    std::vector<Closing> closing_;
+    // What is loaded where, and the decks closing. Program's thread only.
+    OfficeScheduler scheduler_;
+    OfficeCloses closes_;
 
-    // Instances and the idle shutdown.
+    // Instances and the idle shutdown. Program's thread only.
     int sessions_ = 0;
     bool closed_ = false;
     std::unique_ptr<QTimer> idleTimer_;
     bool keepWarm_ = false;
 
-    // The office the job waits for or loads in now; it never gives way for memory.
-    const OfficeConnection* jobOffice_ = nullptr;
-    // Last, so that its thread ends before the offices and the watchdog go.
+    // Last, so that its thread ends before the offices and the watchdog go. Its own lock.
     OfficePoolMemory memory_;
 };
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/office/deck_state.h"
+#include "platform/office/load_ahead_queue.h"
 #include "platform/slide_size.h"
 
 #include <QString>
@@ -22,13 +24,12 @@ struct OfficeDocument;
 // for it: on a helper thread, in an office that no open presentation uses, while the program is
 // still busy with the file before. The program takes it when it opens that file; anything that
 // went wrong on the way only means the file is loaded the usual way then, so that what the user
-// sees, failures included, does not depend on whether it was loaded ahead.
-class OfficePrefetch {
+// sees, failures included, does not depend on whether it was loaded ahead. Program's thread only;
+// the helper thread it starts touches only its copies of the request and the deck's state.
+class OfficePrefetch : public AheadLoad {
   public:
     struct Request {
         QString path;
-        // The slide the program will copy (from 1), or 0: all of them, in order.
-        qint16 slide = 0;
         SlideSize size;
         // Drawn slides go to this path plus a number; the office writes them there.
         QString renderBase;
@@ -41,19 +42,18 @@ class OfficePrefetch {
     };
 
     // `startOffice`, when given: the office is still starting; the helper thread has it finish
-    // first (false: it did not come up).
+    // first (false: it did not come up). `deck` (Loading) says the slide the job will copy, and
+    // follows the load: Loaded, DrawingAhead, DrawnThrough once the office drew every slide the
+    // job wants, or Failed.
     OfficePrefetch(std::shared_ptr<OfficeConnection> office, std::function<bool()> startOffice,
-                   Request request);
+                   std::shared_ptr<DeckState> deck, Request request);
     // Stops drawing, waits for the helper thread, and closes what it loaded and nobody took.
-    ~OfficePrefetch();
+    ~OfficePrefetch() override;
     OfficePrefetch(const OfficePrefetch&) = delete;
     OfficePrefetch& operator=(const OfficePrefetch&) = delete;
 
     const QString& path() const { return request_.path; }
     const std::shared_ptr<OfficeConnection>& office() const { return office_; }
-    // Whether the office still has work for this deck: loading it, drawing its first slides,
-    // or the slides the job wants that were not drawn ahead.
-    bool needsOffice() const;
     // Whether the deck is loaded (or failed to load), waiting at most `wait`.
     bool ready(std::chrono::milliseconds wait) const;
 
@@ -71,12 +71,14 @@ class OfficePrefetch {
     };
     static std::optional<Identity> identify(const QString& path);
 
+    // Program's thread only; the helper thread has its own copies of the connection, the request
+    // and the shared pointers below.
     std::shared_ptr<OfficeConnection> office_;
     Request request_;
     std::optional<Identity> identity_;
+    // Shared with the helper thread: each guards itself (a mutex, an atomic).
+    std::shared_ptr<DeckState> deck_;
     std::shared_ptr<std::atomic<bool>> stop_;
-    // Set on the helper thread once nothing more of this deck needs the office.
-    std::shared_ptr<std::atomic<bool>> done_;
     std::future<std::shared_ptr<OfficeDocument>> loaded_;
     std::future<void> task_;
     bool taken_ = false;

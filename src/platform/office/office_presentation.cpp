@@ -16,7 +16,7 @@ OfficePresentation::OfficePresentation(std::shared_ptr<PresentationHost> host,
     : host_(std::move(host)), document_(std::move(document)) {}
 
 OfficeDocument& OfficePresentation::document() {
-    if (host_->closed() || !document_->open) {
+    if (host_->closed() || !document_->deck->open()) {
         throw Failure(
             fail::AutomationError,
             QStringLiteral("The presentation \"%1\" is closed.").arg(document_->fileName));
@@ -60,28 +60,13 @@ void OfficePresentation::copySlide(qint16 number) {
     try {
         doc.office->requireAlive();
     } catch (const Failure&) {
-        if (!doc.outlivedOffice()) throw DrawingFailure(*doc.office, number - 1);
+        if (doc.verdict() != OfficeScheduler::Verdict::Spared)
+            throw DrawingFailure(*doc.office, number - 1);
     }
     host_->handOutWork();
     const OfficeSettings& settings = host_->settings();
-    const bool last = doc.nextWanted(number) >= doc.slideCount || number == doc.wantedSlide;
-    QImage picture;
-    if (!doc.ahead.empty()) {
-        if (doc.ahead.front().index == number - 1) {
-            OfficeDocument::Ahead& drawing = doc.ahead.front();
-            while (drawing.picture.wait_for(kWaitSlice) == std::future_status::timeout) {
-                // Once the office has drawn the last slide the job wants, and the office was
-                // still there when the job asked for it, nothing more of this deck needs the
-                // office: it may load the next deck while the picture is read back.
-                if (last && drawing.drawnByOffice && *drawing.drawnByOffice) markDrawn(doc);
-                host_->handOutWork();
-            }
-            picture = drawing.picture.get();
-            doc.ahead.pop_front();
-        } else {
-            doc.dropAhead();
-        }
-    }
+    const bool last = doc.nextWanted(number) >= doc.slideCount || number == doc.deck->wantedSlide();
+    QImage picture = takeDrawnAhead(doc, number);
     // Drawn now when it was not drawn ahead, or drawing ahead failed: a failure then comes
     // with its own description.
     if (picture.isNull()) {
@@ -98,33 +83,53 @@ void OfficePresentation::copySlide(qint16 number) {
         doc.dropAhead();
         markDrawn(doc);
     } else if (inOrder) {
-        qint32 next = doc.nextWanted(doc.ahead.empty() ? number : doc.ahead.back().index + 1);
-        for (; doc.ahead.size() < settings.slidesAhead && next < doc.slideCount;
-             next = doc.nextWanted(next + 1)) {
-            doc.ahead.push_back({next,
-                                 DrawSlideAhead(doc.office, doc.pages, next, settings.slideSize,
-                                                host_->renderFile()),
-                                 nullptr});
-        }
+        drawNextAhead(doc, number);
     } else {
         doc.dropAhead();
     }
     host_->clipboard().setImage(picture);
 }
 
+QImage OfficePresentation::takeDrawnAhead(OfficeDocument& doc, qint16 number) {
+    if (doc.ahead.empty()) return {};
+    if (doc.ahead.front().index != number - 1) {
+        doc.dropAhead();
+        return {};
+    }
+    OfficeDocument::Ahead& drawing = doc.ahead.front();
+    while (drawing.picture.wait_for(kWaitSlice) == std::future_status::timeout) {
+        // Once the office has drawn the last slide the job wants, the deck is drawn through and
+        // nothing more of it needs the office: it may load the next deck while the picture is
+        // read back.
+        host_->handOutWork();
+    }
+    QImage picture = drawing.picture.get();
+    doc.ahead.pop_front();
+    return picture;
+}
+
+void OfficePresentation::drawNextAhead(OfficeDocument& doc, qint16 number) {
+    const OfficeSettings& settings = host_->settings();
+    qint32 next = doc.nextWanted(doc.ahead.empty() ? number : doc.ahead.back().index + 1);
+    for (; doc.ahead.size() < settings.slidesAhead && next < doc.slideCount;
+         next = doc.nextWanted(next + 1)) {
+        doc.ahead.push_back({next, DrawSlideAhead(doc.office, doc.pages, next, settings.slideSize,
+                                                  host_->renderFile())});
+    }
+}
+
 void OfficePresentation::markDrawn(OfficeDocument& doc) {
-    if (doc.drawn) return;
-    doc.drawn = true;
+    doc.deck->drawnThrough(0);
     host_->handOutWork();
 }
 
 bool OfficePresentation::isOpen() {
-    return !host_->closed() && document_->open && document_->office &&
-           (document_->office->isAlive() || document_->outlivedOffice());
+    return !host_->closed() && document_->deck->open() && document_->office &&
+           document_->verdict() != OfficeScheduler::Verdict::Blamed;
 }
 
 void OfficePresentation::close() {
-    if (!document_->open) return;
+    if (!document_->deck->open()) return;
     host_->closePresentation(document_);
 }
 

@@ -2,6 +2,8 @@
 
 #include "platform/presentation_application.h"
 
+#include <QImage>
+
 #include <memory>
 
 namespace slidevane {
@@ -28,7 +30,12 @@ class OfficePresentation : public Presentation {
     OfficeDocument& document();
     // Fails for a number outside 1 to the count.
     void requireSlide(const OfficeDocument& doc, qint16 number) const;
-    // Tells the pool, once, that the office is done with the deck.
+    // The picture of slide `number` drawn ahead, waited for; null when it was not drawn ahead
+    // (what was drawn ahead then goes) or drawing it failed.
+    QImage takeDrawnAhead(OfficeDocument& doc, qint16 number);
+    // The job goes through the slides in order: the office draws the next ones after `number`.
+    void drawNextAhead(OfficeDocument& doc, qint16 number);
+    // Tells the pool that the office is done with the deck.
     void markDrawn(OfficeDocument& doc);
 
     std::shared_ptr<PresentationHost> host_;

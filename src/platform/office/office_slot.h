@@ -49,6 +49,8 @@ class OfficeSlot {
     void shutdown();
     qint64 processId() const;
 
+    // Program's thread only, as every member: the helper thread of a start gets its own copy of
+    // the connection and answers through the future.
     // The profile this slot's offices use, and the lock that makes a kept one this run's own.
     QString profile;
     std::unique_ptr<QLockFile> profileLock;

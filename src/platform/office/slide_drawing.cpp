@@ -121,8 +121,7 @@ QImage DrawSlide(OfficeConnection& office, const Reference<css::drawing::XDrawPa
 std::future<void> DrawSlideThenRead(OfficeConnection& office,
                                     const Reference<css::drawing::XDrawPages>& pages, qint32 index,
                                     const SlideSize& slideSize, const QString& renderFile,
-                                    std::promise<QImage> picture,
-                                    std::shared_ptr<std::atomic<bool>> drawnByOffice) {
+                                    std::promise<QImage> picture) {
     const QString file = DrawingFile(renderFile);
     const std::optional<QSize> size =
         drawInBackground(office, pages, index, slideSize, renderFile, file);
@@ -130,7 +129,6 @@ std::future<void> DrawSlideThenRead(OfficeConnection& office,
         picture.set_value(QImage());
         return {};
     }
-    *drawnByOffice = true;
     return std::async(std::launch::async,
                       [file, size = *size, picture = std::move(picture)]() mutable {
                           picture.set_value(ReadDrawnSlide(file, size, nullptr));

@@ -32,12 +32,12 @@ QImage DrawSlide(OfficeConnection& office,
 
 // The same on a helper thread, which only waits for the office: the picture is read back into
 // `picture` on a thread of its own (the one answered), so that the office can go on with the
-// next drawing meanwhile. `drawnByOffice` is set when the office has drawn it.
+// next drawing meanwhile. The read's future is valid when the office has drawn it; when it could
+// not, the picture is null at once.
 std::future<void> DrawSlideThenRead(OfficeConnection& office,
                                     const css::uno::Reference<css::drawing::XDrawPages>& pages,
                                     qint32 index, const SlideSize& size, const QString& renderFile,
-                                    std::promise<QImage> picture,
-                                    std::shared_ptr<std::atomic<bool>> drawnByOffice);
+                                    std::promise<QImage> picture);
 
 // The same, started on a helper thread of its own.
 std::future<QImage> DrawSlideAhead(std::shared_ptr<OfficeConnection> office,
