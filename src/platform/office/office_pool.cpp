@@ -113,8 +113,7 @@ bool OfficePool::warming() {
     OfficeSlot& first = *slots_.front();
     if (!first.starting()) return false;
     if (first.startPending()) return true;
-    // An office on a new profile ends at once to be started again; that start is made here,
-    // on the program's thread, which the office must not outlive.
+    // An office on a new profile ends at once to be started again; that start is made here.
     if (first.settleStart() != OfficeSlot::Start::Again || closed_ ||
         ++first.restarts > kWarmRestarts)
         return false;

@@ -54,7 +54,7 @@ OfficeSlot::Start OfficeSlot::settleStart() {
         restarts = 0;
         return result;
     }
-    // An office that did not come up ends here, on the program's thread that started it.
+    // An office that did not come up ends here.
     if (const std::shared_ptr<OfficeConnection> office = std::move(office_)) office->shutdown();
     return result == Start::Started ? Start::Failed : result;
 }

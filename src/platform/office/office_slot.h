@@ -32,8 +32,8 @@ class OfficeSlot {
     bool running() const;
     // An office started on the program's thread replaces whatever the slot held.
     void hold(std::shared_ptr<OfficeConnection> office);
-    // Takes over an office spawned on the program's thread (which it must not outlive) and has
-    // it finish starting, then warm up with `warmUp`, on a helper thread.
+    // Takes over a spawned office and has it finish starting, then warm up with `warmUp`, on a
+    // helper thread.
     void startInBackground(std::shared_ptr<OfficeConnection> spawned,
                            std::function<void(OfficeConnection&)> warmUp);
     bool starting() const { return start_.valid(); }

@@ -88,7 +88,7 @@ void OfficeStarter::startInBackground(OfficeSlot& slot, bool warmUp) {
     try {
         prepareStart(slot);
         std::shared_ptr<OfficeConnection> office = newConnection(slot.profile);
-        // Spawned here, on the program's thread, so that it dies with the program.
+        // Its keeper ends it with the program, whichever thread spawns it.
         office->spawn();
         std::function<void(OfficeConnection&)> warm;
         if (warmUp) {
