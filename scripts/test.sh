@@ -1,10 +1,26 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds Slidevane, checks the formatting and runs the whole test suite,
-# then runs it once more under AddressSanitizer and UndefinedBehaviorSanitizer.
+# then runs it once more under AddressSanitizer and UndefinedBehaviorSanitizer. At the end,
+# whatever the outcome, it fails when an office or sandbox the run started is still running.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 export QT_QPA_PLATFORM=offscreen
 jobs="$(nproc)"
+
+# Every program the run starts inherits this mark and keeps its temporary files in a folder of
+# the run's own, which is how the end of the run tells its offices from anyone else's.
+SLIDEVANE_TEST_RUN="$(date +%s)-$$-$RANDOM"
+export SLIDEVANE_TEST_RUN
+run_tmp="$(mktemp -d "${TMPDIR:-/tmp}/slidevane-test-run.XXXXXX")"
+export TMPDIR="$run_tmp"
+finish() {
+    local status=$?
+    "$here/scripts/check-leftover-offices.sh" "$SLIDEVANE_TEST_RUN" "$run_tmp" || status=1
+    rm -rf "$run_tmp"
+    exit "$status"
+}
+trap finish EXIT
+trap 'exit 130' INT TERM HUP
 
 "$here/scripts/setup.sh" "$here/build"
 "$here/scripts/check-format.sh"
@@ -24,3 +40,4 @@ if [ "${SLIDEVANE_SKIP_SANITIZERS:-0}" != 1 ]; then
     ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
         ctest --test-dir "$here/build-sanitize" --output-on-failure -j "$jobs" -LE 'soak|cluster'
 fi
+
