@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds Slidevane, checks the formatting and runs the whole test suite,
-# then runs it once more under AddressSanitizer and UndefinedBehaviorSanitizer. At the end,
-# whatever the outcome, it fails when an office or sandbox the run started is still running.
+# then runs it once more under AddressSanitizer and UndefinedBehaviorSanitizer, and the tests of
+# the work done on several threads under ThreadSanitizer. At the end, whatever the outcome, it
+# fails when an office or sandbox the run started is still running.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 export QT_QPA_PLATFORM=offscreen
@@ -41,3 +42,11 @@ if [ "${SLIDEVANE_SKIP_SANITIZERS:-0}" != 1 ]; then
         ctest --test-dir "$here/build-sanitize" --output-on-failure -j "$jobs" -LE 'soak|cluster'
 fi
 
+# ThreadSanitizer, in a build of its own (it cannot be combined with the other two), over the
+# tests of what runs on several threads: the export and platform tests that need no office (the
+# worker pool, ordered writes, the scheduler), and the office tests that keep more than one office
+# busy (decks loaded ahead, a pool under one memory budget, offices lost and replaced).
+# SLIDEVANE_SKIP_TSAN=1 leaves it out.
+if [ "${SLIDEVANE_SKIP_TSAN:-0}" != 1 ]; then
+    "$here/scripts/test-tsan.sh" "$here/build-tsan"
+fi
