@@ -17,11 +17,13 @@ jobs="$(nproc)"
 # rest of the office tests drive the same code with one office at a time, or again with more
 # decks, and are left to the other builds. SLIDEVANE_TSAN_OFFICE_TESTS (a ctest regular
 # expression) takes others, e.g. '^Office(PoolJob|Stop|LostDeck|OrderedWrites|Open|
-# EngineLifecycle|MemoryLimit|MemoryLimitEngine|KeptProfile)\.' (all of those suites, some
-# three times as long).
+# EngineLifecycle|MemoryLimit|MemoryLimitEngine|KeptProfile)\.' (all of those suites, about
+# four times as long).
 default_office_tests='^Office(LostDeck\..*|Stop\..*|OrderedWrites\..*|PoolJob\.(AStopped|OfficesTogether).*'
 default_office_tests+='|EngineLifecycle\.(AnOfficeThatStops|AnOfficeKilledDuringAFile).*'
-default_office_tests+='|Open\.DecksLoadedAhead.*|KeptProfile\.AnAbandonedEngine.*)$'
+default_office_tests+='|Open\.DecksLoadedAhead.*|KeptProfile\.AnAbandonedEngine.*'
+# ... and whole suites about loading ahead and sharing work between offices.
+default_office_tests+='|(LoadAhead|Prefetch|Scaling|Split)[A-Za-z]*\..*)$'
 office_tests="${SLIDEVANE_TSAN_OFFICE_TESTS:-$default_office_tests}"
 
 # GCC 12's ThreadSanitizer knows the address layout of at most 28 random bits of mmap; on a
