@@ -13,6 +13,9 @@ jobs="$(nproc)"
 SLIDEVANE_TEST_RUN="$(date +%s)-$$-$RANDOM"
 export SLIDEVANE_TEST_RUN
 run_tmp="$(mktemp -d "${TMPDIR:-/tmp}/slidevane-test-run.XXXXXX")"
+# Searchable by all, as /tmp is: tests that drop to an ordinary user, and munged in the Slurm
+# test, reach their folders through it.
+chmod 755 "$run_tmp"
 export TMPDIR="$run_tmp"
 finish() {
     local status=$?
