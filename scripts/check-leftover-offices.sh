@@ -5,8 +5,7 @@
 # Usage: scripts/check-leftover-offices.sh MARK [FOLDER...]
 #   A process is the run's when its environment holds SLIDEVANE_TEST_RUN=MARK (test.sh exports
 #   it, and every program the tests start inherits it), or when its command line or environment
-#   names one of the FOLDERs (the run's own TMPDIR, under which every office keeps its files):
-#   a test that gives the program an environment of its own still puts its folders there.
+#   names one of the FOLDERs (say a TMPDIR of the run's own, for a caller that sets one).
 #   Offices a user runs, or another test run's (even one in the same build folders), carry
 #   neither and are left alone.
 set -uo pipefail

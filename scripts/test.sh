@@ -8,19 +8,14 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 export QT_QPA_PLATFORM=offscreen
 jobs="$(nproc)"
 
-# Every program the run starts inherits this mark and keeps its temporary files in a folder of
-# the run's own, which is how the end of the run tells its offices from anyone else's.
+# Every program the run starts inherits this mark (no test clears the environment), which is
+# how the end of the run tells its offices from anyone else's. TMPDIR stays as it is: the decks
+# the tests convert with the office are cached there across runs.
 SLIDEVANE_TEST_RUN="$(date +%s)-$$-$RANDOM"
 export SLIDEVANE_TEST_RUN
-run_tmp="$(mktemp -d "${TMPDIR:-/tmp}/slidevane-test-run.XXXXXX")"
-# Searchable by all, as /tmp is: tests that drop to an ordinary user, and munged in the Slurm
-# test, reach their folders through it.
-chmod 755 "$run_tmp"
-export TMPDIR="$run_tmp"
 finish() {
     local status=$?
-    "$here/scripts/check-leftover-offices.sh" "$SLIDEVANE_TEST_RUN" "$run_tmp" || status=1
-    rm -rf "$run_tmp"
+    "$here/scripts/check-leftover-offices.sh" "$SLIDEVANE_TEST_RUN" || status=1
     exit "$status"
 }
 trap finish EXIT
