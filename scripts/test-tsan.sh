@@ -42,14 +42,7 @@ reports="$build/tsan-reports"
 rm -rf "$reports"
 mkdir -p "$reports"
 # A report makes the test program exit with 66 at its end; the text goes to one file per process.
-# Qt, libpng, the office's UNO runtime and the C and C++ libraries are not instrumented: their
-# own code is invisible to the sanitizer, and so are the futexes and atomics they synchronise
-# with (Qt's image work on its thread pool, the UNO bridge's reader thread, an exception's
-# reference count). ignore_noninstrumented_modules passes over the C library calls they make
-# (memcpy, free, close ...) as well, which would otherwise be taken for races with what they
-# handed over; every access made by the program's own code is still checked, and so is every
-# lock and thread they take through the C library.
-export TSAN_OPTIONS="suppressions=$here/tests/tsan.supp log_path=$reports/report second_deadlock_stack=1 ignore_noninstrumented_modules=1"
+export TSAN_OPTIONS="suppressions=$here/tests/tsan.supp log_path=$reports/report second_deadlock_stack=1"
 status=0
 # The other test programs are not built here: their placeholders are left out by name.
 "${plain[@]}" ctest --test-dir "$build" --output-on-failure -j "$jobs" -LE 'soak|cluster' \
