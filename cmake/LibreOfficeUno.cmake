@@ -91,7 +91,7 @@ find_package(TIFF REQUIRED)
 target_link_libraries(slidevane_office PRIVATE TIFF::TIFF)
 # The UNO libraries live in the office's program folder.
 set_target_properties(slidevane_office PROPERTIES BUILD_RPATH "${LIBREOFFICE_PROGRAM_DIR}")
-if(SLIDEVANE_SANITIZE)
+if(SLIDEVANE_SANITIZE_ADDRESS)
     # The UNO bridge builds its proxies' virtual tables at run time, which the vptr check
     # cannot tell from a broken object.
     target_compile_options(slidevane_office PRIVATE -fno-sanitize=vptr)

@@ -3,7 +3,7 @@
 # Usage: scripts/setup.sh [--run] [--target TARGET] [build-dir] [extra cmake arguments...]
 #   --run             only what building and running the program needs: no test tools, and the
 #                     build leaves the tests out
-#   --target TARGET   builds TARGET and what it needs, not everything
+#   --target TARGET   builds TARGET and what it needs, not everything (repeat it for several)
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 for_running=0
@@ -11,7 +11,7 @@ target=()
 while [ $# -gt 0 ]; do
     case "$1" in
         --run) for_running=1; shift ;;
-        --target) target=(--target "$2"); shift 2 ;;
+        --target) target+=("$2"); shift 2 ;;
         *) break ;;
     esac
 done
@@ -51,4 +51,8 @@ tests=ON
 [ "$for_running" -eq 0 ] || tests=OFF
 cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE="${SLIDEVANE_BUILD_TYPE:-RelWithDebInfo}" \
     -DSLIDEVANE_TESTS="$tests" "$@"
-cmake --build "$build" "${target[@]}"
+if ((${#target[@]})); then
+    cmake --build "$build" --target "${target[@]}"
+else
+    cmake --build "$build"
+fi

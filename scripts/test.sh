@@ -1,10 +1,25 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds Slidevane, checks the formatting and runs the whole test suite,
-# then runs it once more under AddressSanitizer and UndefinedBehaviorSanitizer.
+# then runs it once more under AddressSanitizer and UndefinedBehaviorSanitizer, and the tests of
+# the work done on several threads under ThreadSanitizer. At the end, whatever the outcome, it
+# fails when an office or sandbox the run started is still running.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 export QT_QPA_PLATFORM=offscreen
 jobs="$(nproc)"
+
+# Every program the run starts inherits this mark (no test clears the environment), which is
+# how the end of the run tells its offices from anyone else's. TMPDIR stays as it is: the decks
+# the tests convert with the office are cached there across runs.
+SLIDEVANE_TEST_RUN="$(date +%s)-$$-$RANDOM"
+export SLIDEVANE_TEST_RUN
+finish() {
+    local status=$?
+    "$here/scripts/check-leftover-offices.sh" "$SLIDEVANE_TEST_RUN" || status=1
+    exit "$status"
+}
+trap finish EXIT
+trap 'exit 130' INT TERM HUP
 
 "$here/scripts/setup.sh" "$here/build"
 "$here/scripts/check-format.sh"
@@ -23,4 +38,13 @@ if [ "${SLIDEVANE_SKIP_SANITIZERS:-0}" != 1 ]; then
     # The office's own libraries are not instrumented; leaks inside them are not ours to fix.
     ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
         ctest --test-dir "$here/build-sanitize" --output-on-failure -j "$jobs" -LE 'soak|cluster'
+fi
+
+# ThreadSanitizer, in a build of its own (it cannot be combined with the other two), over the
+# tests of what runs on several threads: the export and platform tests that need no office (the
+# worker pool, ordered writes, the scheduler), and the office tests that keep more than one office
+# busy (decks loaded ahead, a pool under one memory budget, offices lost and replaced).
+# SLIDEVANE_SKIP_TSAN=1 leaves it out.
+if [ "${SLIDEVANE_SKIP_TSAN:-0}" != 1 ]; then
+    "$here/scripts/test-tsan.sh" "$here/build-tsan"
 fi

@@ -476,6 +476,9 @@ TEST_F(CombineImagesTest, AJoinedPngOf200SlidesStaysInFlatMemory) {
         ASSERT_TRUE(picture.save(names.last(), "PNG"));
     }
     const QString joined = file(QStringLiteral("joined.png"));
+#if defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "ThreadSanitizer's own memory for each byte touched counts in the peak";
+#endif
     if (!resetPeakMemory()) GTEST_SKIP() << "the peak memory cannot be reset here";
     const qint64 before = peakMemoryKiB();
     ASSERT_TRUE(CombineImages(prompts, fs, events, canvas, joined, kLeftToRight, names,
