@@ -60,6 +60,8 @@ set(SLIDEVANE_OFFICE_SOURCES
     running_offices.cpp running_offices.h
     slide_drawing.cpp slide_drawing.h
     slide_facts.cpp slide_facts.h
+    symbol_runs.cpp symbol_runs.h
+    text_paragraphs.cpp text_paragraphs.h
     uno_names.h
     uno_values.cpp uno_values.h)
 list(TRANSFORM SLIDEVANE_OFFICE_SOURCES PREPEND ${CMAKE_SOURCE_DIR}/src/platform/office/)

@@ -7,6 +7,7 @@
 #include "platform/office/office_sandbox.h"
 #include "platform/office/refused_deck.h"
 #include "platform/office/slide_facts.h"
+#include "platform/office/symbol_runs.h"
 #include "platform/office/uno_names.h"
 #include "platform/office/uno_values.h"
 
@@ -220,6 +221,7 @@ std::shared_ptr<OfficeDocument> LoadPresentation(const std::shared_ptr<OfficeCon
             document->pages = supplier->getDrawPages();
             document->slideCount = document->pages->getCount();
             ReadSlideFacts(document->pages, withText, document->hidden, document->texts);
+            MarkSymbolRuns(document->component, document->pages);
         });
     } catch (const css::uno::Exception&) {
         // The office refused the file: damaged, unknown kind, or protected by a password.
