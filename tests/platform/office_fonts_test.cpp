@@ -278,3 +278,91 @@ TEST_F(OfficeFonts, SymbolFontCodesInPowerPointDecksAreDrawnAsTheirGlyphs) {
         EXPECT_GT(inkOverlap(inkOf(pictures[i], glyph), inkOf(expected[i], glyph)), 0.7);
     }
 }
+
+TEST_F(OfficeFonts, TheFontReportTellsWhatEachFamilyIsDrawnWith) {
+    const QString nobodys = QStringLiteral("Quillfeather Grotesk Nobody Has");
+    const QRectF line(0.5, 1.0, 9.0, 1.0);
+    const QString text = QStringLiteral("The quick brown fox jumps 0123");
+    SlideDesign slide;
+    slide.fontLines = {
+        {{0.5, 0.5, 9.0, 1.0}, text, QStringLiteral("Calibri"), 28.0, {}, {}, false},
+        {{0.5, 1.5, 9.0, 1.0}, text, QStringLiteral("Calibri Light"), 28.0, {}, {}, false},
+        {{0.5, 2.5, 9.0, 1.0}, text, QStringLiteral("Segoe UI"), 28.0, {}, {}, false},
+        {{0.5, 3.5, 9.0, 1.0},
+         text,
+         QStringLiteral("DejaVu Serif"),
+         28.0,
+         QString(QChar(0xF0AB)),
+         QStringLiteral("Wingdings"),
+         true},
+        {{0.5, 4.5, 9.0, 1.0}, text, nobodys, 28.0, {}, {}, false},
+    };
+    const struct {
+        QString family;
+        FontUse::Kind kind;
+        QString drawnWith;  // empty: whatever the system finds
+    } expected[] = {
+        {QStringLiteral("Calibri"), FontUse::Kind::MetricCompatible, QStringLiteral("Carlito")},
+        {QStringLiteral("Calibri Light"), FontUse::Kind::Replaced, QStringLiteral("Carlito")},
+        {QStringLiteral("Segoe UI"), FontUse::Kind::Replaced, QStringLiteral("Liberation Sans")},
+        {QStringLiteral("Wingdings"), FontUse::Kind::Replaced, QStringLiteral("OpenSymbol")},
+        {QStringLiteral("DejaVu Serif"), FontUse::Kind::Exact, QStringLiteral("DejaVu Serif")},
+        {nobodys, FontUse::Kind::Fallback, {}},
+    };
+    for (const DeckFormat format : {DeckFormat::Fodp, DeckFormat::Pptx}) {
+        SCOPED_TRACE(extensionOf(format).toStdString());
+        const QString path = buildDeck(decks_.path(), QStringLiteral("asked-fonts"),
+                                       {{10.0, 7.5}, {slide}, {}}, format);
+        engine_.setSlideText(true);
+        auto app = engine_.createInstance();
+        auto presentation = app->open(path, true, false, false);
+        const QList<FontUse> fonts = presentation->slideText(1).fonts;
+        presentation->close();
+        app->quit();
+        for (const auto& e : expected) {
+            SCOPED_TRACE(e.family.toStdString());
+            const auto found = std::find_if(fonts.begin(), fonts.end(), [&](const FontUse& use) {
+                return use.family == e.family;
+            });
+            ASSERT_NE(found, fonts.end());
+            EXPECT_EQ(found->kind, e.kind);
+            if (!e.drawnWith.isEmpty()) {
+                EXPECT_EQ(found->drawnWith, e.drawnWith);
+            }
+            EXPECT_FALSE(found->drawnWith.isEmpty());
+        }
+    }
+}
+
+TEST_F(OfficeFonts, TheFamilyTheReportNamesIsTheOneTheOfficeDraws) {
+    // A family nobody has is drawn in the system's fallback: the report must name that one.
+    const QString nobodys = QStringLiteral("Quillfeather Grotesk Nobody Has");
+    SlideDesign slide;
+    slide.fontLines = {{fontPairLine(0),
+                        QStringLiteral("The quick brown fox jumps 0123"),
+                        nobodys,
+                        28.0,
+                        {},
+                        {},
+                        false}};
+    engine_.setSlideText(true);
+    const QString path = buildDeck(decks_.path(), QStringLiteral("nobodys-font"),
+                                   {{10.0, 7.5}, {slide}, {}}, DeckFormat::Fodp);
+    auto app = engine_.createInstance();
+    auto presentation = app->open(path, true, false, false);
+    const QList<FontUse> fonts = presentation->slideText(1).fonts;
+    presentation->close();
+    app->quit();
+    const auto found = std::find_if(fonts.begin(), fonts.end(),
+                                    [&](const FontUse& use) { return use.family == nobodys; });
+    ASSERT_NE(found, fonts.end());
+    const QList<QImage> pictures =
+        drawSlides(QStringLiteral("nobodys-font-drawn"),
+                   deckFontPairs({{nobodys, found->drawnWith}}), DeckFormat::Fodp);
+    ASSERT_EQ(pictures.size(), 1);
+    const auto line = [&](int which) {
+        const QRectF inches = fontPairLine(which);
+        return pictures[0].copy(QRect(toPixels(inches.topLeft()), toPixels(inches.bottomRight())));
+    };
+    EXPECT_EQ(line(0), line(1)) << found->drawnWith.toStdString();
+}
