@@ -279,6 +279,44 @@ TEST_F(OfficeFonts, SymbolFontCodesInPowerPointDecksAreDrawnAsTheirGlyphs) {
     }
 }
 
+TEST_F(OfficeFonts, SymbolFontBulletsInPowerPointDecksAreDrawnAsTheirGlyphs) {
+    // Bullets as PowerPoint keeps them: the font's own code in a font marked as a symbol font.
+    const QString openSymbol = QStringLiteral("OpenSymbol");
+    const SymbolCase cases[] = {
+        {"Wingdings star", QStringLiteral("Wingdings"), QString(QChar(0xF0AB)),
+         QString(QChar(0x2605)), openSymbol},
+        {"Wingdings check mark", QStringLiteral("Wingdings"), QString(QChar(0xF0FC)),
+         QString(QChar(0x2713)), openSymbol},
+        {"Monotype Sorts star", QStringLiteral("Monotype Sorts"), QString(QChar(0xF048)),
+         QString(QChar(0x2605)), openSymbol},
+    };
+    const QRectF line(0.5, 1.0, 9.0, 1.0);
+    // The bullet alone: the text begins half an inch on.
+    const QRectF glyph(0.5, 1.0, 0.45, 1.0);
+    const QString text = QStringLiteral("A point");
+    DeckDesign deck, reference;
+    for (const SymbolCase& c : cases) {
+        SlideDesign slide, drawn;
+        slide.fontLines = {{line, text, QStringLiteral("Calibri"), 28.0, c.text, c.font, true}};
+        drawn.fontLines = {{line, c.expected, c.expectedFont, 28.0, {}, {}, false}};
+        deck.slides << slide;
+        reference.slides << drawn;
+    }
+    const QList<QImage> pictures =
+        drawSlides(QStringLiteral("symbol-bullets"), deck, DeckFormat::Pptx);
+    const QList<QImage> expected =
+        drawSlides(QStringLiteral("symbol-bullet-glyphs"), reference, DeckFormat::Fodp);
+    ASSERT_EQ(pictures.size(), std::size(cases));
+    ASSERT_EQ(expected.size(), std::size(cases));
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        const QImage area =
+            pictures[i].copy(QRect(toPixels(glyph.topLeft()), toPixels(glyph.bottomRight())));
+        EXPECT_EQ(countEmptyBoxes(area), 0);
+        EXPECT_GT(inkOverlap(inkOf(pictures[i], glyph), inkOf(expected[i], glyph)), 0.7);
+    }
+}
+
 TEST_F(OfficeFonts, TheFontReportTellsWhatEachFamilyIsDrawnWith) {
     const QString nobodys = QStringLiteral("Quillfeather Grotesk Nobody Has");
     const QRectF line(0.5, 1.0, 9.0, 1.0);
