@@ -289,6 +289,8 @@ TEST_F(OfficeFonts, SymbolFontBulletsInPowerPointDecksAreDrawnAsTheirGlyphs) {
          QString(QChar(0x2713)), openSymbol},
         {"Monotype Sorts star", QStringLiteral("Monotype Sorts"), QString(QChar(0xF048)),
          QString(QChar(0x2605)), openSymbol},
+        {"Symbol bullet", QStringLiteral("Symbol"), QString(QChar(0xF0B7)), QString(QChar(0x2022)),
+         openSymbol},
     };
     const QRectF line(0.5, 1.0, 9.0, 1.0);
     // The bullet alone: the text begins half an inch on.

@@ -43,8 +43,8 @@ const QList<FontReplacement>& FontReplacementTable() {
     // Chosen by drawing each with its candidates and measuring the width of one pangram ("The
     // quick brown fox jumps over the lazy dog 0123456789") at 100 px: Carlito 2356, Liberation
     // Sans 2575, URW Gothic 2734, and DejaVu Sans, what the office draws a font it does not know
-    // with, 2919. Wingdings, Symbol and their kin need no entry: the office redraws their
-    // characters with OpenSymbol itself, and a replacement here would stop that.
+    // with, 2919. Wingdings and its kin need no entry: the office redraws their characters with
+    // OpenSymbol itself.
     const QString segoe = QStringLiteral(
         "Segoe UI is a humanist sans of about Arial's widths: Liberation Sans, Arial's twin, "
         "keeps its lines; DejaVu Sans runs 13% wider");
@@ -72,6 +72,10 @@ const QList<FontReplacement>& FontReplacementTable() {
          QStringLiteral("fonts-urw-base35"),
          QStringLiteral("Century Gothic is drawn on Avant Garde's shapes and widths, as URW "
                         "Gothic is; DejaVu Sans runs 7% wider and looks nothing like it")},
+        {QStringLiteral("Symbol"), QStringLiteral("OpenSymbol"), QStringLiteral("fonts-opensymbol"),
+         QStringLiteral("fontconfig sends Symbol to Standard Symbols PS (same widths), which has "
+                        "no glyph at the codes PowerPoint keeps (U+F0B7, its usual bullet, drew "
+                        "nothing); OpenSymbol draws every code, as the office recodes them")},
     };
     return table;
 }
