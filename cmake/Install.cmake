@@ -102,7 +102,7 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${CMAKE_BINARY_DIR} ${LIBREOFFICE_PROGRAM_DIR})
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "libreoffice-impress, bubblewrap, fonts-crosextra-carlito, fonts-crosextra-caladea, fonts-liberation2, fonts-dejavu-core, fonts-urw-base35")
+    "libreoffice-impress, bubblewrap, fonts-crosextra-carlito, fonts-crosextra-caladea, fonts-liberation2, fonts-dejavu-core, fonts-urw-base35, fonts-opensymbol")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
     "fonts-noto-cjk, fonts-symbola, gstreamer1.0-plugins-base, gstreamer1.0-plugins-good")
 include(CPack)

@@ -32,6 +32,7 @@ set(SLIDEVANE_OFFICE_SOURCES
     drawn_slide.cpp drawn_slide.h
     encrypted_powerpoint.cpp encrypted_powerpoint.h
     refused_deck.cpp refused_deck.h
+    font_match.cpp font_match.h
     font_replacements.cpp font_replacements.h
     load_ahead_queue.cpp load_ahead_queue.h
     office_application.cpp office_application.h
@@ -68,6 +69,8 @@ set(SLIDEVANE_OFFICE_SOURCES
     scheduler_offices.h
     slide_drawing.cpp slide_drawing.h
     slide_facts.cpp slide_facts.h
+    symbol_runs.cpp symbol_runs.h
+    text_paragraphs.cpp text_paragraphs.h
     uno_names.h
     uno_values.cpp uno_values.h)
 list(TRANSFORM SLIDEVANE_OFFICE_SOURCES PREPEND ${CMAKE_SOURCE_DIR}/src/platform/office/)
@@ -89,6 +92,9 @@ target_link_libraries(slidevane_office PRIVATE uno_cppuhelpergcc3 uno_cppu uno_s
 # The office draws slides as TIFF (see slide_drawing.cpp); libtiff reads them.
 find_package(TIFF REQUIRED)
 target_link_libraries(slidevane_office PRIVATE TIFF::TIFF)
+# What a deck's fonts are drawn with is fontconfig's choice, as it is the office's.
+find_package(Fontconfig REQUIRED)
+target_link_libraries(slidevane_office PRIVATE Fontconfig::Fontconfig)
 # The UNO libraries live in the office's program folder.
 set_target_properties(slidevane_office PROPERTIES BUILD_RPATH "${LIBREOFFICE_PROGRAM_DIR}")
 if(SLIDEVANE_SANITIZE_ADDRESS)

@@ -21,10 +21,10 @@ shift || true
 # Building and running the program.
 run_packages=(
     build-essential cmake ninja-build pkg-config
-    qt6-base-dev libgl-dev libjpeg62-turbo-dev libpng-dev libtiff-dev
+    qt6-base-dev libgl-dev libjpeg62-turbo-dev libpng-dev libtiff-dev libfontconfig-dev
     libreoffice-impress libreoffice-dev libreoffice-dev-common bubblewrap
     fonts-crosextra-carlito fonts-crosextra-caladea fonts-liberation2 fonts-dejavu
-    fonts-urw-base35 fonts-noto-cjk fonts-symbola
+    fonts-urw-base35 fonts-opensymbol fonts-noto-cjk fonts-symbola
     gstreamer1.0-plugins-base gstreamer1.0-plugins-good
 )
 # The tests, the screenshot, the benchmarks, the package checks and the Slurm test.

@@ -126,6 +126,8 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
             job.verbose = true;
         } else if (name == QLatin1String("--skip-existing")) {
             job.skipExisting = true;
+        } else if (name == QLatin1String("--fonts")) {
+            job.fonts = true;
         } else if (takesValue && name == QLatin1String("--progress")) {
             const std::optional<QString> given = value();
             if (!given) return usageError(QStringLiteral("--progress needs a value."));
@@ -339,6 +341,12 @@ QString CommandLineUsage() {
         "                      (path, width, height, bytes, SHA-256), title, text and\n"
         "                      notes; written whole at the end, or with the files done\n"
         "                      when the job is ended by a signal\n"
+        "  --fonts             a line for each font of a file that is not drawn in\n"
+        "                      itself: NAME.pptx: font \"Segoe UI\" drawn with\n"
+        "                      \"Liberation Sans\" (replaced); the class is\n"
+        "                      metric-compatible (a twin of the same widths),\n"
+        "                      replaced (a chosen stand-in) or fallback (any font:\n"
+        "                      the text may look quite different)\n"
         "  --verbose, -v       every failure report, not only the first of each file\n"
         "  --offices N         offices drawing slides at once (default: one per core, as\n"
         "                      far as the memory available gives each about 600 MiB)\n"

@@ -54,6 +54,8 @@ struct CommandLineJobRequest {
     bool skipHidden = false;
     // --manifest FILE: the JSON record of every deck and slide; empty: none.
     QString manifest;
+    // --fonts: a line for each font family of a deck that is not drawn in itself.
+    bool fonts = false;
 };
 
 // What the arguments ask for.

@@ -1,6 +1,7 @@
 #include "commandline/command_line_job.h"
 
 #include "commandline/console_prompts.h"
+#include "commandline/font_lines.h"
 #include "commandline/hidden_slides_note.h"
 #include "commandline/job_manifest.h"
 #include "common/failure.h"
@@ -338,8 +339,10 @@ int RunCommandLineJob(const CommandLineServices& s, const CommandLineJobRequest&
     clock.start();
 
     s.services.engine.setSlideSize(request.format.slideSize());
-    // Text only for a manifest: reading it costs the office time.
-    s.services.engine.setSlideText(s.manifest != nullptr);
+    // Text and fonts only for a manifest or --fonts: reading them costs the office time.
+    const bool facts = s.manifest != nullptr;
+    const bool fonts = facts || request.fonts;
+    s.services.engine.setSlideText(fonts);
     s.services.engine.setHiddenSkipped(request.skipHidden);
     // As the window's job does: the engine may load the next presentation while this one is
     // written.
@@ -356,7 +359,7 @@ int RunCommandLineJob(const CommandLineServices& s, const CommandLineJobRequest&
     Powerpoint powerpoint(
         s.services, [&folder] { return folder; }, creator, canvas, imageLayout);
     powerpoint.beginJob(request.format,
-                        {.skipHidden = request.skipHidden, .facts = bool(s.manifest)});
+                        {.skipHidden = request.skipHidden, .facts = facts, .fonts = fonts});
 
     int filesFailed = 0;
     size_t notAttempted = 0;
@@ -416,6 +419,9 @@ int RunCommandLineJob(const CommandLineServices& s, const CommandLineJobRequest&
             fileFailed = !hidden;
         }
         s.prompts.setCurrentFile(QString());
+        if (request.fonts && placed)
+            for (const QString& line : FontLines(path, powerpoint.lastDeck().fonts))
+                s.writeLine(line);
         if (fileFailed) {
             failed = true;
             ++filesFailed;

@@ -1,5 +1,7 @@
 #include "commandline/manifest_json.h"
 
+#include "commandline/font_lines.h"
+
 #include "common/json_path.h"
 
 #include <QJsonDocument>
@@ -84,6 +86,12 @@ QJsonObject ManifestDeckJson(const ManifestDeck& deck) {
             slideJson(number, slide, image == images.end() ? nullptr : image->second, withText));
     }
     object.insert(QStringLiteral("slides"), slideArray);
+    QJsonArray fonts;
+    for (const FontUse& font : record.fonts)
+        fonts.append(QJsonObject{{QStringLiteral("family"), font.family},
+                                 {QStringLiteral("drawn_with"), font.drawnWith},
+                                 {QStringLiteral("class"), FontKindName(font.kind)}});
+    object.insert(QStringLiteral("fonts"), fonts);
     if (joined) object.insert(QStringLiteral("joined_image"), imageJson(*joined));
     return object;
 }

@@ -4,6 +4,8 @@
 #include <QList>
 #include <QString>
 
+#include "platform/presentation_application.h"
+
 namespace slidevane {
 
 // One output image an export call wrote.
@@ -39,6 +41,10 @@ struct DeckRecord {
     QList<SlideRecord> slides = {};
     // Hidden slides the job passed over, in order.
     QList<qint16> hiddenSkipped = {};
+    // The font families the slides read ask for (their text, masters and bullets), each once,
+    // in the order met, with what the office draws each with; only when the job asked for
+    // them (SlideChoices::fonts).
+    QList<FontUse> fonts = {};
 };
 
 }  // namespace slidevane

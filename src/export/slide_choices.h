@@ -11,6 +11,10 @@ struct SlideChoices {
     // the deck's record (Powerpoint::lastDeck). The engine must have been asked for the slides'
     // text (PresentationEngine::setSlideText) before the decks are opened.
     bool facts = false;
+    // The font families each deck asks for, with what each is drawn with, go into the deck's
+    // record (DeckRecord::fonts). The engine reads them with the slides' text
+    // (PresentationEngine::setSlideText).
+    bool fonts = false;
 };
 
 }  // namespace slidevane

@@ -262,11 +262,17 @@ void Powerpoint::recordImage(ImageRecord image) {
 
 void Powerpoint::readSlides(Presentation& presentation, qint32 count) {
     record_.slides.clear();
-    if (!choices_.facts && !choices_.skipHidden) return;
+    record_.fonts.clear();
+    if (!choices_.facts && !choices_.skipHidden && !choices_.fonts) return;
     for (qint32 n = 1; n <= count && n <= 32767; ++n) {
         const auto k = static_cast<qint16>(n);
         const bool hidden = presentation.isHidden(k);
-        SlideText text = choices_.facts ? presentation.slideText(k) : SlideText{};
+        SlideText text = choices_.facts || choices_.fonts ? presentation.slideText(k) : SlideText{};
+        // A slide that gets no image draws no font.
+        if (choices_.fonts && !(hidden && choices_.skipHidden))
+            for (const FontUse& font : text.fonts)
+                if (!record_.fonts.contains(font)) record_.fonts.append(font);
+        if (!choices_.facts) text = {};
         record_.slides.append(SlideRecord{k, hidden, std::move(text.title), std::move(text.text),
                                           std::move(text.notes)});
     }

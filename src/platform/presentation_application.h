@@ -13,11 +13,27 @@ namespace slidevane {
 // The presentation application as the exports use it. Every operation throws Failure with a
 // description when it fails.
 
+// A font family a presentation asks for, and what the application draws its text with.
+struct FontUse {
+    enum class Kind {
+        Exact,             // the family itself is installed
+        MetricCompatible,  // a twin with the same widths (Carlito for Calibri)
+        Replaced,          // a chosen stand-in of other widths (the replacement table)
+        Fallback,          // whatever the system found: the text may look quite different
+    };
+    QString family;     // as the presentation names it
+    QString drawnWith;  // the installed family drawn in its place
+    Kind kind = Kind::Exact;
+    bool operator==(const FontUse&) const = default;
+};
+
 // What a slide says, as the application reads it.
 struct SlideText {
     QString title;  // the text of its title placeholder; empty when it has none
     QString text;   // the text of its other shapes, in their order, one shape a line
     QString notes;  // the speaker notes
+    // The font families of its text and its master's, bullets included, in the order met.
+    QList<FontUse> fonts = {};
 };
 
 // One open presentation.

@@ -1590,6 +1590,38 @@ TEST_F(CommandLineJobTest, TheManifestRecordsEachDeckAsTheJobEndedIt) {
     EXPECT_EQ(summary.value("failed").toInt(), 1);
 }
 
+// --fonts: a line for each family of a deck not drawn in itself, each once, in the order met;
+// the fonts of a hidden slide that gets no image are no concern. Without it nothing is read.
+TEST_F(CommandLineJobTest, FontsPrintsALineForEachFamilyNotDrawnInItself) {
+    const QString talk = deck(QStringLiteral("talk.pptx"), 3);
+    engine.decks[talk].hiddenSlides = {3};
+    using Kind = FontUse::Kind;
+    const FontUse calibri{QStringLiteral("Calibri"), QStringLiteral("Carlito"),
+                          Kind::MetricCompatible};
+    const FontUse segoe{QStringLiteral("Segoe UI"), QStringLiteral("Liberation Sans"),
+                        Kind::Replaced};
+    const FontUse dejavu{QStringLiteral("DejaVu Sans"), QStringLiteral("DejaVu Sans"), Kind::Exact};
+    const FontUse nobodys{QStringLiteral("Nobody's"), QStringLiteral("DejaVu Sans"),
+                          Kind::Fallback};
+    const FontUse hiddenOnly{QStringLiteral("Secret Face"), QStringLiteral("DejaVu Sans"),
+                             Kind::Fallback};
+    engine.decks[talk].texts = {{1, {{}, {}, {}, {calibri, dejavu, segoe}}},
+                                {2, {{}, {}, {}, {segoe, nobodys, calibri}}},
+                                {3, {{}, {}, {}, {hiddenOnly}}}};
+
+    EXPECT_EQ(run("--hidden skip", {outArgument(), talk}), 0);
+    EXPECT_FALSE(engine.slideText) << "fonts read without --fonts";
+    EXPECT_TRUE(lines.filter(QStringLiteral(": font ")).isEmpty());
+
+    lines.clear();
+    EXPECT_EQ(run("--fonts --hidden skip", {outArgument(), talk}), 0);
+    EXPECT_TRUE(engine.slideText);
+    EXPECT_EQ(lines.filter(QStringLiteral(": font ")),
+              QStringList({R"(talk.pptx: font "Calibri" drawn with "Carlito" (metric-compatible))",
+                           R"(talk.pptx: font "Segoe UI" drawn with "Liberation Sans" (replaced))",
+                           R"(talk.pptx: font "Nobody's" drawn with "DejaVu Sans" (fallback))"}));
+}
+
 // A re-run that skips saved decks still names every deck of its share in the manifest.
 TEST_F(CommandLineJobTest, ADeckSkippedAsSavedIsInTheManifestAsSkipped) {
     const QString a = deck(QStringLiteral("a.pptx"), 1);

@@ -117,6 +117,35 @@ TEST(ManifestJson, TheWordsOfASkippedHiddenSlideStayOut) {
     }
 }
 
+// Each family a deck asks for, what it is drawn with and the class of that drawing.
+TEST(ManifestJson, EachFontOfTheDeckWithItsClass) {
+    ManifestDeck deck;
+    deck.record.path = QStringLiteral("/d/t.pptx");
+    deck.record.slideCount = 1;
+    const struct {
+        FontUse font;
+        const char* kind;
+    } cases[] = {
+        {{QStringLiteral("Carlito"), QStringLiteral("Carlito"), FontUse::Kind::Exact}, "exact"},
+        {{QStringLiteral("Calibri"), QStringLiteral("Carlito"), FontUse::Kind::MetricCompatible},
+         "metric-compatible"},
+        {{QStringLiteral("Segoe UI"), QStringLiteral("Liberation Sans"), FontUse::Kind::Replaced},
+         "replaced"},
+        {{QStringLiteral("Nobody's \"Face\""), QStringLiteral("DejaVu Sans"),
+          FontUse::Kind::Fallback},
+         "fallback"},
+    };
+    for (const auto& c : cases) deck.record.fonts << c.font;
+    const QJsonArray fonts = ManifestDeckJson(deck).value("fonts").toArray();
+    ASSERT_EQ(fonts.size(), std::size(cases));
+    for (qsizetype i = 0; i < fonts.size(); ++i) {
+        const QJsonObject font = fonts.at(i).toObject();
+        EXPECT_EQ(font.value("family").toString(), cases[i].font.family);
+        EXPECT_EQ(font.value("drawn_with").toString(), cases[i].font.drawnWith);
+        EXPECT_EQ(font.value("class").toString(), cases[i].kind);
+    }
+}
+
 TEST(JobManifest, AManifestThatCannotBeWrittenIsRefusedBeforeTheJob) {
     QTemporaryDir folder;
     const QString file = folder.filePath("old.json");

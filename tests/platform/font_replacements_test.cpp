@@ -1,5 +1,6 @@
 // The font replacement table written into the office's profile before it starts.
 #include "platform/office/font_replacements.h"
+#include "platform/office/font_match.h"
 
 #include <QDir>
 #include <QFile>
@@ -72,4 +73,15 @@ TEST(FontReplacements, AFileThatIsNotTheOfficesIsLeftAlone) {
     write(profile.path() + kFile, "not xml at all");
     EXPECT_FALSE(WriteFontReplacements(profile.path()));
     EXPECT_EQ(read(profile.path() + kFile), QByteArray("not xml at all"));
+}
+
+// A replacement that is not installed would leave the office to its fallback after all.
+TEST(FontReplacements, EveryReplacementIsInstalled) {
+    const FontMatch fonts;
+    for (const FontReplacement& entry : FontReplacementTable()) {
+        EXPECT_EQ(fonts.use(entry.replacement).kind, FontUse::Kind::Exact)
+            << entry.replacement.toStdString() << " (for " << entry.font.toStdString()
+            << ") is not installed: install the Debian package " << entry.package.toStdString();
+        EXPECT_FALSE(entry.why.isEmpty()) << entry.font.toStdString();
+    }
 }

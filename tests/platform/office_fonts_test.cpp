@@ -7,6 +7,7 @@
 #include "support/deck_fixtures.h"
 
 #include <QImage>
+#include <QSet>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -185,4 +186,223 @@ TEST_F(OfficeFonts, FontsWithoutATwinAreDrawnInTheirReplacement) {
         };
         EXPECT_EQ(line(0), line(1));
     }
+}
+
+namespace {
+
+// The dark pixels of `picture` inside `inches`, moved to the top left of their bounds.
+std::vector<QPoint> inkOf(const QImage& picture, const QRectF& inches) {
+    const QRect area(toPixels(inches.topLeft()), toPixels(inches.bottomRight()));
+    std::vector<QPoint> ink;
+    QPoint corner(area.right(), area.bottom());
+    for (int y = area.top(); y < area.bottom(); ++y)
+        for (int x = area.left(); x < area.right(); ++x)
+            if (qGray(picture.pixel(x, y)) < 128) {
+                ink.emplace_back(x, y);
+                corner.setX(std::min(corner.x(), x));
+                corner.setY(std::min(corner.y(), y));
+            }
+    for (QPoint& p : ink) p -= corner;
+    return ink;
+}
+
+// How much two glyphs' ink lies in the same places, aligned at their top left, a pixel's
+// give allowed for smoothing: 1 the same, 0 nothing alike (an empty box against a star).
+double inkOverlap(const std::vector<QPoint>& a, const std::vector<QPoint>& b) {
+    if (a.empty() || b.empty()) return 0.0;
+    const auto covered = [](const std::vector<QPoint>& ink, const std::vector<QPoint>& by) {
+        QSet<std::pair<int, int>> places;
+        for (const QPoint p : by) places.insert({p.x(), p.y()});
+        qsizetype near = 0;
+        for (const QPoint p : ink) {
+            bool found = false;
+            for (int dy = -1; dy <= 1 && !found; ++dy)
+                for (int dx = -1; dx <= 1 && !found; ++dx)
+                    found = places.contains({p.x() + dx, p.y() + dy});
+            near += found;
+        }
+        return double(near) / double(ink.size());
+    };
+    return std::min(covered(a, b), covered(b, a));
+}
+
+struct SymbolCase {
+    const char* name;
+    QString font;
+    QString text;      // as the deck keeps it
+    QString expected;  // the glyph its author saw, as Unicode
+    QString expectedFont;
+};
+
+}  // namespace
+
+TEST_F(OfficeFonts, SymbolFontCodesInPowerPointDecksAreDrawnAsTheirGlyphs) {
+    // PowerPoint keeps a symbol font's text as the font's own codes; the glyph each stands for
+    // is drawn here by a font that has it, at the same size, for comparison.
+    const QString openSymbol = QStringLiteral("OpenSymbol");
+    const SymbolCase cases[] = {
+        {"Wingdings star, symbol area", QStringLiteral("Wingdings"), QString(QChar(0xF0AB)),
+         QString(QChar(0x2605)), openSymbol},
+        {"Wingdings star, low byte", QStringLiteral("Wingdings"), QString(QChar(0x00AB)),
+         QString(QChar(0x2605)), openSymbol},
+        {"Wingdings check mark", QStringLiteral("Wingdings"), QString(QChar(0xF0FC)),
+         QString(QChar(0x2713)), openSymbol},
+        {"Symbol alpha", QStringLiteral("Symbol"), QString(QChar(0xF061)), QString(QChar(0x03B1)),
+         openSymbol},
+        {"Monotype Sorts star", QStringLiteral("Monotype Sorts"), QString(QChar(0xF048)),
+         QString(QChar(0x2605)), openSymbol},
+        {"Wingdings, a Unicode star", QStringLiteral("Wingdings"), QString(QChar(0x272D)),
+         QString(QChar(0x272D)), QStringLiteral("DejaVu Sans")},
+    };
+    const QRectF line(0.5, 1.0, 9.0, 1.0);
+    const QRectF glyph(0.5, 1.0, 1.0, 1.0);
+    DeckDesign deck, reference;
+    for (const SymbolCase& c : cases) {
+        SlideDesign slide, drawn;
+        slide.fontLines = {{line, c.text, c.font, 40.0, {}, {}, false}};
+        drawn.fontLines = {{line, c.expected, c.expectedFont, 40.0, {}, {}, false}};
+        deck.slides << slide;
+        reference.slides << drawn;
+    }
+    const QList<QImage> pictures =
+        drawSlides(QStringLiteral("symbol-codes"), deck, DeckFormat::Pptx);
+    const QList<QImage> expected =
+        drawSlides(QStringLiteral("symbol-glyphs"), reference, DeckFormat::Fodp);
+    ASSERT_EQ(pictures.size(), std::size(cases));
+    ASSERT_EQ(expected.size(), std::size(cases));
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        const QImage area =
+            pictures[i].copy(QRect(toPixels(glyph.topLeft()), toPixels(glyph.bottomRight())));
+        EXPECT_EQ(countEmptyBoxes(area), 0);
+        EXPECT_GT(inkOverlap(inkOf(pictures[i], glyph), inkOf(expected[i], glyph)), 0.7);
+    }
+}
+
+TEST_F(OfficeFonts, SymbolFontBulletsInPowerPointDecksAreDrawnAsTheirGlyphs) {
+    // Bullets as PowerPoint keeps them: the font's own code in a font marked as a symbol font.
+    const QString openSymbol = QStringLiteral("OpenSymbol");
+    const SymbolCase cases[] = {
+        {"Wingdings star", QStringLiteral("Wingdings"), QString(QChar(0xF0AB)),
+         QString(QChar(0x2605)), openSymbol},
+        {"Wingdings check mark", QStringLiteral("Wingdings"), QString(QChar(0xF0FC)),
+         QString(QChar(0x2713)), openSymbol},
+        {"Monotype Sorts star", QStringLiteral("Monotype Sorts"), QString(QChar(0xF048)),
+         QString(QChar(0x2605)), openSymbol},
+        {"Symbol bullet", QStringLiteral("Symbol"), QString(QChar(0xF0B7)), QString(QChar(0x2022)),
+         openSymbol},
+    };
+    const QRectF line(0.5, 1.0, 9.0, 1.0);
+    // The bullet alone: the text begins half an inch on.
+    const QRectF glyph(0.5, 1.0, 0.45, 1.0);
+    const QString text = QStringLiteral("A point");
+    DeckDesign deck, reference;
+    for (const SymbolCase& c : cases) {
+        SlideDesign slide, drawn;
+        slide.fontLines = {{line, text, QStringLiteral("Calibri"), 28.0, c.text, c.font, true}};
+        drawn.fontLines = {{line, c.expected, c.expectedFont, 28.0, {}, {}, false}};
+        deck.slides << slide;
+        reference.slides << drawn;
+    }
+    const QList<QImage> pictures =
+        drawSlides(QStringLiteral("symbol-bullets"), deck, DeckFormat::Pptx);
+    const QList<QImage> expected =
+        drawSlides(QStringLiteral("symbol-bullet-glyphs"), reference, DeckFormat::Fodp);
+    ASSERT_EQ(pictures.size(), std::size(cases));
+    ASSERT_EQ(expected.size(), std::size(cases));
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        const QImage area =
+            pictures[i].copy(QRect(toPixels(glyph.topLeft()), toPixels(glyph.bottomRight())));
+        EXPECT_EQ(countEmptyBoxes(area), 0);
+        EXPECT_GT(inkOverlap(inkOf(pictures[i], glyph), inkOf(expected[i], glyph)), 0.7);
+    }
+}
+
+TEST_F(OfficeFonts, TheFontReportTellsWhatEachFamilyIsDrawnWith) {
+    const QString nobodys = QStringLiteral("Quillfeather Grotesk Nobody Has");
+    const QRectF line(0.5, 1.0, 9.0, 1.0);
+    const QString text = QStringLiteral("The quick brown fox jumps 0123");
+    SlideDesign slide;
+    slide.fontLines = {
+        {{0.5, 0.5, 9.0, 1.0}, text, QStringLiteral("Calibri"), 28.0, {}, {}, false},
+        {{0.5, 1.5, 9.0, 1.0}, text, QStringLiteral("Calibri Light"), 28.0, {}, {}, false},
+        {{0.5, 2.5, 9.0, 1.0}, text, QStringLiteral("Segoe UI"), 28.0, {}, {}, false},
+        {{0.5, 3.5, 9.0, 1.0},
+         text,
+         QStringLiteral("DejaVu Serif"),
+         28.0,
+         QString(QChar(0xF0AB)),
+         QStringLiteral("Wingdings"),
+         true},
+        {{0.5, 4.5, 9.0, 1.0}, text, nobodys, 28.0, {}, {}, false},
+    };
+    const struct {
+        QString family;
+        FontUse::Kind kind;
+        QString drawnWith;  // empty: whatever the system finds
+    } expected[] = {
+        {QStringLiteral("Calibri"), FontUse::Kind::MetricCompatible, QStringLiteral("Carlito")},
+        {QStringLiteral("Calibri Light"), FontUse::Kind::Replaced, QStringLiteral("Carlito")},
+        {QStringLiteral("Segoe UI"), FontUse::Kind::Replaced, QStringLiteral("Liberation Sans")},
+        {QStringLiteral("Wingdings"), FontUse::Kind::Replaced, QStringLiteral("OpenSymbol")},
+        {QStringLiteral("DejaVu Serif"), FontUse::Kind::Exact, QStringLiteral("DejaVu Serif")},
+        {nobodys, FontUse::Kind::Fallback, {}},
+    };
+    for (const DeckFormat format : {DeckFormat::Fodp, DeckFormat::Pptx}) {
+        SCOPED_TRACE(extensionOf(format).toStdString());
+        const QString path = buildDeck(decks_.path(), QStringLiteral("asked-fonts"),
+                                       {{10.0, 7.5}, {slide}, {}}, format);
+        engine_.setSlideText(true);
+        auto app = engine_.createInstance();
+        auto presentation = app->open(path, true, false, false);
+        const QList<FontUse> fonts = presentation->slideText(1).fonts;
+        presentation->close();
+        app->quit();
+        for (const auto& e : expected) {
+            SCOPED_TRACE(e.family.toStdString());
+            const auto found = std::find_if(fonts.begin(), fonts.end(), [&](const FontUse& use) {
+                return use.family == e.family;
+            });
+            ASSERT_NE(found, fonts.end());
+            EXPECT_EQ(found->kind, e.kind);
+            if (!e.drawnWith.isEmpty()) {
+                EXPECT_EQ(found->drawnWith, e.drawnWith);
+            }
+            EXPECT_FALSE(found->drawnWith.isEmpty());
+        }
+    }
+}
+
+TEST_F(OfficeFonts, TheFamilyTheReportNamesIsTheOneTheOfficeDraws) {
+    // A family nobody has is drawn in the system's fallback: the report must name that one.
+    const QString nobodys = QStringLiteral("Quillfeather Grotesk Nobody Has");
+    SlideDesign slide;
+    slide.fontLines = {{fontPairLine(0),
+                        QStringLiteral("The quick brown fox jumps 0123"),
+                        nobodys,
+                        28.0,
+                        {},
+                        {},
+                        false}};
+    engine_.setSlideText(true);
+    const QString path = buildDeck(decks_.path(), QStringLiteral("nobodys-font"),
+                                   {{10.0, 7.5}, {slide}, {}}, DeckFormat::Fodp);
+    auto app = engine_.createInstance();
+    auto presentation = app->open(path, true, false, false);
+    const QList<FontUse> fonts = presentation->slideText(1).fonts;
+    presentation->close();
+    app->quit();
+    const auto found = std::find_if(fonts.begin(), fonts.end(),
+                                    [&](const FontUse& use) { return use.family == nobodys; });
+    ASSERT_NE(found, fonts.end());
+    const QList<QImage> pictures =
+        drawSlides(QStringLiteral("nobodys-font-drawn"),
+                   deckFontPairs({{nobodys, found->drawnWith}}), DeckFormat::Fodp);
+    ASSERT_EQ(pictures.size(), 1);
+    const auto line = [&](int which) {
+        const QRectF inches = fontPairLine(which);
+        return pictures[0].copy(QRect(toPixels(inches.topLeft()), toPixels(inches.bottomRight())));
+    };
+    EXPECT_EQ(line(0), line(1)) << found->drawnWith.toStdString();
 }

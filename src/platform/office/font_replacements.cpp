@@ -39,23 +39,52 @@ QByteArray tableItems() {
 
 }  // namespace
 
-QList<std::pair<QString, QString>> FontReplacements() {
-    // Chosen by drawing each with its candidates: Century Gothic is drawn on Avant Garde's
-    // shapes and widths, as URW Gothic is; Calibri Light, Corbel and Candara are close to
-    // Calibri's widths (Carlito), where the default DejaVu Sans runs a fifth wider and spills
-    // out of text boxes; Segoe UI is nearer Arial's widths than DejaVu's. Wingdings and Symbol
-    // need no entry: the office redraws their characters with OpenSymbol itself, and a
-    // replacement here would stop that.
-    return {
-        {QStringLiteral("Segoe UI"), QStringLiteral("Liberation Sans")},
-        {QStringLiteral("Segoe UI Light"), QStringLiteral("Liberation Sans")},
-        {QStringLiteral("Segoe UI Semilight"), QStringLiteral("Liberation Sans")},
-        {QStringLiteral("Segoe UI Semibold"), QStringLiteral("Liberation Sans")},
-        {QStringLiteral("Calibri Light"), QStringLiteral("Carlito")},
-        {QStringLiteral("Corbel"), QStringLiteral("Carlito")},
-        {QStringLiteral("Candara"), QStringLiteral("Carlito")},
-        {QStringLiteral("Century Gothic"), QStringLiteral("URW Gothic")},
+const QList<FontReplacement>& FontReplacementTable() {
+    // Chosen by drawing each with its candidates and measuring the width of one pangram ("The
+    // quick brown fox jumps over the lazy dog 0123456789") at 100 px: Carlito 2356, Liberation
+    // Sans 2575, URW Gothic 2734, and DejaVu Sans, what the office draws a font it does not know
+    // with, 2919. Wingdings and its kin need no entry: the office redraws their characters with
+    // OpenSymbol itself.
+    const QString segoe = QStringLiteral(
+        "Segoe UI is a humanist sans of about Arial's widths: Liberation Sans, Arial's twin, "
+        "keeps its lines; DejaVu Sans runs 13% wider");
+    const QString calibriLike = QStringLiteral(
+        "close to Calibri's widths, whose twin Carlito is; DejaVu Sans runs 24% wider and "
+        "spills out of text boxes");
+    static const QList<FontReplacement> table = {
+        {QStringLiteral("Segoe UI"), QStringLiteral("Liberation Sans"),
+         QStringLiteral("fonts-liberation2"), segoe},
+        {QStringLiteral("Segoe UI Light"), QStringLiteral("Liberation Sans"),
+         QStringLiteral("fonts-liberation2"), segoe},
+        {QStringLiteral("Segoe UI Semilight"), QStringLiteral("Liberation Sans"),
+         QStringLiteral("fonts-liberation2"), segoe},
+        {QStringLiteral("Segoe UI Semibold"), QStringLiteral("Liberation Sans"),
+         QStringLiteral("fonts-liberation2"), segoe},
+        {QStringLiteral("Calibri Light"), QStringLiteral("Carlito"),
+         QStringLiteral("fonts-crosextra-carlito"),
+         QStringLiteral("Calibri's light weight, of Calibri's widths: Carlito, Calibri's twin; "
+                        "DejaVu Sans runs 24% wider")},
+        {QStringLiteral("Corbel"), QStringLiteral("Carlito"),
+         QStringLiteral("fonts-crosextra-carlito"), QStringLiteral("Corbel is ") + calibriLike},
+        {QStringLiteral("Candara"), QStringLiteral("Carlito"),
+         QStringLiteral("fonts-crosextra-carlito"), QStringLiteral("Candara is ") + calibriLike},
+        {QStringLiteral("Century Gothic"), QStringLiteral("URW Gothic"),
+         QStringLiteral("fonts-urw-base35"),
+         QStringLiteral("Century Gothic is drawn on Avant Garde's shapes and widths, as URW "
+                        "Gothic is; DejaVu Sans runs 7% wider and looks nothing like it")},
+        {QStringLiteral("Symbol"), QStringLiteral("OpenSymbol"), QStringLiteral("fonts-opensymbol"),
+         QStringLiteral("fontconfig sends Symbol to Standard Symbols PS (same widths), which has "
+                        "no glyph at the codes PowerPoint keeps (U+F0B7, its usual bullet, drew "
+                        "nothing); OpenSymbol draws every code, as the office recodes them")},
     };
+    return table;
+}
+
+QList<std::pair<QString, QString>> FontReplacements() {
+    QList<std::pair<QString, QString>> pairs;
+    for (const FontReplacement& entry : FontReplacementTable())
+        pairs.append({entry.font, entry.replacement});
+    return pairs;
 }
 
 bool WriteFontReplacements(const QString& profileFolder) {

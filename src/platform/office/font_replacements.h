@@ -7,8 +7,21 @@
 
 namespace slidevane {
 
-// Fonts that decks often name and that have no metric-compatible twin on this system, each with
-// the installed font drawn in its place (first: the deck's font, second: the replacement).
+// One entry of the replacement table: a font decks often name that has no metric-compatible
+// twin on this system, the installed family drawn in its place, the Debian package that
+// installs it, and why it was chosen.
+struct FontReplacement {
+    QString font;
+    QString replacement;
+    QString package;
+    QString why;
+};
+
+// The table, the one home of the font pairs: the office's profile gets it (WriteFontReplacements)
+// and the font report names it (FontMatch).
+const QList<FontReplacement>& FontReplacementTable();
+
+// The same as pairs (first: the deck's font, second: the replacement).
 QList<std::pair<QString, QString>> FontReplacements();
 
 // Puts the replacement table into the office profile in `profileFolder` (its

@@ -1,20 +1,30 @@
 #include "platform/office/slide_facts.h"
 
+#include "platform/office/font_match.h"
+#include "platform/office/text_paragraphs.h"
 #include "platform/office/uno_names.h"
 #include "platform/office/uno_values.h"
 
+#include <com/sun/star/awt/FontDescriptor.hpp>
 #include <com/sun/star/beans/UnknownPropertyException.hpp>
 #include <com/sun/star/beans/XPropertySet.hpp>
+#include <com/sun/star/container/XIndexAccess.hpp>
 #include <com/sun/star/drawing/XDrawPage.hpp>
+#include <com/sun/star/drawing/XMasterPageTarget.hpp>
 #include <com/sun/star/drawing/XShape.hpp>
 #include <com/sun/star/drawing/XShapeDescriptor.hpp>
 #include <com/sun/star/drawing/XShapes.hpp>
 #include <com/sun/star/presentation/XPresentationPage.hpp>
+#include <com/sun/star/style/NumberingType.hpp>
 #include <com/sun/star/table/XCell.hpp>
 #include <com/sun/star/table/XTable.hpp>
 #include <com/sun/star/text/XTextRange.hpp>
 
+#include <map>
+
 #include <QStringList>
+
+#include <optional>
 
 namespace slidevane {
 
@@ -117,6 +127,100 @@ QString notesOf(const Reference<css::drawing::XDrawPage>& page) {
     return notes.join(QLatin1Char('\n'));
 }
 
+// Whether `text` has a character of the East Asian scripts, drawn in the Asian font.
+bool asianText(const ::rtl::OUString& text) {
+    for (sal_Int32 i = 0; i < text.getLength(); ++i) {
+        const sal_Unicode c = text[i];
+        if ((c >= 0x2E80 && c <= 0x9FFF) || (c >= 0xAC00 && c <= 0xD7AF) ||
+            (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFF00 && c <= 0xFFEF))
+            return true;
+    }
+    return false;
+}
+
+// The first of a list of families ("Calibri;Carlito"), as the office draws with the first.
+QString firstFamily(const ::rtl::OUString& names) {
+    return ToQString(names).section(QLatin1Char(';'), 0, 0).trimmed();
+}
+
+// The font of a paragraph's bullet, when it shows a character.
+QString bulletFamily(const Reference<css::beans::XPropertySet>& paragraph) {
+    if (!propertyOr(paragraph, "NumberingIsNumber", true)) return {};
+    Reference<css::container::XIndexAccess> rules;
+    paragraph->getPropertyValue(::rtl::OUString("NumberingRules")) >>= rules;
+    // A paragraph outside any list has no level at all.
+    const sal_Int16 level = propertyOr<sal_Int16>(paragraph, "NumberingLevel", -1);
+    if (!rules.is() || level < 0 || level >= rules->getCount()) return {};
+    Sequence<css::beans::PropertyValue> properties;
+    rules->getByIndex(level) >>= properties;
+    sal_Int16 type = css::style::NumberingType::NUMBER_NONE;
+    css::awt::FontDescriptor font;
+    ::rtl::OUString character;
+    for (const css::beans::PropertyValue& property : properties) {
+        if (property.Name == "NumberingType") property.Value >>= type;
+        if (property.Name == "BulletFont") property.Value >>= font;
+        if (property.Name == "BulletChar") property.Value >>= character;
+    }
+    if (type != css::style::NumberingType::CHAR_SPECIAL || character.isEmpty()) return {};
+    return firstFamily(font.Name);
+}
+
+// The families the text of `shapes` asks for, added to `families` in the order met.
+void collectFamilies(const Reference<css::drawing::XShapes>& shapes, QStringList& families) {
+    const auto add = [&families](const QString& family) {
+        if (!family.isEmpty() && !families.contains(family, Qt::CaseInsensitive))
+            families << family;
+    };
+    ForEachParagraph(shapes, [&](const TextParagraph& paragraph) {
+        bool any = false;
+        paragraph.forEachRun(
+            [&](const Reference<css::beans::XPropertySet>& run, const ::rtl::OUString& text) {
+                if (text.trim().isEmpty()) return;
+                any = true;
+                ::rtl::OUString name;
+                run->getPropertyValue(::rtl::OUString("CharFontName")) >>= name;
+                add(firstFamily(name));
+                if (asianText(text)) {
+                    run->getPropertyValue(::rtl::OUString("CharFontNameAsian")) >>= name;
+                    add(firstFamily(name));
+                }
+            });
+        if (any) add(bulletFamily(paragraph.paragraph));
+    });
+}
+
+// What each family of a slide and its master is drawn with; a master's families are read
+// once.
+class SlideFonts {
+  public:
+    QList<FontUse> of(const Reference<css::drawing::XDrawPage>& page) {
+        QStringList families;
+        const Reference<css::drawing::XMasterPageTarget> target(page, UNO_QUERY);
+        if (target.is()) {
+            const Reference<css::drawing::XDrawPage> master = target->getMasterPage();
+            if (master.is()) {
+                auto known = masters_.find(master.get());
+                if (known == masters_.end()) {
+                    QStringList own;
+                    collectFamilies(Reference<css::drawing::XShapes>(master, UNO_QUERY), own);
+                    known = masters_.emplace(master.get(), std::pair(master, own)).first;
+                }
+                families = known->second.second;
+            }
+        }
+        collectFamilies(Reference<css::drawing::XShapes>(page, UNO_QUERY), families);
+        QList<FontUse> uses;
+        for (const QString& family : families) uses << match_.use(family);
+        return uses;
+    }
+
+  private:
+    FontMatch match_;
+    // Held, so that no other master takes its address while the deck is read.
+    std::map<css::uno::XInterface*, std::pair<Reference<css::drawing::XDrawPage>, QStringList>>
+        masters_;
+};
+
 }  // namespace
 
 void ReadSlideFacts(const Reference<css::drawing::XDrawPages>& pages, bool withText,
@@ -126,6 +230,8 @@ void ReadSlideFacts(const Reference<css::drawing::XDrawPages>& pages, bool withT
     const sal_Int32 count = pages->getCount();
     hidden.reserve(count);
     if (withText) texts.reserve(count);
+    std::optional<SlideFonts> fonts;
+    if (withText) fonts.emplace();
     for (sal_Int32 k = 0; k < count; ++k) {
         const Reference<css::drawing::XDrawPage> page(pages->getByIndex(k), UNO_QUERY_THROW);
         const Reference<css::beans::XPropertySet> properties(page, UNO_QUERY);
@@ -133,8 +239,8 @@ void ReadSlideFacts(const Reference<css::drawing::XDrawPages>& pages, bool withT
         if (!withText) continue;
         QStringList titles, lines;
         collectText(Reference<css::drawing::XShapes>(page, UNO_QUERY), titles, lines);
-        texts.push_back(
-            {titles.join(QLatin1Char('\n')), lines.join(QLatin1Char('\n')), notesOf(page)});
+        texts.push_back({titles.join(QLatin1Char('\n')), lines.join(QLatin1Char('\n')),
+                         notesOf(page), fonts->of(page)});
     }
 }
 
