@@ -236,49 +236,6 @@ struct SymbolCase {
 
 }  // namespace
 
-TEST_F(OfficeFonts, SymbolFontCodesInPowerPointDecksAreDrawnAsTheirGlyphs) {
-    // PowerPoint keeps a symbol font's text as the font's own codes; the glyph each stands for
-    // is drawn here by a font that has it, at the same size, for comparison.
-    const QString openSymbol = QStringLiteral("OpenSymbol");
-    const SymbolCase cases[] = {
-        {"Wingdings star, symbol area", QStringLiteral("Wingdings"), QString(QChar(0xF0AB)),
-         QString(QChar(0x2605)), openSymbol},
-        {"Wingdings star, low byte", QStringLiteral("Wingdings"), QString(QChar(0x00AB)),
-         QString(QChar(0x2605)), openSymbol},
-        {"Wingdings check mark", QStringLiteral("Wingdings"), QString(QChar(0xF0FC)),
-         QString(QChar(0x2713)), openSymbol},
-        {"Symbol alpha", QStringLiteral("Symbol"), QString(QChar(0xF061)), QString(QChar(0x03B1)),
-         openSymbol},
-        {"Monotype Sorts star", QStringLiteral("Monotype Sorts"), QString(QChar(0xF048)),
-         QString(QChar(0x2605)), openSymbol},
-        {"Wingdings, a Unicode star", QStringLiteral("Wingdings"), QString(QChar(0x272D)),
-         QString(QChar(0x272D)), QStringLiteral("DejaVu Sans")},
-    };
-    const QRectF line(0.5, 1.0, 9.0, 1.0);
-    const QRectF glyph(0.5, 1.0, 1.0, 1.0);
-    DeckDesign deck, reference;
-    for (const SymbolCase& c : cases) {
-        SlideDesign slide, drawn;
-        slide.fontLines = {{line, c.text, c.font, 40.0, {}, {}, false}};
-        drawn.fontLines = {{line, c.expected, c.expectedFont, 40.0, {}, {}, false}};
-        deck.slides << slide;
-        reference.slides << drawn;
-    }
-    const QList<QImage> pictures =
-        drawSlides(QStringLiteral("symbol-codes"), deck, DeckFormat::Pptx);
-    const QList<QImage> expected =
-        drawSlides(QStringLiteral("symbol-glyphs"), reference, DeckFormat::Fodp);
-    ASSERT_EQ(pictures.size(), std::size(cases));
-    ASSERT_EQ(expected.size(), std::size(cases));
-    for (size_t i = 0; i < std::size(cases); ++i) {
-        SCOPED_TRACE(cases[i].name);
-        const QImage area =
-            pictures[i].copy(QRect(toPixels(glyph.topLeft()), toPixels(glyph.bottomRight())));
-        EXPECT_EQ(countEmptyBoxes(area), 0);
-        EXPECT_GT(inkOverlap(inkOf(pictures[i], glyph), inkOf(expected[i], glyph)), 0.7);
-    }
-}
-
 TEST_F(OfficeFonts, SymbolFontBulletsInPowerPointDecksAreDrawnAsTheirGlyphs) {
     // Bullets as PowerPoint keeps them: the font's own code in a font marked as a symbol font.
     const QString openSymbol = QStringLiteral("OpenSymbol");

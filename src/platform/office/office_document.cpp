@@ -7,7 +7,6 @@
 #include "platform/office/office_sandbox.h"
 #include "platform/office/refused_deck.h"
 #include "platform/office/slide_facts.h"
-#include "platform/office/symbol_runs.h"
 #include "platform/office/uno_names.h"
 #include "platform/office/uno_values.h"
 
@@ -196,7 +195,6 @@ Loaded loadComponent(OfficeConnection& office, const QString& url, OfficeDocumen
     document.pages = supplier->getDrawPages();
     document.slideCount = document.pages->getCount();
     ReadSlideFacts(document.pages, withText, document.hidden, document.texts);
-    MarkSymbolRuns(document.component, document.pages);
     return result;
 }
 
