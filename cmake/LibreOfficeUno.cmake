@@ -69,7 +69,7 @@ set(SLIDEVANE_OFFICE_SOURCES
     scheduler_offices.h
     slide_drawing.cpp slide_drawing.h
     slide_facts.cpp slide_facts.h
-    symbol_runs.cpp symbol_runs.h
+    symbol_families.cpp symbol_families.h
     text_paragraphs.cpp text_paragraphs.h
     uno_names.h
     uno_values.cpp uno_values.h)

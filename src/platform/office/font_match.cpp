@@ -1,7 +1,7 @@
 #include "platform/office/font_match.h"
 
 #include "platform/office/font_replacements.h"
-#include "platform/office/symbol_runs.h"
+#include "platform/office/symbol_families.h"
 
 #include <QStringList>
 

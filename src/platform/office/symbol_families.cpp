@@ -1,4 +1,4 @@
-#include "platform/office/symbol_runs.h"
+#include "platform/office/symbol_families.h"
 
 #include <QStringList>
 
