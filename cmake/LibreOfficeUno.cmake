@@ -72,6 +72,7 @@ set(SLIDEVANE_OFFICE_SOURCES
     slide_drawing.cpp slide_drawing.h
     slide_facts.cpp slide_facts.h
     symbol_families.cpp symbol_families.h
+    symbol_text.cpp symbol_text.h
     text_paragraphs.cpp text_paragraphs.h
     uno_names.h
     uno_values.cpp uno_values.h
