@@ -182,3 +182,43 @@ TEST_F(PptxSymbolFontsFile, AnOddOrHostileFileAsksForNothing) {
     EXPECT_FALSE(zip.read("ppt/slides/slide1.xml", slide.size() - 1).has_value());
     EXPECT_FALSE(ZipParts(QFile::encodeName(folder_.path())).read("x", 100).has_value());
 }
+
+TEST_F(PptxSymbolFontsFile, OnlyTheSlidesThatAskAreWalked) {
+    // The slides in the deck's order: slide3.xml, slide1.xml, slide2.xml.
+    const QByteArray deck =
+        R"(<p:presentation xmlns:r="r" xmlns:p="p"><p:sldIdLst><p:sldId id="256" r:id="rId3"/>)"
+        R"(<p:sldId id="257" r:id="rId2"/><p:sldId id="258" r:id="rId4"/></p:sldIdLst>)"
+        R"(</p:presentation>)";
+    const QByteArray links =
+        R"(<Relationships><Relationship Id="rId2" Type="slide" Target="slides/slide1.xml"/>)"
+        R"(<Relationship Id="rId3" Type="slide" Target="slides/slide3.xml"/>)"
+        R"(<Relationship Id="rId4" Type="slide" Target="/ppt/slides/slide2.xml"/></Relationships>)";
+    const QByteArray plain = slideWith(R"(<a:p><a:r><a:t>Plain</a:t></a:r></a:p>)");
+    const QByteArray starBullet = slideWith(
+        R"(<a:p><a:pPr><a:buFont typeface="Wingdings"/><a:buChar char="&#x272D;"/></a:pPr></a:p>)");
+    const struct {
+        const char* name;
+        QByteArray slide1, slide2, layout;
+        bool withOrder;
+        std::vector<bool> walked;
+    } cases[] = {
+        {"a run on one slide", slideWith(kWingdingsRun), plain, plain, true, {false, true, false}},
+        {"a bullet on one slide", plain, starBullet, plain, true, {false, false, true}},
+        {"a run on a layout", plain, plain, slideWith(kWingdingsRun), true, {true, true, true}},
+        {"no order to read", slideWith(kWingdingsRun), plain, plain, false, {true, true, true}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PackedZip zip;
+        if (c.withOrder) {
+            zip.add(QStringLiteral("ppt/presentation.xml"), deck, true);
+            zip.add(QStringLiteral("ppt/_rels/presentation.xml.rels"), links, true);
+        }
+        zip.add(QStringLiteral("ppt/slides/slide1.xml"), c.slide1, true);
+        zip.add(QStringLiteral("ppt/slides/slide2.xml"), c.slide2, true);
+        zip.add(QStringLiteral("ppt/slides/slide3.xml"), plain, true);
+        zip.add(QStringLiteral("ppt/slideLayouts/slideLayout1.xml"), c.layout, true);
+        const PptxSymbolFonts fonts = PptxSymbolFonts::read(QFile::encodeName(write(zip)));
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(fonts.walksSlide(i), c.walked[size_t(i)]) << i;
+    }
+}

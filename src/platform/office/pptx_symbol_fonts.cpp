@@ -77,25 +77,77 @@ bool ownCode(char32_t c) {
     return c <= 0xFF || (c >= 0xF000 && c <= 0xF0FF);
 }
 
+// The values of the attribute `name` of each element `element` in `xml`, in order.
+QList<QByteArrayView> attributes(QByteArrayView xml, QByteArrayView element, QByteArrayView name) {
+    QList<QByteArrayView> values;
+    for (qsizetype open = xml.indexOf('<'); open >= 0; open = xml.indexOf('<', open + 1)) {
+        const qsizetype close = xml.indexOf('>', open);
+        if (close < 0) break;
+        const QByteArrayView tag = xml.sliced(open + 1, close - open - 1);
+        if (localName(tag) == element) values << attribute(tag, name);
+    }
+    return values;
+}
+
+// The slides' parts in the deck's order (the office's draw pages); empty when it cannot be read.
+QList<QByteArray> slideOrder(const ZipParts& zip) {
+    const std::optional<QByteArray> deck =
+        zip.read("ppt/presentation.xml", PptxSymbolFonts::kMaxPart);
+    const std::optional<QByteArray> links =
+        zip.read("ppt/_rels/presentation.xml.rels", PptxSymbolFonts::kMaxPart);
+    if (!deck || !links) return {};
+    QHash<QByteArrayView, QByteArrayView> targets;
+    const QList<QByteArrayView> ids = attributes(*links, "Relationship", "Id");
+    const QList<QByteArrayView> paths = attributes(*links, "Relationship", "Target");
+    for (qsizetype i = 0; i < ids.size() && i < paths.size(); ++i) targets.insert(ids[i], paths[i]);
+    QList<QByteArray> order;
+    for (const QByteArrayView id : attributes(*deck, "sldId", "r:id")) {
+        const QByteArrayView target = targets.value(id);
+        if (target.isEmpty()) return {};
+        order << (target.startsWith('/') ? target.sliced(1).toByteArray()
+                                         : "ppt/" + target.toByteArray());
+    }
+    return order;
+}
+
 }  // namespace
 
 PptxSymbolFonts PptxSymbolFonts::read(const QByteArray& path) {
     PptxSymbolFonts fonts;
     const ZipParts zip(path);
     qint64 left = kMaxParts;
+    QSet<QByteArray> asking;
+    bool othersAsk = false;
     for (const QByteArray& name : zip.names()) {
         if (!drawnPart(name)) continue;
         const std::optional<QByteArray> xml = zip.read(name, std::min(left, kMaxPart));
         // A part that cannot be read, or too large a deck: ask nothing of it.
         if (!xml) return {};
         left -= xml->size();
-        fonts.addPart(*xml);
+        if (!fonts.addPart(*xml)) continue;
+        if (name.startsWith("ppt/slides/"))
+            asking.insert(name);
+        else
+            othersAsk = true;
     }
     fonts.chooseFonts();
+    fonts.chooseSlides(zip, asking, othersAsk);
     return fonts;
 }
 
-void PptxSymbolFonts::addPart(const QByteArray& xml) {
+void PptxSymbolFonts::chooseSlides(const ZipParts& zip, const QSet<QByteArray>& asking,
+                                   bool othersAsk) {
+    if (othersAsk) return;
+    const QList<QByteArray> order = slideOrder(zip);
+    if (order.isEmpty()) return;
+    allSlides_ = false;
+    for (qsizetype i = 0; i < order.size(); ++i)
+        if (asking.contains(order[i])) slides_.insert(int(i));
+}
+
+bool PptxSymbolFonts::addPart(const QByteArray& xml) {
+    bool runs = false;
+    bool bullets = false;
     // The symbol font the paragraph properties being read set for their bullets, if any.
     QString symbolBullets;
     const QByteArrayView all(xml);
@@ -110,10 +162,12 @@ void PptxSymbolFonts::addPart(const QByteArray& xml) {
         } else if (!ending && name == "buChar") {
             const char32_t c = firstCharacter(attribute(tag, "char"));
             if (!symbolBullets.isEmpty() && c != 0) {
-                if (ownCode(c))
+                if (ownCode(c)) {
                     bullets_[key(symbolBullets, c)] = {};
-                else
+                } else {
                     addBullet(symbolBullets, c);
+                    bullets = true;
+                }
             }
         } else if (!ending) {
             const QByteArrayView face = attribute(tag, "typeface");
@@ -125,9 +179,11 @@ void PptxSymbolFonts::addPart(const QByteArray& xml) {
             if (name == "buFont")
                 symbolBullets = symbol ? text : QString();
             else
-                runs_ = runs_ || symbol;
+                runs = runs || symbol;
         }
     }
+    runs_ = runs_ || runs;
+    return runs || bullets;
 }
 
 QString PptxSymbolFonts::key(const QString& family, char32_t character) {

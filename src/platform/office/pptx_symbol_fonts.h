@@ -2,9 +2,12 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QSet>
 #include <QString>
 
 namespace slidevane {
+
+class ZipParts;
 
 // What the slides, layouts and masters of a PowerPoint deck (Office Open XML) ask of symbol
 // fonts, read from the file itself before the office loads it: whether any of their text names
@@ -24,7 +27,9 @@ class PptxSymbolFonts {
     // Reads the deck at `path` (bytes).
     static PptxSymbolFonts read(const QByteArray& path);
     // Reads the parts of a package already unpacked: each slide's, layout's or master's XML.
-    void addPart(const QByteArray& xml);
+    // Whether this part asks for the walk: it has text in a symbol font or a bullet set as a
+    // Unicode character in one.
+    bool addPart(const QByteArray& xml);
 
     // Some text (not a bullet) is set in a symbol font.
     bool symbolRuns() const { return runs_; }
@@ -36,6 +41,10 @@ class PptxSymbolFonts {
     bool hasBullets() const;
     // Finds the installed font for each bullet character (fontconfig), once the parts are read.
     void chooseFonts();
+    // Whether the slide `index` (from 0, hidden ones counted) may need the walk: every slide
+    // when a layout or master asks for it or the slides' order cannot be read, else the slides
+    // whose own part asks for it.
+    bool walksSlide(int index) const { return allSlides_ || slides_.contains(index); }
 
     // How much of each part and of all of them is read at most.
     static constexpr qint64 kMaxPart = 8 << 20;
@@ -46,7 +55,12 @@ class PptxSymbolFonts {
     // Bullets are told apart by their font and low byte.
     static QString key(const QString& family, char32_t character);
 
+    // Which slides read() found asking for the walk.
+    void chooseSlides(const ZipParts& zip, const QSet<QByteArray>& asking, bool othersAsk);
+
     bool runs_ = false;
+    bool allSlides_ = true;
+    QSet<int> slides_;
     // By key: the author's character, or 0 when two bullets (or a code) share the key.
     QHash<QString, Bullet> bullets_;
 };

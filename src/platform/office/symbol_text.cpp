@@ -10,6 +10,7 @@
 #include <com/sun/star/awt/FontDescriptor.hpp>
 #include <com/sun/star/container/XIndexReplace.hpp>
 #include <com/sun/star/text/XTextRange.hpp>
+#include <com/sun/star/uno/RuntimeException.hpp>
 #include <rtl/ustrbuf.hxx>
 
 namespace slidevane {
@@ -94,10 +95,18 @@ void MarkSymbolText(const Reference<css::drawing::XDrawPages>& pages, const Pptx
     const bool bullets = deck.hasBullets();
     if (!pages.is() || !(runs || bullets)) return;
     for (sal_Int32 k = 0, count = pages->getCount(); k < count; ++k) {
+        if (!deck.walksSlide(k)) continue;
         const Reference<css::drawing::XShapes> shapes(pages->getByIndex(k), UNO_QUERY);
         ForEachParagraph(shapes, [&](const TextParagraph& paragraph) {
-            if (bullets) restoreBullets(paragraph.paragraph, deck);
-            if (runs) paragraph.forEachRun(markRun);
+            // A paragraph without these properties, or that refuses them, stays as the office
+            // loaded it: no reason to refuse the deck. An office gone still ends the load.
+            try {
+                if (bullets) restoreBullets(paragraph.paragraph, deck);
+                if (runs) paragraph.forEachRun(markRun);
+            } catch (const css::uno::RuntimeException&) {
+                throw;
+            } catch (const css::uno::Exception&) {
+            }
         });
     }
 }

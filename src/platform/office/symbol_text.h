@@ -13,8 +13,9 @@ class PptxSymbolFonts;
 //   text again, each code in the symbol area, so the office draws their glyphs;
 // - a bullet set as a Unicode character in a symbol font keeps only the character's low byte:
 //   the author's character is set again, in a font that has it.
-// Walks every run of every slide, so only for decks that ask for it. Inside a call into the
-// office; throws UNO exceptions.
+// Walks every run of the slides `deck` names (each run is a few calls over the bridge), and
+// nothing of other decks. Inside a call into the office; a paragraph that refuses is left as it
+// is, and only the office's runtime exceptions (an office gone) are thrown.
 void MarkSymbolText(const css::uno::Reference<css::drawing::XDrawPages>& pages,
                     const PptxSymbolFonts& deck);
 
