@@ -26,6 +26,7 @@ add_custom_command(
 add_custom_target(uno_headers DEPENDS ${UNO_GENERATED_STAMP})
 
 set(SLIDEVANE_OFFICE_SOURCES
+    character_fonts.cpp character_fonts.h
     child_input.cpp child_input.h
     compound_file.cpp compound_file.h
     deck_state.cpp deck_state.h
@@ -64,15 +65,18 @@ set(SLIDEVANE_OFFICE_SOURCES
     office_warm_up.cpp office_warm_up.h
     office_watchdog.cpp office_watchdog.h
     presentation_host.h
+    pptx_symbol_fonts.cpp pptx_symbol_fonts.h
     proc_file.cpp proc_file.h
     running_offices.cpp running_offices.h
     scheduler_offices.h
     slide_drawing.cpp slide_drawing.h
     slide_facts.cpp slide_facts.h
     symbol_families.cpp symbol_families.h
+    symbol_text.cpp symbol_text.h
     text_paragraphs.cpp text_paragraphs.h
     uno_names.h
-    uno_values.cpp uno_values.h)
+    uno_values.cpp uno_values.h
+    zip_parts.cpp zip_parts.h)
 list(TRANSFORM SLIDEVANE_OFFICE_SOURCES PREPEND ${CMAKE_SOURCE_DIR}/src/platform/office/)
 # A shared library: the program loads it at run time (so a machine without LibreOffice gets the
 # program's own message instead of a loader error), the tests link it. It sits in the platform
@@ -95,6 +99,9 @@ target_link_libraries(slidevane_office PRIVATE TIFF::TIFF)
 # What a deck's fonts are drawn with is fontconfig's choice, as it is the office's.
 find_package(Fontconfig REQUIRED)
 target_link_libraries(slidevane_office PRIVATE Fontconfig::Fontconfig)
+# PowerPoint decks are zip archives: a few of their parts are read before the office loads them.
+find_package(ZLIB REQUIRED)
+target_link_libraries(slidevane_office PRIVATE ZLIB::ZLIB)
 # The UNO libraries live in the office's program folder.
 set_target_properties(slidevane_office PROPERTIES BUILD_RPATH "${LIBREOFFICE_PROGRAM_DIR}")
 if(SLIDEVANE_SANITIZE_ADDRESS)

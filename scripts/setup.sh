@@ -21,7 +21,7 @@ shift || true
 # Building and running the program.
 run_packages=(
     build-essential cmake ninja-build pkg-config
-    qt6-base-dev libgl-dev libjpeg62-turbo-dev libpng-dev libtiff-dev libfontconfig-dev
+    qt6-base-dev libgl-dev libjpeg62-turbo-dev libpng-dev libtiff-dev libfontconfig-dev zlib1g-dev
     libreoffice-impress libreoffice-dev libreoffice-dev-common bubblewrap
     fonts-crosextra-carlito fonts-crosextra-caladea fonts-liberation2 fonts-dejavu
     fonts-urw-base35 fonts-opensymbol fonts-noto-cjk fonts-symbola

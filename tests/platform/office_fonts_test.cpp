@@ -2,6 +2,7 @@
 // empty boxes of missing glyphs, and fonts without a twin here are drawn in their replacement.
 #include "common/failure.h"
 #include "platform/clipboard.h"
+#include "platform/office/character_fonts.h"
 #include "platform/office/font_replacements.h"
 #include "platform/office/office_engine.h"
 #include "support/deck_fixtures.h"
@@ -362,4 +363,78 @@ TEST_F(OfficeFonts, TheFamilyTheReportNamesIsTheOneTheOfficeDraws) {
         return pictures[0].copy(QRect(toPixels(inches.topLeft()), toPixels(inches.bottomRight())));
     };
     EXPECT_EQ(line(0), line(1)) << found->drawnWith.toStdString();
+}
+
+namespace {
+
+struct SymbolTextCase {
+    const char* name;
+    QString font;
+    char32_t stored;    // as the deck keeps it: the font's own code or a Unicode character
+    char32_t expected;  // the glyph its author saw, as Unicode
+    bool bullet;        // a bullet before a line of text, or the text itself
+};
+
+QString characterText(char32_t c) {
+    return QString::fromUcs4(&c, 1);
+}
+
+}  // namespace
+
+TEST_F(OfficeFonts, SymbolFontTextAndBulletsInPowerPointDecksAreDrawnAsTheirGlyphs) {
+    // Webdings' and Wingdings 3's own codes are left out: the office knows no glyph for most of
+    // them (see README, "Fonts").
+    const QString wingdings = QStringLiteral("Wingdings");
+    const QString wingdings2 = QStringLiteral("Wingdings 2");
+    const QString wingdings3 = QStringLiteral("Wingdings 3");
+    const QString webdings = QStringLiteral("Webdings");
+    const SymbolTextCase cases[] = {
+        {"Wingdings star text, symbol area", wingdings, 0xF0AB, 0x2605, false},
+        {"Wingdings star text, low byte", wingdings, 0x00AB, 0x2605, false},
+        {"Symbol alpha text", QStringLiteral("Symbol"), 0xF061, 0x03B1, false},
+        {"Monotype Sorts star text", QStringLiteral("Monotype Sorts"), 0xF048, 0x2605, false},
+        {"Wingdings 2 check text", wingdings2, 0xF050, 0x2714, false},
+        {"Wingdings 2 check bullet", wingdings2, 0xF050, 0x2714, true},
+        {"Wingdings, a Unicode star bullet", wingdings, 0x272D, 0x272D, true},
+        {"Webdings, a Unicode check bullet", webdings, 0x2713, 0x2713, true},
+        {"Wingdings 2, a Unicode check bullet", wingdings2, 0x2714, 0x2714, true},
+        {"Wingdings 3, a Unicode triangle bullet", wingdings3, 0x25B2, 0x25B2, true},
+        {"Wingdings, a Unicode star text", wingdings, 0x272D, 0x272D, false},
+        {"Webdings, a Unicode check text", webdings, 0x2713, 0x2713, false},
+        {"Wingdings 2, a Unicode check text", wingdings2, 0x2714, 0x2714, false},
+        {"Wingdings 3, a Unicode triangle text", wingdings3, 0x25B2, 0x25B2, false},
+    };
+    const QRectF line(0.5, 1.0, 9.0, 1.0);
+    DeckDesign deck, reference;
+    for (const SymbolTextCase& c : cases) {
+        const bool code = c.stored <= 0xFF || (c.stored >= 0xF000 && c.stored <= 0xF0FF);
+        SlideDesign slide, drawn;
+        if (c.bullet)
+            slide.fontLines = {{line, QStringLiteral("A point"), QStringLiteral("Calibri"), 28.0,
+                                characterText(c.stored), c.font, code}};
+        else
+            slide.fontLines = {{line, characterText(c.stored), c.font, 40.0, {}, {}, false}};
+        // The glyph as OpenSymbol draws it in place of a symbol font's code; a character as the
+        // font that has it draws it.
+        const QString font = code ? QStringLiteral("OpenSymbol") : FamilyWithCharacter(c.expected);
+        drawn.fontLines = {
+            {line, characterText(c.expected), font, c.bullet ? 28.0 : 40.0, {}, {}, false}};
+        deck.slides << slide;
+        reference.slides << drawn;
+    }
+    const QList<QImage> pictures =
+        drawSlides(QStringLiteral("symbol-text"), deck, DeckFormat::Pptx);
+    const QList<QImage> expected =
+        drawSlides(QStringLiteral("symbol-text-glyphs"), reference, DeckFormat::Fodp);
+    ASSERT_EQ(pictures.size(), std::size(cases));
+    ASSERT_EQ(expected.size(), std::size(cases));
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        // A bullet alone (its text begins half an inch on), or the character.
+        const QRectF glyph(0.5, 1.0, cases[i].bullet ? 0.45 : 1.0, 1.0);
+        const QImage area =
+            pictures[i].copy(QRect(toPixels(glyph.topLeft()), toPixels(glyph.bottomRight())));
+        EXPECT_EQ(countEmptyBoxes(area), 0);
+        EXPECT_GT(inkOverlap(inkOf(pictures[i], glyph), inkOf(expected[i], glyph)), 0.7);
+    }
 }

@@ -5,8 +5,10 @@
 #include "platform/office/office_connection.h"
 #include "platform/office/office_interaction_handler.h"
 #include "platform/office/office_sandbox.h"
+#include "platform/office/pptx_symbol_fonts.h"
 #include "platform/office/refused_deck.h"
 #include "platform/office/slide_facts.h"
+#include "platform/office/symbol_text.h"
 #include "platform/office/uno_names.h"
 #include "platform/office/uno_values.h"
 
@@ -169,7 +171,8 @@ struct Loaded {
 // Inside a call into the office: has it load `url` into `document`, with its slides and their
 // facts when it is a presentation. Throws UNO exceptions.
 Loaded loadComponent(OfficeConnection& office, const QString& url, OfficeDocument& document,
-                     OfficeInteractionHandler* handler, bool withText) {
+                     OfficeInteractionHandler* handler, bool withText,
+                     const PptxSymbolFonts& symbols) {
     const Reference<css::frame::XComponentLoader> loader(office.desktop(), UNO_QUERY_THROW);
     // Read-only and hidden: the user's file is neither locked nor changed, and no macro or link
     // runs.
@@ -195,6 +198,7 @@ Loaded loadComponent(OfficeConnection& office, const QString& url, OfficeDocumen
     document.pages = supplier->getDrawPages();
     document.slideCount = document.pages->getCount();
     ReadSlideFacts(document.pages, withText, document.hidden, document.texts);
+    MarkSymbolText(document.pages, symbols);
     return result;
 }
 
@@ -238,10 +242,14 @@ std::shared_ptr<OfficeDocument> LoadPresentation(const std::shared_ptr<OfficeCon
         return cannotOpen(fail::AutomationError, name,
                           RefusedDeckReason(handler->passwordAsked(), bytes));
     };
+    // Read from the file, outside the office: only decks that name a symbol font pay for the
+    // walk over their text after the load.
+    const PptxSymbolFonts symbols = PptxSymbolFonts::read(bytes);
     Loaded outcome;
     try {
-        office->call(
-            [&] { outcome = loadComponent(*office, url, *document, handler.get(), withText); });
+        office->call([&] {
+            outcome = loadComponent(*office, url, *document, handler.get(), withText, symbols);
+        });
     } catch (const css::uno::Exception&) {
         // The office refused the file: damaged, unknown kind, or protected by a password.
         CloseDocument(*document);

@@ -1,0 +1,114 @@
+#include "platform/office/symbol_text.h"
+
+#include "platform/office/pptx_symbol_fonts.h"
+#include "platform/office/symbol_families.h"
+#include "platform/office/text_paragraphs.h"
+#include "platform/office/uno_names.h"
+#include "platform/office/uno_values.h"
+
+#include <com/sun/star/awt/CharSet.hpp>
+#include <com/sun/star/awt/FontDescriptor.hpp>
+#include <com/sun/star/container/XIndexReplace.hpp>
+#include <com/sun/star/text/XTextRange.hpp>
+#include <com/sun/star/uno/RuntimeException.hpp>
+#include <rtl/ustrbuf.hxx>
+
+namespace slidevane {
+
+namespace {
+
+// The symbol area of a symbol font's codes: where the office looks for them.
+constexpr char16_t kSymbolArea = 0xF000;
+
+// A run of the font's own codes: every character one of them, in either area.
+bool symbolCodes(const ::rtl::OUString& text) {
+    if (text.isEmpty()) return false;
+    for (sal_Int32 i = 0; i < text.getLength(); ++i) {
+        const sal_Unicode c = text[i];
+        if (!((c >= 0x20 && c <= 0xFF) || (c >= 0xF020 && c <= 0xF0FF))) return false;
+    }
+    return true;
+}
+
+void markRun(const Reference<css::beans::XPropertySet>& run, const ::rtl::OUString& text) {
+    ::rtl::OUString family;
+    run->getPropertyValue(::rtl::OUString("CharFontName")) >>= family;
+    if (!IsSymbolFamily(ToQString(family)) || !symbolCodes(text)) return;
+    const ::rtl::OUString charSet("CharFontCharSet");
+    sal_Int16 set = 0;
+    run->getPropertyValue(charSet) >>= set;
+    if (set == css::awt::CharSet::SYMBOL) return;
+    ::rtl::OUStringBuffer codes(text.getLength());
+    for (sal_Int32 i = 0; i < text.getLength(); ++i)
+        codes.append(sal_Unicode(kSymbolArea | (text[i] & 0xFF)));
+    const Reference<css::text::XTextRange> range(run, UNO_QUERY);
+    if (range.is()) range->setString(codes.makeStringAndClear());
+    run->setPropertyValue(charSet, Any(sal_Int16(css::awt::CharSet::SYMBOL)));
+}
+
+// The level's bullet, when the deck's file says the office cut it down: its author's character
+// in a font that has it. False when the level is left as it is.
+bool restoreBullet(Sequence<css::beans::PropertyValue>& level, const PptxSymbolFonts& deck) {
+    css::beans::PropertyValue* character = nullptr;
+    css::beans::PropertyValue* font = nullptr;
+    css::beans::PropertyValue* properties = level.getArray();
+    for (sal_Int32 i = 0; i < level.getLength(); ++i) {
+        css::beans::PropertyValue& property = properties[i];
+        if (property.Name == "BulletChar")
+            character = &property;
+        else if (property.Name == "BulletFont")
+            font = &property;
+    }
+    ::rtl::OUString code;
+    css::awt::FontDescriptor descriptor;
+    if (!character || !font || !(character->Value >>= code) || code.getLength() != 1 ||
+        !(font->Value >>= descriptor) || !IsSymbolFamily(ToQString(descriptor.Name)))
+        return false;
+    const PptxSymbolFonts::Bullet* bullet = deck.bulletFor(ToQString(descriptor.Name), code[0]);
+    if (!bullet) return false;
+    const char32_t wanted[] = {bullet->character};
+    character->Value <<= ToOUString(QString::fromUcs4(wanted, 1));
+    descriptor.Name = ToOUString(bullet->family);
+    descriptor.CharSet = css::awt::CharSet::DONTKNOW;
+    font->Value <<= descriptor;
+    return true;
+}
+
+void restoreBullets(const Reference<css::beans::XPropertySet>& paragraph,
+                    const PptxSymbolFonts& deck) {
+    const ::rtl::OUString rulesName("NumberingRules");
+    Reference<css::container::XIndexReplace> rules;
+    paragraph->getPropertyValue(rulesName) >>= rules;
+    sal_Int16 depth = 0;
+    paragraph->getPropertyValue(::rtl::OUString("NumberingLevel")) >>= depth;
+    if (!rules.is() || depth < 0 || depth >= rules->getCount()) return;
+    Sequence<css::beans::PropertyValue> level;
+    if (!(rules->getByIndex(depth) >>= level) || !restoreBullet(level, deck)) return;
+    rules->replaceByIndex(depth, Any(level));
+    paragraph->setPropertyValue(rulesName, Any(rules));
+}
+
+}  // namespace
+
+void MarkSymbolText(const Reference<css::drawing::XDrawPages>& pages, const PptxSymbolFonts& deck) {
+    const bool runs = deck.symbolRuns();
+    const bool bullets = deck.hasBullets();
+    if (!pages.is() || !(runs || bullets)) return;
+    for (sal_Int32 k = 0, count = pages->getCount(); k < count; ++k) {
+        if (!deck.walksSlide(k)) continue;
+        const Reference<css::drawing::XShapes> shapes(pages->getByIndex(k), UNO_QUERY);
+        ForEachParagraph(shapes, [&](const TextParagraph& paragraph) {
+            // A paragraph without these properties, or that refuses them, stays as the office
+            // loaded it: no reason to refuse the deck. An office gone still ends the load.
+            try {
+                if (bullets) restoreBullets(paragraph.paragraph, deck);
+                if (runs) paragraph.forEachRun(markRun);
+            } catch (const css::uno::RuntimeException&) {
+                throw;
+            } catch (const css::uno::Exception&) {
+            }
+        });
+    }
+}
+
+}  // namespace slidevane

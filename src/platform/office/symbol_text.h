@@ -1,0 +1,22 @@
+#pragma once
+
+#include <com/sun/star/drawing/XDrawPages.hpp>
+
+namespace slidevane {
+
+class PptxSymbolFonts;
+
+// Gives the text and bullets of a PowerPoint deck's slides in symbol fonts back what the office's
+// import took from them, as `deck` (read from the file) says they need it:
+// - runs in a symbol font's own codes (U+F020 to U+F0FF, or U+0020 to U+00FF) lose the mark that
+//   the font is a symbol font and are drawn as empty boxes or letters: they are marked as symbol
+//   text again, each code in the symbol area, so the office draws their glyphs;
+// - a bullet set as a Unicode character in a symbol font keeps only the character's low byte:
+//   the author's character is set again, in a font that has it.
+// Walks every run of the slides `deck` names (each run is a few calls over the bridge), and
+// nothing of other decks. Inside a call into the office; a paragraph that refuses is left as it
+// is, and only the office's runtime exceptions (an office gone) are thrown.
+void MarkSymbolText(const css::uno::Reference<css::drawing::XDrawPages>& pages,
+                    const PptxSymbolFonts& deck);
+
+}  // namespace slidevane
