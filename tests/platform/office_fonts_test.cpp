@@ -281,8 +281,7 @@ QString characterText(char32_t c) {
 }  // namespace
 
 TEST_F(OfficeFonts, SymbolFontTextAndBulletsInPowerPointDecksAreDrawnAsTheirGlyphs) {
-    // Webdings' and Wingdings 3's own codes are left out: the office knows no glyph for most of
-    // them (see README, "Fonts").
+    // Codes the office has glyphs for; the others are the next test's.
     const QString wingdings = QStringLiteral("Wingdings");
     const QString wingdings2 = QStringLiteral("Wingdings 2");
     const QString wingdings3 = QStringLiteral("Wingdings 3");
@@ -330,6 +329,60 @@ TEST_F(OfficeFonts, SymbolFontTextAndBulletsInPowerPointDecksAreDrawnAsTheirGlyp
     for (size_t i = 0; i < std::size(cases); ++i) {
         SCOPED_TRACE(cases[i].name);
         // A bullet alone (its text begins half an inch on), or the character.
+        const QRectF glyph(0.5, 1.0, cases[i].bullet ? 0.45 : 1.0, 1.0);
+        const QImage area =
+            pictures[i].copy(QRect(toPixels(glyph.topLeft()), toPixels(glyph.bottomRight())));
+        EXPECT_EQ(countEmptyBoxes(area), 0);
+        EXPECT_GT(inkOverlap(inkOf(pictures[i], glyph), inkOf(expected[i], glyph)), 0.7);
+    }
+}
+
+TEST_F(OfficeFonts, SymbolFontCodesTheOfficeHasNoGlyphForAreDrawnAsTheirCharacters) {
+    // PowerPoint's codes of Webdings, Wingdings 2 and 3 (and some of Wingdings, its "digits"),
+    // for which the office's OpenSymbol has no glyph: drawn as the characters Unicode gave them.
+    const QString wingdings = QStringLiteral("Wingdings");
+    const QString wingdings2 = QStringLiteral("Wingdings 2");
+    const QString wingdings3 = QStringLiteral("Wingdings 3");
+    const QString webdings = QStringLiteral("Webdings");
+    const SymbolTextCase cases[] = {
+        {"Webdings check text", webdings, 0xF061, 0x2714, false},
+        {"Webdings check text, low byte", webdings, 0x0061, 0x2714, false},
+        {"Webdings check bullet", webdings, 0xF061, 0x2714, true},
+        {"Wingdings 3 triangle text", wingdings3, 0xF070, 0x25B2, false},
+        {"Wingdings 3 triangle bullet", wingdings3, 0xF070, 0x25B2, true},
+        {"Wingdings 3 arrowhead bullet", wingdings3, 0xF084, 0x2BC8, true},
+        {"Wingdings 2 pen text", wingdings2, 0xF021, 0x1F58A, false},
+        {"Wingdings 2 pen bullet", wingdings2, 0xF021, 0x1F58A, true},
+        {"Wingdings folder text (its digit 0)", wingdings, 0xF030, 0x1F5C0, false},
+        {"Wingdings open folder bullet (its digit 1)", wingdings, 0xF031, 0x1F5C1, true},
+    };
+    const QRectF line(0.5, 1.0, 9.0, 1.0);
+    DeckDesign deck, reference;
+    for (const SymbolTextCase& c : cases) {
+        SlideDesign slide, drawn;
+        if (c.bullet)
+            slide.fontLines = {{line, QStringLiteral("A point"), QStringLiteral("Calibri"), 28.0,
+                                characterText(c.stored), c.font, true}};
+        else
+            slide.fontLines = {{line, characterText(c.stored), c.font, 40.0, {}, {}, false}};
+        drawn.fontLines = {{line,
+                            characterText(c.expected),
+                            FamilyWithCharacter(c.expected),
+                            c.bullet ? 28.0 : 40.0,
+                            {},
+                            {},
+                            false}};
+        deck.slides << slide;
+        reference.slides << drawn;
+    }
+    const QList<QImage> pictures =
+        drawSlides(QStringLiteral("symbol-codes"), deck, DeckFormat::Pptx);
+    const QList<QImage> expected =
+        drawSlides(QStringLiteral("symbol-code-characters"), reference, DeckFormat::Fodp);
+    ASSERT_EQ(pictures.size(), std::size(cases));
+    ASSERT_EQ(expected.size(), std::size(cases));
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].name);
         const QRectF glyph(0.5, 1.0, cases[i].bullet ? 0.45 : 1.0, 1.0);
         const QImage area =
             pictures[i].copy(QRect(toPixels(glyph.topLeft()), toPixels(glyph.bottomRight())));
