@@ -65,7 +65,8 @@ class PptxSymbolFonts {
     bool runs_ = false;
     bool allSlides_ = true;
     QSet<int> slides_;
-    // By key: the author's character, or 0 when two bullets (or a code) share the key.
+    // By key: the character to draw, or 0 when two bullets (or a code the office draws itself)
+    // share the key.
     QHash<QString, Bullet> bullets_;
 };
 
