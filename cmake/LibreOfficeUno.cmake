@@ -71,6 +71,7 @@ set(SLIDEVANE_OFFICE_SOURCES
     scheduler_offices.h
     slide_drawing.cpp slide_drawing.h
     slide_facts.cpp slide_facts.h
+    symbol_codes.cpp symbol_codes.h
     symbol_families.cpp symbol_families.h
     symbol_text.cpp symbol_text.h
     text_paragraphs.cpp text_paragraphs.h

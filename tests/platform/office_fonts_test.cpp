@@ -6,6 +6,7 @@
 #include "platform/office/font_replacements.h"
 #include "platform/office/office_engine.h"
 #include "support/deck_fixtures.h"
+#include "support/glyph_ink.h"
 
 #include <QImage>
 #include <QSet>
@@ -30,72 +31,6 @@ class PictureClipboard : public Clipboard {
     }
     QImage picture;
 };
-
-// The empty boxes drawn for missing glyphs: dark outlines of a glyph's size with nothing inside
-// them. Glyphs with strokes inside their outline (日, ✭) do not count.
-int countEmptyBoxes(const QImage& source) {
-    const QImage picture = source.convertToFormat(QImage::Format_Grayscale8);
-    const int width = picture.width();
-    const int height = picture.height();
-    const auto dark = [&](int x, int y) { return qGray(picture.pixel(x, y)) < 128; };
-    std::vector<int> component(static_cast<size_t>(width) * height, -1);
-    int boxes = 0;
-    int label = 0;
-    for (int y0 = 0; y0 < height; ++y0) {
-        for (int x0 = 0; x0 < width; ++x0) {
-            if (!dark(x0, y0) || component[y0 * width + x0] >= 0) continue;
-            QRect bounds(x0, y0, 1, 1);
-            std::vector<QPoint> pending{{x0, y0}};
-            component[y0 * width + x0] = label;
-            while (!pending.empty()) {
-                const QPoint p = pending.back();
-                pending.pop_back();
-                bounds |= QRect(p, QSize(1, 1));
-                for (const QPoint step :
-                     {QPoint(1, 0), QPoint(-1, 0), QPoint(0, 1), QPoint(0, -1)}) {
-                    const QPoint q = p + step;
-                    if (q.x() < 0 || q.y() < 0 || q.x() >= width || q.y() >= height) continue;
-                    int& seen = component[q.y() * width + q.x()];
-                    if (seen >= 0 || !dark(q.x(), q.y())) continue;
-                    seen = label;
-                    pending.push_back(q);
-                }
-            }
-            ++label;
-            // As tall as a line's capitals at least (28 pt text at 96 dpi): the small closed parts
-            // of some characters (the 口 of 語) are no boxes.
-            if (bounds.width() < 10 || bounds.height() < 18) continue;
-            const double aspect = double(bounds.width()) / bounds.height();
-            if (aspect < 0.3 || aspect > 1.5) continue;
-            // Four straight sides (an "o" has no corners) and nothing dark within.
-            const auto inkedAlong = [&](bool vertical, int at) {
-                const int length = vertical ? bounds.height() : bounds.width();
-                int inked = 0;
-                for (int i = 0; i < length; ++i) {
-                    bool any = false;
-                    for (int band = 0; band < 2 && !any; ++band) {
-                        const int across =
-                            at + (at == (vertical ? bounds.left() : bounds.top()) ? band : -band);
-                        any = vertical ? dark(across, bounds.top() + i)
-                                       : dark(bounds.left() + i, across);
-                    }
-                    inked += any;
-                }
-                return inked >= length * 0.9;
-            };
-            const QRect inner = bounds.adjusted(4, 4, -4, -4);
-            bool emptyInside = true;
-            for (int y = inner.top(); y <= inner.bottom() && emptyInside; ++y)
-                for (int x = inner.left(); x <= inner.right() && emptyInside; ++x)
-                    emptyInside = !dark(x, y);
-            if (emptyInside && inkedAlong(true, bounds.left()) &&
-                inkedAlong(true, bounds.right()) && inkedAlong(false, bounds.top()) &&
-                inkedAlong(false, bounds.bottom()))
-                ++boxes;
-        }
-    }
-    return boxes;
-}
 
 class OfficeFonts : public ::testing::Test {
   protected:
@@ -190,42 +125,6 @@ TEST_F(OfficeFonts, FontsWithoutATwinAreDrawnInTheirReplacement) {
 }
 
 namespace {
-
-// The dark pixels of `picture` inside `inches`, moved to the top left of their bounds.
-std::vector<QPoint> inkOf(const QImage& picture, const QRectF& inches) {
-    const QRect area(toPixels(inches.topLeft()), toPixels(inches.bottomRight()));
-    std::vector<QPoint> ink;
-    QPoint corner(area.right(), area.bottom());
-    for (int y = area.top(); y < area.bottom(); ++y)
-        for (int x = area.left(); x < area.right(); ++x)
-            if (qGray(picture.pixel(x, y)) < 128) {
-                ink.emplace_back(x, y);
-                corner.setX(std::min(corner.x(), x));
-                corner.setY(std::min(corner.y(), y));
-            }
-    for (QPoint& p : ink) p -= corner;
-    return ink;
-}
-
-// How much two glyphs' ink lies in the same places, aligned at their top left, a pixel's
-// give allowed for smoothing: 1 the same, 0 nothing alike (an empty box against a star).
-double inkOverlap(const std::vector<QPoint>& a, const std::vector<QPoint>& b) {
-    if (a.empty() || b.empty()) return 0.0;
-    const auto covered = [](const std::vector<QPoint>& ink, const std::vector<QPoint>& by) {
-        QSet<std::pair<int, int>> places;
-        for (const QPoint p : by) places.insert({p.x(), p.y()});
-        qsizetype near = 0;
-        for (const QPoint p : ink) {
-            bool found = false;
-            for (int dy = -1; dy <= 1 && !found; ++dy)
-                for (int dx = -1; dx <= 1 && !found; ++dx)
-                    found = places.contains({p.x() + dx, p.y() + dy});
-            near += found;
-        }
-        return double(near) / double(ink.size());
-    };
-    return std::min(covered(a, b), covered(b, a));
-}
 
 struct SymbolCase {
     const char* name;
@@ -382,8 +281,7 @@ QString characterText(char32_t c) {
 }  // namespace
 
 TEST_F(OfficeFonts, SymbolFontTextAndBulletsInPowerPointDecksAreDrawnAsTheirGlyphs) {
-    // Webdings' and Wingdings 3's own codes are left out: the office knows no glyph for most of
-    // them (see README, "Fonts").
+    // Codes the office has glyphs for; the others are the next test's.
     const QString wingdings = QStringLiteral("Wingdings");
     const QString wingdings2 = QStringLiteral("Wingdings 2");
     const QString wingdings3 = QStringLiteral("Wingdings 3");
@@ -431,6 +329,60 @@ TEST_F(OfficeFonts, SymbolFontTextAndBulletsInPowerPointDecksAreDrawnAsTheirGlyp
     for (size_t i = 0; i < std::size(cases); ++i) {
         SCOPED_TRACE(cases[i].name);
         // A bullet alone (its text begins half an inch on), or the character.
+        const QRectF glyph(0.5, 1.0, cases[i].bullet ? 0.45 : 1.0, 1.0);
+        const QImage area =
+            pictures[i].copy(QRect(toPixels(glyph.topLeft()), toPixels(glyph.bottomRight())));
+        EXPECT_EQ(countEmptyBoxes(area), 0);
+        EXPECT_GT(inkOverlap(inkOf(pictures[i], glyph), inkOf(expected[i], glyph)), 0.7);
+    }
+}
+
+TEST_F(OfficeFonts, SymbolFontCodesTheOfficeHasNoGlyphForAreDrawnAsTheirCharacters) {
+    // PowerPoint's codes of Webdings, Wingdings 2 and 3 (and some of Wingdings, its "digits"),
+    // for which the office's OpenSymbol has no glyph: drawn as the characters Unicode gave them.
+    const QString wingdings = QStringLiteral("Wingdings");
+    const QString wingdings2 = QStringLiteral("Wingdings 2");
+    const QString wingdings3 = QStringLiteral("Wingdings 3");
+    const QString webdings = QStringLiteral("Webdings");
+    const SymbolTextCase cases[] = {
+        {"Webdings check text", webdings, 0xF061, 0x2714, false},
+        {"Webdings check text, low byte", webdings, 0x0061, 0x2714, false},
+        {"Webdings check bullet", webdings, 0xF061, 0x2714, true},
+        {"Wingdings 3 triangle text", wingdings3, 0xF070, 0x25B2, false},
+        {"Wingdings 3 triangle bullet", wingdings3, 0xF070, 0x25B2, true},
+        {"Wingdings 3 arrowhead bullet", wingdings3, 0xF084, 0x2BC8, true},
+        {"Wingdings 2 pen text", wingdings2, 0xF021, 0x1F58A, false},
+        {"Wingdings 2 pen bullet", wingdings2, 0xF021, 0x1F58A, true},
+        {"Wingdings folder text (its digit 0)", wingdings, 0xF030, 0x1F5C0, false},
+        {"Wingdings open folder bullet (its digit 1)", wingdings, 0xF031, 0x1F5C1, true},
+    };
+    const QRectF line(0.5, 1.0, 9.0, 1.0);
+    DeckDesign deck, reference;
+    for (const SymbolTextCase& c : cases) {
+        SlideDesign slide, drawn;
+        if (c.bullet)
+            slide.fontLines = {{line, QStringLiteral("A point"), QStringLiteral("Calibri"), 28.0,
+                                characterText(c.stored), c.font, true}};
+        else
+            slide.fontLines = {{line, characterText(c.stored), c.font, 40.0, {}, {}, false}};
+        drawn.fontLines = {{line,
+                            characterText(c.expected),
+                            FamilyWithCharacter(c.expected),
+                            c.bullet ? 28.0 : 40.0,
+                            {},
+                            {},
+                            false}};
+        deck.slides << slide;
+        reference.slides << drawn;
+    }
+    const QList<QImage> pictures =
+        drawSlides(QStringLiteral("symbol-codes"), deck, DeckFormat::Pptx);
+    const QList<QImage> expected =
+        drawSlides(QStringLiteral("symbol-code-characters"), reference, DeckFormat::Fodp);
+    ASSERT_EQ(pictures.size(), std::size(cases));
+    ASSERT_EQ(expected.size(), std::size(cases));
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].name);
         const QRectF glyph(0.5, 1.0, cases[i].bullet ? 0.45 : 1.0, 1.0);
         const QImage area =
             pictures[i].copy(QRect(toPixels(glyph.topLeft()), toPixels(glyph.bottomRight())));

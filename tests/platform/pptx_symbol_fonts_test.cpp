@@ -2,6 +2,7 @@
 // zip reader under it, which must not be led astray by a hostile archive.
 #include "platform/office/pptx_symbol_fonts.h"
 #include "platform/office/character_fonts.h"
+#include "platform/office/symbol_codes.h"
 #include "platform/office/symbol_families.h"
 #include "platform/office/zip_parts.h"
 #include "support/deck_fixtures.h"
@@ -57,8 +58,8 @@ TEST(PptxSymbolFonts, TellsTextAndUnicodeBulletsInSymbolFontsFromTheRest) {
          true, 0},
         {"a run in Arial", R"(<a:p><a:r><a:rPr><a:latin typeface="Arial"/></a:rPr></a:r></a:p>)",
          false, 0},
-        {"a bullet in Wingdings' own code",
-         R"(<a:p><a:pPr><a:buFont typeface="Wingdings" charset="2"/><a:buChar char="&#xF02D;"/>)"
+        {"a bullet in a Wingdings code the office draws",
+         R"(<a:p><a:pPr><a:buFont typeface="Wingdings" charset="2"/><a:buChar char="&#xF0A7;"/>)"
          R"(</a:pPr></a:p>)",
          false, 0},
         {"a Unicode star in Wingdings",
@@ -107,6 +108,44 @@ TEST(PptxSymbolFonts, TellsTextAndUnicodeBulletsInSymbolFontsFromTheRest) {
         }
         EXPECT_EQ(fonts.bulletFor(QStringLiteral("Wingdings"), char16_t(0xF02E)), nullptr);
         EXPECT_EQ(fonts.bulletFor(QStringLiteral("Webdings"), char16_t(0xF02D)), nullptr);
+    }
+}
+
+TEST(PptxSymbolFonts, BulletsInCodesTheOfficeWouldDrawAsBoxesAskForTheirCharacters) {
+    const struct {
+        const char* name;
+        QByteArray font;
+        QByteArray stored;  // the buChar's char attribute
+        char16_t code;      // as the office keeps it
+        char32_t bullet;    // the character to draw; 0: the office draws the code itself
+    } cases[] = {
+        {"Webdings check mark", "Webdings", "&#xF061;", 0xF061, U'\u2714'},
+        {"Webdings check mark, low byte", "Webdings", "a", 0x61, U'\u2714'},
+        {"Wingdings 3 triangle", "Wingdings 3", "&#xF070;", 0xF070, U'\u25B2'},
+        {"Wingdings 2 pen", "Wingdings 2", "&#xF021;", 0xF021, U'\U0001F58A'},
+        {"Wingdings folder (its digit 0)", "Wingdings", "0", 0x30, U'\U0001F5C0'},
+        // PowerPoint's masters: the office draws these, so decks with them pay nothing.
+        {"Wingdings square", "Wingdings", "&#xF0A7;", 0xF0A7, 0},
+        {"Wingdings check mark", "Wingdings", "&#xF0FC;", 0xF0FC, 0},
+        {"Symbol bullet", "Symbol", "&#xF0B7;", 0xF0B7, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(CharacterOfSymbolCode(QString::fromLatin1(c.font), c.code), c.bullet);
+        PptxSymbolFonts fonts;
+        EXPECT_EQ(fonts.addPart(slideWith("<a:p><a:pPr><a:buFont typeface=\"" + c.font +
+                                          "\" charset=\"2\"/><a:buChar char=\"" + c.stored +
+                                          "\"/></a:pPr></a:p>")),
+                  c.bullet != 0);
+        fonts.chooseFonts();
+        EXPECT_EQ(fonts.hasBullets(), c.bullet != 0);
+        const PptxSymbolFonts::Bullet* bullet =
+            fonts.bulletFor(QString::fromLatin1(c.font), char16_t(0xF000 | (c.code & 0xFF)));
+        EXPECT_EQ(bullet ? bullet->character : 0, c.bullet);
+        if (bullet) {
+            EXPECT_EQ(bullet->family, FamilyWithCharacter(c.bullet));
+            EXPECT_FALSE(bullet->family.isEmpty());
+        }
     }
 }
 

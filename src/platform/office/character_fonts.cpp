@@ -7,9 +7,14 @@
 namespace slidevane {
 
 QString FamilyWithCharacter(char32_t character) {
+    return FamilyWithCharacters({character});
+}
+
+QString FamilyWithCharacters(const QList<char32_t>& characters) {
+    if (characters.isEmpty()) return {};
     FcPattern* pattern = FcPatternCreate();
     FcCharSet* wanted = FcCharSetCreate();
-    FcCharSetAddChar(wanted, FcChar32(character));
+    for (const char32_t character : characters) FcCharSetAddChar(wanted, FcChar32(character));
     FcPatternAddCharSet(pattern, FC_CHARSET, wanted);
     FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>("sans-serif"));
     FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
@@ -21,7 +26,7 @@ QString FamilyWithCharacter(char32_t character) {
             FcCharSet* has = nullptr;
             FcChar8* name = nullptr;
             if (FcPatternGetCharSet(fonts->fonts[i], FC_CHARSET, 0, &has) != FcResultMatch ||
-                !FcCharSetHasChar(has, FcChar32(character)) ||
+                FcCharSetSubtractCount(wanted, has) != 0 ||
                 FcPatternGetString(fonts->fonts[i], FC_FAMILY, 0, &name) != FcResultMatch || !name)
                 continue;
             // A symbol font's glyphs sit at its own codes, not at the character.

@@ -1,6 +1,7 @@
 #include "platform/office/pptx_symbol_fonts.h"
 
 #include "platform/office/character_fonts.h"
+#include "platform/office/symbol_codes.h"
 #include "platform/office/symbol_families.h"
 #include "platform/office/zip_parts.h"
 
@@ -162,11 +163,13 @@ bool PptxSymbolFonts::addPart(const QByteArray& xml) {
         } else if (!ending && name == "buChar") {
             const char32_t c = firstCharacter(attribute(tag, "char"));
             if (!symbolBullets.isEmpty() && c != 0) {
-                if (ownCode(c)) {
-                    bullets_[key(symbolBullets, c)] = {};
-                } else {
-                    addBullet(symbolBullets, c);
+                // A code the office would draw as a box is drawn as its Unicode character.
+                const char32_t drawn = ownCode(c) ? CharacterOfSymbolCode(symbolBullets, c) : c;
+                if (drawn != 0) {
+                    addBullet(symbolBullets, c, drawn);
                     bullets = true;
+                } else {
+                    bullets_[key(symbolBullets, c)] = {};
                 }
             }
         } else if (!ending) {
@@ -190,8 +193,8 @@ QString PptxSymbolFonts::key(const QString& family, char32_t character) {
     return family.trimmed().toLower() + QLatin1Char('/') + QString::number(character & 0xFF);
 }
 
-void PptxSymbolFonts::addBullet(const QString& family, char32_t character) {
-    const QString at = key(family, character);
+void PptxSymbolFonts::addBullet(const QString& family, char32_t code, char32_t character) {
+    const QString at = key(family, code);
     const auto found = bullets_.constFind(at);
     if (found == bullets_.constEnd())
         bullets_.insert(at, {character, {}});

@@ -1,6 +1,8 @@
 #include "platform/office/symbol_text.h"
 
+#include "platform/office/character_fonts.h"
 #include "platform/office/pptx_symbol_fonts.h"
+#include "platform/office/symbol_codes.h"
 #include "platform/office/symbol_families.h"
 #include "platform/office/text_paragraphs.h"
 #include "platform/office/uno_names.h"
@@ -12,6 +14,8 @@
 #include <com/sun/star/text/XTextRange.hpp>
 #include <com/sun/star/uno/RuntimeException.hpp>
 #include <rtl/ustrbuf.hxx>
+
+#include <QHash>
 
 namespace slidevane {
 
@@ -30,10 +34,58 @@ bool symbolCodes(const ::rtl::OUString& text) {
     return true;
 }
 
-void markRun(const Reference<css::beans::XPropertySet>& run, const ::rtl::OUString& text) {
-    ::rtl::OUString family;
-    run->getPropertyValue(::rtl::OUString("CharFontName")) >>= family;
-    if (!IsSymbolFamily(ToQString(family)) || !symbolCodes(text)) return;
+// The characters a run of codes stands for when the office would draw its codes as empty boxes:
+// every code (spaces aside) one of those. Empty otherwise: a run that mixes in codes the office
+// draws is left to it, as no one font draws both.
+QString charactersOf(const QString& family, const ::rtl::OUString& text) {
+    QList<char32_t> characters;
+    bool any = false;
+    for (sal_Int32 i = 0; i < text.getLength(); ++i) {
+        if ((text[i] & 0xFF) == 0x20) {
+            characters << U' ';
+            continue;
+        }
+        const char32_t character = CharacterOfSymbolCode(family, text[i]);
+        if (character == 0) return {};
+        characters << character;
+        any = true;
+    }
+    return any ? QString::fromUcs4(characters.constData(), characters.size()) : QString();
+}
+
+// Installed families by the characters they must draw, looked up once a walk.
+using FamiliesFor = QHash<QString, QString>;
+
+// Sets a run of codes the office would draw as boxes as the characters they stand for, in a font
+// that has them. False when the run is not such a run or no font has its characters.
+bool setCharacters(const Reference<css::beans::XPropertySet>& run, const QString& family,
+                   const ::rtl::OUString& text, FamiliesFor& families) {
+    const QString characters = charactersOf(family, text);
+    if (characters.isEmpty()) return false;
+    auto found = families.constFind(characters);
+    if (found == families.constEnd()) {
+        QList<char32_t> wanted;
+        for (const char32_t c : characters.toUcs4())
+            if (c != U' ') wanted << c;
+        found = families.insert(characters, FamilyWithCharacters(wanted));
+    }
+    if (found->isEmpty()) return false;
+    const Reference<css::text::XTextRange> range(run, UNO_QUERY);
+    if (!range.is()) return false;
+    range->setString(ToOUString(characters));
+    run->setPropertyValue(::rtl::OUString("CharFontName"), Any(ToOUString(*found)));
+    run->setPropertyValue(::rtl::OUString("CharFontCharSet"),
+                          Any(sal_Int16(css::awt::CharSet::DONTKNOW)));
+    return true;
+}
+
+void markRun(const Reference<css::beans::XPropertySet>& run, const ::rtl::OUString& text,
+             FamiliesFor& families) {
+    ::rtl::OUString name;
+    run->getPropertyValue(::rtl::OUString("CharFontName")) >>= name;
+    const QString family = ToQString(name);
+    if (!IsSymbolFamily(family) || !symbolCodes(text)) return;
+    if (setCharacters(run, family, text, families)) return;
     const ::rtl::OUString charSet("CharFontCharSet");
     sal_Int16 set = 0;
     run->getPropertyValue(charSet) >>= set;
@@ -94,6 +146,9 @@ void MarkSymbolText(const Reference<css::drawing::XDrawPages>& pages, const Pptx
     const bool runs = deck.symbolRuns();
     const bool bullets = deck.hasBullets();
     if (!pages.is() || !(runs || bullets)) return;
+    FamiliesFor families;
+    const auto mark = [&](const Reference<css::beans::XPropertySet>& run,
+                          const ::rtl::OUString& text) { markRun(run, text, families); };
     for (sal_Int32 k = 0, count = pages->getCount(); k < count; ++k) {
         if (!deck.walksSlide(k)) continue;
         const Reference<css::drawing::XShapes> shapes(pages->getByIndex(k), UNO_QUERY);
@@ -102,7 +157,7 @@ void MarkSymbolText(const Reference<css::drawing::XDrawPages>& pages, const Pptx
             // loaded it: no reason to refuse the deck. An office gone still ends the load.
             try {
                 if (bullets) restoreBullets(paragraph.paragraph, deck);
-                if (runs) paragraph.forEachRun(markRun);
+                if (runs) paragraph.forEachRun(mark);
             } catch (const css::uno::RuntimeException&) {
                 throw;
             } catch (const css::uno::Exception&) {

@@ -10,9 +10,12 @@ class PptxSymbolFonts;
 // import took from them, as `deck` (read from the file) says they need it:
 // - runs in a symbol font's own codes (U+F020 to U+F0FF, or U+0020 to U+00FF) lose the mark that
 //   the font is a symbol font and are drawn as empty boxes or letters: they are marked as symbol
-//   text again, each code in the symbol area, so the office draws their glyphs;
+//   text again, each code in the symbol area, so the office draws their glyphs; runs whose codes
+//   the office would draw as boxes (most of Webdings' and Wingdings 3's) are set as the Unicode
+//   characters they stand for instead, in a font that has them;
 // - a bullet set as a Unicode character in a symbol font keeps only the character's low byte:
-//   the author's character is set again, in a font that has it.
+//   the author's character is set again, in a font that has it; so is the character of a bullet
+//   in a code the office would draw as a box.
 // Walks every run of the slides `deck` names (each run is a few calls over the bridge), and
 // nothing of other decks. Inside a call into the office; a paragraph that refuses is left as it
 // is, and only the office's runtime exceptions (an office gone) are thrown.
