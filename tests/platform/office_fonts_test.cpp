@@ -337,6 +337,51 @@ TEST_F(OfficeFonts, SymbolFontTextAndBulletsInPowerPointDecksAreDrawnAsTheirGlyp
     }
 }
 
+TEST_F(OfficeFonts, TheFontReportNamesTheFontASymbolCodeIsNowDrawnWith) {
+    // Codes the office has no glyph for are drawn in another font after the load: the report
+    // names that one, not the office's OpenSymbol. A code the office draws keeps OpenSymbol.
+    const QRectF line(0.5, 1.0, 9.0, 1.0);
+    const struct {
+        QString font;
+        char16_t stored;
+        char32_t drawn;  // 0: drawn by the office in OpenSymbol
+        bool bullet;
+    } cases[] = {
+        {QStringLiteral("Webdings"), 0xF061, 0x2714, false},
+        {QStringLiteral("Wingdings 3"), 0xF070, 0x25B2, true},
+        {QStringLiteral("Wingdings"), 0xF0A7, 0, true},
+    };
+    DeckDesign deck;
+    for (const auto& c : cases) {
+        SlideDesign slide;
+        if (c.bullet)
+            slide.fontLines = {{line, QStringLiteral("A point"), QStringLiteral("DejaVu Sans"),
+                                28.0, characterText(c.stored), c.font, true}};
+        else
+            slide.fontLines = {{line, characterText(c.stored), c.font, 40.0, {}, {}, false}};
+        deck.slides << slide;
+    }
+    const QString path =
+        buildDeck(decks_.path(), QStringLiteral("symbol-report"), deck, DeckFormat::Pptx);
+    engine_.setSlideText(true);
+    auto app = engine_.createInstance();
+    auto presentation = app->open(path, true, false, false);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].font.toStdString());
+        const QList<FontUse> fonts = presentation->slideText(qint16(i + 1)).fonts;
+        const auto found = std::find_if(fonts.begin(), fonts.end(), [&](const FontUse& use) {
+            return use.family.compare(cases[i].font, Qt::CaseInsensitive) == 0;
+        });
+        ASSERT_NE(found, fonts.end());
+        EXPECT_EQ(found->kind, FontUse::Kind::Replaced);
+        const QString drawnWith =
+            cases[i].drawn ? FamilyWithCharacter(cases[i].drawn) : QStringLiteral("OpenSymbol");
+        EXPECT_EQ(found->drawnWith, drawnWith);
+    }
+    presentation->close();
+    app->quit();
+}
+
 TEST_F(OfficeFonts, SymbolFontCodesTheOfficeHasNoGlyphForAreDrawnAsTheirCharacters) {
     // PowerPoint's codes of Webdings, Wingdings 2 and 3 (and some of Wingdings, its "digits"),
     // for which the office's OpenSymbol has no glyph: drawn as the characters Unicode gave them.

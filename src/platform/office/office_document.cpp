@@ -198,7 +198,7 @@ Loaded loadComponent(OfficeConnection& office, const QString& url, OfficeDocumen
     document.pages = supplier->getDrawPages();
     document.slideCount = document.pages->getCount();
     ReadSlideFacts(document.pages, withText, document.hidden, document.texts);
-    MarkSymbolText(document.pages, symbols);
+    ReportSymbolStandIns(MarkSymbolText(document.pages, symbols), document.texts);
     return result;
 }
 

@@ -56,12 +56,15 @@ QString charactersOf(const QString& family, const ::rtl::OUString& text) {
 // Installed families by the characters they must draw, looked up once a walk.
 using FamiliesFor = QHash<QString, QString>;
 
+// The families set in place of symbol fonts on the slide being walked.
+using StandIns = QHash<QString, QString>;
+
 // Sets a run of codes the office would draw as boxes as the characters they stand for, in a font
-// that has them. False when the run is not such a run or no font has its characters.
-bool setCharacters(const Reference<css::beans::XPropertySet>& run, const QString& family,
-                   const ::rtl::OUString& text, FamiliesFor& families) {
+// that has them. The font; empty when the run is not such a run or no font has its characters.
+QString setCharacters(const Reference<css::beans::XPropertySet>& run, const QString& family,
+                      const ::rtl::OUString& text, FamiliesFor& families) {
     const QString characters = charactersOf(family, text);
-    if (characters.isEmpty()) return false;
+    if (characters.isEmpty()) return {};
     auto found = families.constFind(characters);
     if (found == families.constEnd()) {
         QList<char32_t> wanted;
@@ -69,23 +72,27 @@ bool setCharacters(const Reference<css::beans::XPropertySet>& run, const QString
             if (c != U' ') wanted << c;
         found = families.insert(characters, FamilyWithCharacters(wanted));
     }
-    if (found->isEmpty()) return false;
+    if (found->isEmpty()) return {};
     const Reference<css::text::XTextRange> range(run, UNO_QUERY);
-    if (!range.is()) return false;
+    if (!range.is()) return {};
     range->setString(ToOUString(characters));
     run->setPropertyValue(::rtl::OUString("CharFontName"), Any(ToOUString(*found)));
     run->setPropertyValue(::rtl::OUString("CharFontCharSet"),
                           Any(sal_Int16(css::awt::CharSet::DONTKNOW)));
-    return true;
+    return *found;
 }
 
 void markRun(const Reference<css::beans::XPropertySet>& run, const ::rtl::OUString& text,
-             FamiliesFor& families) {
+             FamiliesFor& families, StandIns& standIns) {
     ::rtl::OUString name;
     run->getPropertyValue(::rtl::OUString("CharFontName")) >>= name;
     const QString family = ToQString(name);
     if (!IsSymbolFamily(family) || !symbolCodes(text)) return;
-    if (setCharacters(run, family, text, families)) return;
+    const QString drawnWith = setCharacters(run, family, text, families);
+    if (!drawnWith.isEmpty()) {
+        standIns.insert(family.toLower(), drawnWith);
+        return;
+    }
     const ::rtl::OUString charSet("CharFontCharSet");
     sal_Int16 set = 0;
     run->getPropertyValue(charSet) >>= set;
@@ -100,7 +107,8 @@ void markRun(const Reference<css::beans::XPropertySet>& run, const ::rtl::OUStri
 
 // The level's bullet, when the deck's file says the office cut it down: its author's character
 // in a font that has it. False when the level is left as it is.
-bool restoreBullet(Sequence<css::beans::PropertyValue>& level, const PptxSymbolFonts& deck) {
+bool restoreBullet(Sequence<css::beans::PropertyValue>& level, const PptxSymbolFonts& deck,
+                   StandIns& standIns) {
     css::beans::PropertyValue* character = nullptr;
     css::beans::PropertyValue* font = nullptr;
     css::beans::PropertyValue* properties = level.getArray();
@@ -120,6 +128,7 @@ bool restoreBullet(Sequence<css::beans::PropertyValue>& level, const PptxSymbolF
     if (!bullet) return false;
     const char32_t wanted[] = {bullet->character};
     character->Value <<= ToOUString(QString::fromUcs4(wanted, 1));
+    standIns.insert(ToQString(descriptor.Name).toLower(), bullet->family);
     descriptor.Name = ToOUString(bullet->family);
     descriptor.CharSet = css::awt::CharSet::DONTKNOW;
     font->Value <<= descriptor;
@@ -127,7 +136,7 @@ bool restoreBullet(Sequence<css::beans::PropertyValue>& level, const PptxSymbolF
 }
 
 void restoreBullets(const Reference<css::beans::XPropertySet>& paragraph,
-                    const PptxSymbolFonts& deck) {
+                    const PptxSymbolFonts& deck, StandIns& standIns) {
     const ::rtl::OUString rulesName("NumberingRules");
     Reference<css::container::XIndexReplace> rules;
     paragraph->getPropertyValue(rulesName) >>= rules;
@@ -135,34 +144,52 @@ void restoreBullets(const Reference<css::beans::XPropertySet>& paragraph,
     paragraph->getPropertyValue(::rtl::OUString("NumberingLevel")) >>= depth;
     if (!rules.is() || depth < 0 || depth >= rules->getCount()) return;
     Sequence<css::beans::PropertyValue> level;
-    if (!(rules->getByIndex(depth) >>= level) || !restoreBullet(level, deck)) return;
+    if (!(rules->getByIndex(depth) >>= level) || !restoreBullet(level, deck, standIns)) return;
     rules->replaceByIndex(depth, Any(level));
     paragraph->setPropertyValue(rulesName, Any(rules));
 }
 
 }  // namespace
 
-void MarkSymbolText(const Reference<css::drawing::XDrawPages>& pages, const PptxSymbolFonts& deck) {
+SymbolStandIns MarkSymbolText(const Reference<css::drawing::XDrawPages>& pages,
+                              const PptxSymbolFonts& deck) {
     const bool runs = deck.symbolRuns();
     const bool bullets = deck.hasBullets();
-    if (!pages.is() || !(runs || bullets)) return;
+    SymbolStandIns all;
+    if (!pages.is() || !(runs || bullets)) return all;
     FamiliesFor families;
+    StandIns standIns;
     const auto mark = [&](const Reference<css::beans::XPropertySet>& run,
-                          const ::rtl::OUString& text) { markRun(run, text, families); };
+                          const ::rtl::OUString& text) { markRun(run, text, families, standIns); };
     for (sal_Int32 k = 0, count = pages->getCount(); k < count; ++k) {
         if (!deck.walksSlide(k)) continue;
+        standIns.clear();
         const Reference<css::drawing::XShapes> shapes(pages->getByIndex(k), UNO_QUERY);
         ForEachParagraph(shapes, [&](const TextParagraph& paragraph) {
             // A paragraph without these properties, or that refuses them, stays as the office
             // loaded it: no reason to refuse the deck. An office gone still ends the load.
             try {
-                if (bullets) restoreBullets(paragraph.paragraph, deck);
+                if (bullets) restoreBullets(paragraph.paragraph, deck, standIns);
                 if (runs) paragraph.forEachRun(mark);
             } catch (const css::uno::RuntimeException&) {
                 throw;
             } catch (const css::uno::Exception&) {
             }
         });
+        if (!standIns.isEmpty()) all[k] = standIns;
+    }
+    return all;
+}
+
+void ReportSymbolStandIns(const SymbolStandIns& standIns, std::vector<SlideText>& texts) {
+    for (const auto& [slide, families] : standIns) {
+        if (slide < 0 || size_t(slide) >= texts.size()) continue;
+        for (FontUse& use : texts[size_t(slide)].fonts) {
+            const QString drawnWith = families.value(use.family.toLower());
+            if (drawnWith.isEmpty()) continue;
+            use.drawnWith = drawnWith;
+            use.kind = FontUse::Kind::Replaced;
+        }
     }
 }
 

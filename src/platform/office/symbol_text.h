@@ -1,10 +1,23 @@
 #pragma once
 
+#include "platform/presentation_application.h"
+
 #include <com/sun/star/drawing/XDrawPages.hpp>
+
+#include <QHash>
+#include <QString>
+
+#include <map>
+#include <vector>
 
 namespace slidevane {
 
 class PptxSymbolFonts;
+
+// What the walk drew symbol-font text and bullets with in place of the office's OpenSymbol, by
+// slide (from 0): the symbol family as the deck names it, folded to lower case, and the
+// installed family now drawn.
+using SymbolStandIns = std::map<int, QHash<QString, QString>>;
 
 // Gives the text and bullets of a PowerPoint deck's slides in symbol fonts back what the office's
 // import took from them, as `deck` (read from the file) says they need it:
@@ -18,8 +31,13 @@ class PptxSymbolFonts;
 //   in a code the office would draw as a box.
 // Walks every run of the slides `deck` names (each run is a few calls over the bridge), and
 // nothing of other decks. Inside a call into the office; a paragraph that refuses is left as it
-// is, and only the office's runtime exceptions (an office gone) are thrown.
-void MarkSymbolText(const css::uno::Reference<css::drawing::XDrawPages>& pages,
-                    const PptxSymbolFonts& deck);
+// is, and only the office's runtime exceptions (an office gone) are thrown. Returns the fonts it
+// set in place of a symbol font.
+SymbolStandIns MarkSymbolText(const css::uno::Reference<css::drawing::XDrawPages>& pages,
+                              const PptxSymbolFonts& deck);
+
+// Makes the font report of the slides (read before the walk) name what the walk drew their
+// symbol-font text with: a stand-in of other glyph shapes and widths, so "replaced".
+void ReportSymbolStandIns(const SymbolStandIns& standIns, std::vector<SlideText>& texts);
 
 }  // namespace slidevane
