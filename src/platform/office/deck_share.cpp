@@ -1,0 +1,76 @@
+#include "platform/office/deck_share.h"
+
+#include "platform/office/office_closes.h"
+#include "platform/office/office_connection.h"
+#include "platform/office/office_document.h"
+#include "platform/office/office_prefetch.h"
+#include "platform/office/office_scheduler.h"
+#include "platform/office/office_tunables.h"
+
+namespace slidevane {
+
+DeckShare::DeckShare(std::unique_ptr<OfficePrefetch> load, qint32 first, const OfficeDocument& job)
+    : load_(std::move(load)), first_(first), slideCount_(job.slideCount), hidden_(job.hidden) {}
+
+DeckShare::~DeckShare() {
+    giveUp();
+    if (document_) CloseDocument(*document_);
+}
+
+bool DeckShare::sameDeck(const OfficeDocument& share) const {
+    return share.slideCount == slideCount_ && share.hidden == hidden_;
+}
+
+void DeckShare::giveUp() {
+    givenUp_ = true;
+    if (load_) load_->stop();
+    if (document_) document_->dropAhead();
+}
+
+QImage DeckShare::take(qint32 index, const std::function<void()>& waiting) {
+    if (givenUp_ || index < first_) return {};
+    if (!document_) {
+        // Planned to be loaded well before the job gets here; one that is not is not waited for.
+        if (!load_->ready(std::chrono::milliseconds(0))) {
+            giveUp();
+            return {};
+        }
+        document_ = load_->take();
+        if (!document_ || !sameDeck(*document_)) {
+            giveUp();
+            return {};
+        }
+    }
+    std::deque<OfficeDocument::Ahead>& ahead = document_->ahead;
+    while (!ahead.empty() && ahead.front().index < index) {
+        ahead.front().picture.wait();
+        ahead.pop_front();
+    }
+    if (ahead.empty() || ahead.front().index != index) {
+        giveUp();
+        return {};
+    }
+    while (ahead.front().picture.wait_for(kWaitSlice) == std::future_status::timeout) waiting();
+    QImage picture = ahead.front().picture.get();
+    ahead.pop_front();
+    // A picture drawn by an office that has ended since is not taken: its end is no part of the
+    // job, and the job's office draws the slide again.
+    if (picture.isNull() ||
+        !OfficeScheduler::shareStands(*document_->deck, document_->office->isAlive())) {
+        giveUp();
+        return {};
+    }
+    return picture;
+}
+
+void DeckShare::end(OfficeCloses& closes) {
+    giveUp();
+    if (document_) {
+        closes.closeLater(std::move(document_));
+    } else if (load_) {
+        const OfficeConnection* office = load_->office().get();
+        closes.dropLater(office, std::move(load_));
+    }
+}
+
+}  // namespace slidevane
