@@ -6,6 +6,9 @@
 #include "platform/office/office_prefetch.h"
 #include "platform/office/office_scheduler.h"
 #include "platform/office/office_tunables.h"
+#include "platform/office/running_offices.h"
+
+#include <chrono>
 
 namespace slidevane {
 
@@ -14,6 +17,7 @@ DeckShare::DeckShare(std::unique_ptr<OfficePrefetch> load, qint32 first, const O
 
 DeckShare::~DeckShare() {
     giveUp();
+    // Only when the deck went without being closed for the job (the pool shut down under it).
     if (document_) CloseDocument(*document_);
 }
 
@@ -22,9 +26,31 @@ bool DeckShare::sameDeck(const OfficeDocument& share) const {
 }
 
 void DeckShare::giveUp() {
+    // Nothing is waited for here: the office may be stopped; the close waits, on a helper.
     givenUp_ = true;
     if (load_) load_->stop();
-    if (document_) document_->dropAhead();
+    if (document_ && document_->stopDrawing) *document_->stopDrawing = true;
+}
+
+bool DeckShare::awaitPicture(std::future<QImage>& picture, const std::function<void()>& waiting) {
+    OfficeConnection& office = *document_->office;
+    // Since when its process has been stopped; the epoch: it runs.
+    std::chrono::steady_clock::time_point stoppedSince{};
+    while (picture.wait_for(kWaitSlice) == std::future_status::timeout) {
+        waiting();
+        const qint64 pid = office.processId();
+        const auto now = std::chrono::steady_clock::now();
+        if (pid == 0 || !ProcessStopped(QStringLiteral("/proc"), pid)) {
+            stoppedSince = {};
+        } else if (stoppedSince == std::chrono::steady_clock::time_point{}) {
+            stoppedSince = now;
+        } else if (now - stoppedSince >= kStallBound) {
+            // Stopped from outside: it gives way, laid at no deck, and the job draws the rest.
+            office.giveWay();
+            return false;
+        }
+    }
+    return true;
 }
 
 QImage DeckShare::take(qint32 index, const std::function<void()>& waiting) {
@@ -42,15 +68,16 @@ QImage DeckShare::take(qint32 index, const std::function<void()>& waiting) {
         }
     }
     std::deque<OfficeDocument::Ahead>& ahead = document_->ahead;
-    while (!ahead.empty() && ahead.front().index < index) {
-        ahead.front().picture.wait();
-        ahead.pop_front();
-    }
+    // Pictures the job passed over go unread (their helpers answer them all the same).
+    while (!ahead.empty() && ahead.front().index < index) ahead.pop_front();
     if (ahead.empty() || ahead.front().index != index) {
         giveUp();
         return {};
     }
-    while (ahead.front().picture.wait_for(kWaitSlice) == std::future_status::timeout) waiting();
+    if (!awaitPicture(ahead.front().picture, waiting)) {
+        giveUp();
+        return {};
+    }
     QImage picture = ahead.front().picture.get();
     ahead.pop_front();
     // A picture drawn by an office that has ended since is not taken: its end is no part of the

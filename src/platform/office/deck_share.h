@@ -3,6 +3,7 @@
 #include <QImage>
 
 #include <functional>
+#include <future>
 #include <memory>
 #include <vector>
 
@@ -43,6 +44,8 @@ class DeckShare {
     bool sameDeck(const OfficeDocument& share) const;
     // Stops drawing; the job's office draws the rest.
     void giveUp();
+    // Waits for `picture`; false when the share's office stayed stopped for kStallBound.
+    bool awaitPicture(std::future<QImage>& picture, const std::function<void()>& waiting);
 
     std::unique_ptr<OfficePrefetch> load_;
     std::shared_ptr<OfficeDocument> document_;  // once taken from the load
