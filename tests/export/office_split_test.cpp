@@ -67,8 +67,10 @@ TEST_F(OfficeSplit, TwoOfficesSplittingTheLongDeckWriteWhatOneOfficeWrites) {
 
 TEST_F(OfficeSplit, TheSharesOfficeKilledMidShareChangesNothingTheJobWritesOrReports) {
     const KilledOfficeJob one = runJob(1, option::EachSlide);
-    const KilledOfficeJob killed = runJob(2, option::EachSlide, 30);
-    EXPECT_EQ(killed.kills, 1) << "no office drew part of the deck at slide 30";
+    // Killed early, while it loads the deck or draws its part: however slow the job's own thread
+    // (under a sanitizer), the share is not done by then.
+    const KilledOfficeJob killed = runJob(2, option::EachSlide, 2);
+    EXPECT_EQ(killed.kills, 1) << "no office drew part of the deck at slide 2";
     EXPECT_EQ(killed.boxes, one.boxes);
     EXPECT_EQ(killed.boxes, QStringList{QStringLiteral("Done.")});
     EXPECT_EQ(killed.writtenNames(), one.writtenNames());

@@ -93,7 +93,9 @@ QImage DeckShare::take(qint32 index, const std::function<void()>& waiting) {
 void DeckShare::end(OfficeCloses& closes) {
     giveUp();
     if (document_) {
-        closes.closeLater(std::move(document_));
+        // Let go of here: only the close helper touches it from now on.
+        const std::shared_ptr<OfficeDocument> closing = std::move(document_);
+        closes.closeLater(closing);
     } else if (load_) {
         const OfficeConnection* office = load_->office().get();
         closes.dropLater(office, std::move(load_));
