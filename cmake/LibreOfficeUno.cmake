@@ -37,6 +37,7 @@ set(SLIDEVANE_OFFICE_SOURCES
     font_replacements.cpp font_replacements.h
     load_ahead_queue.cpp load_ahead_queue.h
     office_application.cpp office_application.h
+    deck_share.cpp deck_share.h
     office_closes.cpp office_closes.h
     office_connection.cpp office_connection.h
     office_document.cpp office_document.h

@@ -9,8 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 using namespace slidevane;
@@ -460,6 +462,189 @@ TEST(SchedulerShares, LoadsDroppedForANewSlideSizeLeaveTheJobsDeckItsOffice) {
     EXPECT_EQ(offices.loads()[0].deck->stage(), Stage::Closed);
     EXPECT_TRUE(scheduler.busy(offices, 1));
     EXPECT_EQ(scheduler.shares(offices)[1].role, OfficeGiveWay::Role::Job);
+}
+
+// ---------------------------------------------------------------------------------------------
+// A long deck split across an idle office.
+
+// The job opens the second of two decks in office 0, wanting `slides` slides of it, `drawn` of
+// them drawn ahead already; office 1 runs and holds nothing.
+struct SplitScene {
+    explicit SplitScene(int count = 2, qint32 slidesOfDeck = 100) : offices(count) {
+        scheduler.expect(Decks(2), 0);
+        scheduler.reach(Decks(2)[1]);
+        scheduler.jobOpened(jobDeck, offices.key(0));
+        ask = {true, 0, offices.key(0), slidesOfDeck, 0, kSplitLeastSlides};
+    }
+    std::optional<OfficeScheduler::Split> split() {
+        return scheduler.split(offices, ask, budget, resident);
+    }
+
+    FakeOffices offices;
+    OfficeScheduler scheduler;
+    std::shared_ptr<DeckState> jobDeck = std::make_shared<DeckState>(0, Stage::Loaded);
+    OfficeScheduler::SplitAsk ask;
+    OfficeScheduler::Budget budget{64 * kMiB, 256 * kMiB, 0, 0};
+    std::uint64_t resident = 0;
+};
+
+TEST(SchedulerSplit, ALongDeckSplitsOnlyWhenAnIdleOfficeCanDrawItsTailForLessThanItCosts) {
+    const struct Case {
+        const char* what;
+        std::function<void(SplitScene&)> set;
+        std::optional<qint32> first;  // where the idle office starts drawing; none: no split
+    } cases[] = {
+        // Load of a 100-slide deck: 3 + 31 slides; the job's office draws (100 + 34) / 2.
+        {"a long deck, an idle office", [](SplitScene&) {}, 67},
+        {"slides drawn ahead are the job's already", [](SplitScene& s) { s.ask.drawnAhead = 20; },
+         20 + (80 + 34 + 1) / 2},
+        {"too few left beside a long load", [](SplitScene& s) { s.ask.drawnAhead = 40; }, {}},
+        {"a short deck", [](SplitScene& s) { s.ask.slides = kSplitLeastSlides - 1; }, {}},
+        {"the shortest worth it", [](SplitScene& s) { s.ask.slides = kSplitLeastSlides; }, 12},
+        {"a lowered threshold does not beat the load",
+         [](SplitScene& s) {
+             s.ask.slides = 8;
+             s.ask.leastSlides = 2;
+         },
+         {}},
+        {"never, by the setting", [](SplitScene& s) { s.ask.leastSlides = 0; }, {}},
+        {"one slide chosen", [](SplitScene& s) { s.ask.wantedSlide = 2; }, {}},
+        {"a deck the job did not announce", [](SplitScene& s) { s.ask.announced = false; }, {}},
+        {"the other office is starting",
+         [](SplitScene& s) { s.offices.set(1, State::Starting); },
+         {}},
+        {"the other office is free, not started",
+         [](SplitScene& s) { s.offices.set(1, State::Free); },
+         {}},
+        {"no room in memory for a second load",
+         [](SplitScene& s) {
+             s.budget.memoryLimit = 1000;
+             s.budget.memoryPerLoad = 400;
+             s.resident = 700;
+         },
+         {}},
+        {"decks still to load ahead",
+         [](SplitScene& s) {
+             s.scheduler.expect(Decks(4), 0);
+             s.scheduler.reach(Decks(4)[1]);
+         },
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SplitScene scene;
+        c.set(scene);
+        const std::optional<OfficeScheduler::Split> split = scene.split();
+        ASSERT_EQ(split.has_value(), c.first.has_value());
+        if (!split) continue;
+        EXPECT_EQ(split->office, 1);
+        EXPECT_EQ(split->first, *c.first);
+    }
+}
+
+TEST(SchedulerSplit, OneOfficeOrOnlyBusyOnesNeverSplit) {
+    SplitScene alone(1);
+    EXPECT_FALSE(alone.split());
+    // The other office holds a deck loaded ahead of a later job's list, or the job's own deck.
+    SplitScene holding(3);
+    holding.offices.set(2, State::Free);
+    holding.scheduler.expect({Decks(2)[1], QStringLiteral("/decks/later.pptx")}, 0);
+    holding.scheduler.reach(Decks(2)[1]);
+    holding.offices.refuseStarts();
+    holding.scheduler.handOut(holding.offices, NoLimits(), 0);
+    ASSERT_EQ(holding.offices.loads().size(), 1u);
+    EXPECT_EQ(holding.offices.loads()[0].office, 1);
+    EXPECT_FALSE(holding.split());
+    SplitScene jobs(2);
+    jobs.ask.jobOffice = jobs.offices.key(1);
+    EXPECT_FALSE(jobs.split()) << "both offices draw decks of the job";
+}
+
+TEST(SchedulerSplit, TheSharesPicturesFitTheIdleOfficesPartOfThePoolsBudget) {
+    for (const int count : {2, 3, 8}) {
+        SCOPED_TRACE(count);
+        SplitScene scene(count);
+        const std::optional<OfficeScheduler::Split> split = scene.split();
+        ASSERT_TRUE(split);
+        EXPECT_EQ(split->pictureBudget,
+                  OfficeScheduler::pictureBudget(scene.budget, count) * kLoadsAheadPerOffice);
+        EXPECT_LE(split->pictureBudget * count, scene.budget.poolPictureBudget);
+    }
+}
+
+TEST(SchedulerSplit, AShareKeepsItsOfficeUntilDrawnThroughAndThenFreesIt) {
+    SplitScene scene;
+    const std::optional<OfficeScheduler::Split> split = scene.split();
+    ASSERT_TRUE(split);
+    auto share = std::make_shared<DeckState>(0);
+    scene.scheduler.sharing(share, scene.offices.key(split->office));
+    EXPECT_EQ(share->stage(), Stage::Loading);
+    for (const Stage stage : {Stage::Loading, Stage::Loaded, Stage::DrawingAhead}) {
+        if (stage == Stage::Loaded) share->loaded();
+        if (stage == Stage::DrawingAhead) share->drawingAhead();
+        SCOPED_TRACE(int(stage));
+        EXPECT_TRUE(scene.scheduler.busy(scene.offices, 1));
+        EXPECT_TRUE(scene.scheduler.shares(scene.offices.key(1)));
+        EXPECT_FALSE(scene.split()) << "no second share in the office";
+        // A next job's deck waits for another office.
+        scene.scheduler.expect({QStringLiteral("/decks/next.pptx")}, 0);
+        scene.offices.refuseStarts();
+        scene.scheduler.handOut(scene.offices, NoLimits(), 0);
+        EXPECT_TRUE(scene.offices.loads().empty());
+        scene.scheduler.expect({}, 0);
+    }
+    share->drawnThrough(7);
+    EXPECT_FALSE(scene.scheduler.busy(scene.offices, 1));
+    EXPECT_FALSE(scene.scheduler.shares(scene.offices.key(1)));
+}
+
+TEST(SchedulerSplit, TheJobTakesASharesPicturesOnlyWhileItsOfficeRunsAndHasTheDeck) {
+    // Anything else leaves the slides to the job's office, where a failure shows as with one.
+    const struct Case {
+        Stage stage;
+        bool alive;
+        bool stands;
+    } cases[] = {
+        {Stage::Queued, true, false},        {Stage::Loading, true, false},
+        {Stage::Loaded, true, true},         {Stage::DrawingAhead, true, true},
+        {Stage::DrawnThrough, true, true},   {Stage::Failed, true, false},
+        {Stage::Closing, true, false},       {Stage::Closed, true, false},
+        {Stage::Loaded, false, false},       {Stage::DrawingAhead, false, false},
+        {Stage::DrawnThrough, false, false}, {Stage::OutlivedOffice, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "stage " << int(c.stage) << " alive " << c.alive);
+        DeckState share(0, c.stage);
+        EXPECT_EQ(OfficeScheduler::shareStands(share, c.alive), c.stands);
+    }
+}
+
+TEST(SchedulerSplit, AStopOrASignalEndsTheShareAndFreesItsOffice) {
+    for (const bool signal : {false, true}) {
+        SCOPED_TRACE(signal ? "signal" : "stop");
+        SplitScene scene;
+        ASSERT_TRUE(scene.split());
+        auto share = std::make_shared<DeckState>(0);
+        scene.scheduler.sharing(share, scene.offices.key(1));
+        share->loaded();
+        share->drawingAhead();
+        const OfficeKey key = scene.offices.key(1);
+        if (signal) {
+            scene.offices.end(1, End::KilledFromOutside);
+            // Its office ended: nothing more of it is taken, and no deck of the job is blamed.
+            EXPECT_FALSE(OfficeScheduler::shareStands(*share, scene.offices.alive(key)));
+            EXPECT_EQ(BlameOf(*scene.jobDeck, scene.offices, scene.offices.key(0)), Verdict::Runs);
+            scene.scheduler.clear();
+        } else {
+            // The job closes its deck: the share closes with it.
+            share->closing();
+            share->closed();
+            EXPECT_FALSE(OfficeScheduler::shareStands(*share, true));
+        }
+        EXPECT_FALSE(scene.scheduler.shares(key));
+        EXPECT_FALSE(scene.scheduler.busy(scene.offices, 1));
+        EXPECT_FALSE(scene.scheduler.shares(scene.offices.key(1)));
+    }
 }
 
 // ---------------------------------------------------------------------------------------------

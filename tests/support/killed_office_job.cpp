@@ -26,7 +26,8 @@ QStringList KilledOfficeJob::writtenNames() const {
 
 KilledOfficeJob RunKilledOfficeJob(const OfficeSettings& settings, const QString& option,
                                    const QStringList& paths, const QString& victim,
-                                   qint16 victimSlide, const QString& answer, int signal) {
+                                   qint16 victimSlide, const QString& answer, int signal,
+                                   bool shareOnly) {
     QTemporaryDir out;
     FakeServices fakes;
     PrivateClipboard clipboard;
@@ -34,7 +35,7 @@ KilledOfficeJob RunKilledOfficeJob(const OfficeSettings& settings, const QString
     KilledOfficeJob result;
     {
         OfficeEngine office(clipboard, settings);
-        KillingEngine engine(office, victim, victimSlide, signal);
+        KillingEngine engine(office, victim, victimSlide, signal, shareOnly);
         qint16 imageLayout = 1;
         Form1 form(fakes.servicesOn(engine, clipboard, events), imageLayout);
         form.Form_Load();
@@ -46,6 +47,7 @@ KilledOfficeJob RunKilledOfficeJob(const OfficeSettings& settings, const QString
         form.saveJob().PushButton2_Click();
         result.mostOffices = engine.mostOffices;
         result.kills = engine.kills;
+        result.sharedSlides = engine.sharedSlides;
     }
     result.boxes = fakes.prompts.texts();
     const QDir folder(out.path());

@@ -19,6 +19,7 @@ struct KilledOfficeJob {
     std::map<QString, QByteArray> written;  // the output folder's files, hidden ones too
     int mostOffices = 0;                    // the most office processes seen at one time
     int kills = 0;
+    int sharedSlides = 0;  // see KillingEngine
 
     QStringList writtenNames() const;
 };
@@ -26,10 +27,11 @@ struct KilledOfficeJob {
 // Runs `option` over `paths` on a new engine with `settings` into a folder of its own, answering
 // the input box with `answer` when one is given, and kills the offices at deck `victim` (none for
 // an empty one): as it is opened for `victimSlide` 0, else as that slide of it is asked for.
-// `signal` as KillingEngine takes it (SIGSTOP: the offices loading ahead are stopped).
+// `signal` and `shareOnly` as KillingEngine takes them (SIGSTOP: the offices loading ahead are
+// stopped; `shareOnly`: only the office drawing part of the victim is killed).
 KilledOfficeJob RunKilledOfficeJob(const OfficeSettings& settings, const QString& option,
                                    const QStringList& paths, const QString& victim,
                                    qint16 victimSlide, const QString& answer = {},
-                                   int signal = SIGKILL);
+                                   int signal = SIGKILL, bool shareOnly = false);
 
 }  // namespace slidevane::testing

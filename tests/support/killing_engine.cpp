@@ -34,6 +34,7 @@ class KillingEngine::Victim : public Presentation {
         : engine_(engine), inner_(std::move(inner)) {}
     qint32 slideCount() override { return inner_->slideCount(); }
     void copySlide(qint16 number) override {
+        if (engine_.inner_.shareProcessId() != 0) ++engine_.sharedSlides;
         if (number == engine_.slide_) engine_.killOffices();
         inner_->copySlide(number);
     }
@@ -65,8 +66,13 @@ class KillingEngine::Application : public PresentationApplication {
     std::unique_ptr<PresentationApplication> inner_;
 };
 
-KillingEngine::KillingEngine(OfficeEngine& inner, QString victim, qint16 slide, int signal)
-    : inner_(inner), victim_(std::move(victim)), slide_(slide), signal_(signal) {}
+KillingEngine::KillingEngine(OfficeEngine& inner, QString victim, qint16 slide, int signal,
+                             bool shareOnly)
+    : inner_(inner),
+      victim_(std::move(victim)),
+      slide_(slide),
+      signal_(signal),
+      shareOnly_(shareOnly) {}
 
 std::unique_ptr<PresentationApplication> KillingEngine::createInstance() {
     return std::make_unique<Application>(*this, inner_.createInstance());
@@ -101,7 +107,9 @@ void KillingEngine::killOffices() {
         ++kills;
         return;
     }
-    const QList<qint64> offices = inner_.officeProcessIds();
+    QList<qint64> offices = inner_.officeProcessIds();
+    if (shareOnly_) offices = {inner_.shareProcessId()};
+    if (offices.contains(0)) return;
     for (const qint64 pid : offices) ::kill(static_cast<pid_t>(pid), SIGKILL);
     QElapsedTimer waited;
     waited.start();

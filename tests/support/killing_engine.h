@@ -18,10 +18,12 @@ namespace slidevane::testing {
 // deck `victim` was opened (`slide` 0), or when slide `slide` of it is asked for. Nothing is
 // killed for an empty victim. With `signal` SIGSTOP, the offices other than the first (those
 // loading ahead) are stopped instead, and left so; with 0, nothing is sent, and the job waits
-// the same moment at the victim.
+// the same moment at the victim. With `shareOnly`, only the office drawing part of the victim for
+// the job is killed, at that slide.
 class KillingEngine : public PresentationEngine {
   public:
-    KillingEngine(OfficeEngine& inner, QString victim, qint16 slide = 0, int signal = SIGKILL);
+    KillingEngine(OfficeEngine& inner, QString victim, qint16 slide = 0, int signal = SIGKILL,
+                  bool shareOnly = false);
 
     std::unique_ptr<PresentationApplication> createInstance() override;
     std::unique_ptr<PresentationApplication> attachRunning() override;
@@ -30,19 +32,22 @@ class KillingEngine : public PresentationEngine {
 
     int mostOffices = 0;  // the most office processes seen at one time
     int kills = 0;
+    // Slides of the victim asked for while another office drew part of it.
+    int sharedSlides = 0;
 
   private:
     class Application;
     class Victim;
 
     void opened(const QString& path);
-    // Kills every office and waits until they are gone.
+    // Kills every office (or the victim's share's) and waits until they are gone.
     void killOffices();
 
     OfficeEngine& inner_;
     QString victim_;
     qint16 slide_;
     int signal_;
+    bool shareOnly_;
 };
 
 }  // namespace slidevane::testing

@@ -6,6 +6,7 @@
 
 namespace slidevane {
 
+class AheadLoad;
 class OfficeConnection;
 struct OfficeDocument;
 
@@ -16,6 +17,9 @@ class OfficeCloses {
   public:
     // Has the document's office close it on a helper thread.
     void closeLater(const std::shared_ptr<OfficeDocument>& document);
+    // Lets `load` (a load in `office` nobody takes) go on a helper thread: it stops, waits for
+    // what it loads and closes that.
+    void dropLater(const OfficeConnection* office, std::unique_ptr<AheadLoad> load);
     // Waits for the closes `office` makes: one that ends it (a crash on closing) shows before the
     // job puts another deck in it, so that the next deck does not take the blame.
     void settle(const OfficeConnection* office);
@@ -27,6 +31,8 @@ class OfficeCloses {
         const OfficeConnection* office;
         std::future<void> done;
     };
+    void forgetDone();
+
     // Program's thread only.
     std::vector<Closing> closing_;
 };

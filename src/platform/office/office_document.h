@@ -20,6 +20,7 @@
 
 namespace slidevane {
 
+class DeckShare;
 class OfficeConnection;
 
 // A presentation loaded in the office (read-only, hidden, never stored). Made by the thread that
@@ -66,6 +67,9 @@ struct OfficeDocument {
     // and the switch that stops it (atomic, shared with that thread). The job's thread.
     std::shared_ptr<std::atomic<bool>> stopDrawing;
     std::future<void> drawing;
+    // The last part of the deck, drawn by another office for the job; none when it is not
+    // split. The job's thread.
+    std::unique_ptr<DeckShare> share;
 
     // Waits for the slides drawn ahead and drops them.
     void dropAhead();

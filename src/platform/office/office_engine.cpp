@@ -82,6 +82,10 @@ QList<qint64> OfficeEngine::officeProcessIds() const {
     return pool_->officeProcessIds();
 }
 
+qint64 OfficeEngine::shareProcessId() const {
+    return pool_->shareProcessId();
+}
+
 void OfficeEngine::shutdownOffice() {
     pool_->shutdownOffice();
 }

@@ -44,6 +44,8 @@ class OfficeEngine : public PresentationEngine {
     qint64 officeProcessId() const;
     // Every office process of the engine that runs now, those loading ahead included.
     QList<qint64> officeProcessIds() const;
+    // The process id of an office drawing part of the job's open deck for it; 0 when none does.
+    qint64 shareProcessId() const;
     // Ends the offices now; the next instance starts a fresh one.
     void shutdownOffice();
 

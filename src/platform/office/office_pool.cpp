@@ -1,6 +1,7 @@
 #include "platform/office/office_pool.h"
 
 #include "common/failure.h"
+#include "platform/office/deck_share.h"
 #include "platform/office/office_connection.h"
 #include "platform/office/office_document.h"
 #include "platform/office/office_give_way.h"
@@ -179,8 +180,30 @@ std::shared_ptr<OfficeDocument> OfficePool::openPresentation(
     claimForJob(nullptr);
     document->skipHidden = settings_.skipHidden;
     scheduler_.jobOpened(document->deck, OfficeKey(document->office.get()));
+    split(*document, path, reached.deck != nullptr, reached.wantedSlide);
     loadAhead();
     return document;
+}
+
+void OfficePool::split(OfficeDocument& document, const QString& path, bool announced,
+                       qint16 wanted) {
+    const qint32 drawnAhead = document.ahead.empty() ? 0 : document.ahead.back().index + 1;
+    const OfficeScheduler::SplitAsk ask{
+        announced,           wanted,     OfficeKey(document.office.get()),
+        document.slideCount, drawnAhead, settings_.splitLeastSlides};
+    const std::optional<OfficeScheduler::Split> split =
+        scheduler_.split(*this, ask, budget(), memory_.resident());
+    if (!split) return;
+    const OfficeSlot& slot = *slots_[std::size_t(split->office)];
+    auto deck = std::make_shared<DeckState>(0, DeckStage::Queued);
+    scheduler_.sharing(deck, OfficeKey(slot.office().get()));
+    closes_.settle(slot.office().get());
+    document.share = std::make_unique<DeckShare>(
+        std::make_unique<OfficePrefetch>(
+            slot.office(), std::function<bool()>(), std::move(deck),
+            OfficePrefetch::Request{path, settings_.slideSize, renderFile(), split->pictureBudget,
+                                    false, settings_.skipHidden, split->first}),
+        split->first, document);
 }
 
 std::shared_ptr<OfficeDocument> OfficePool::loadForJob(std::shared_ptr<OfficeConnection>& office,
@@ -242,6 +265,11 @@ void OfficePool::handOutWork() {
 }
 
 void OfficePool::closePresentation(const std::shared_ptr<OfficeDocument>& document) {
+    // Its share stops with it, closed by its own office meanwhile.
+    if (document->share) {
+        document->share->end(closes_);
+        document->share.reset();
+    }
     // A private copy goes before the job goes on, as the job may look for it; an office that
     // ended has nothing to wait for.
     if (!document->privateCopy.isEmpty() || closed_ || starter_.abandoned() || !document->office ||
@@ -255,11 +283,13 @@ void OfficePool::closePresentation(const std::shared_ptr<OfficeDocument>& docume
 
 void OfficePool::loadAhead() {
     if (closed_ || starter_.abandoned()) return;
-    OfficeScheduler::Budget budget{settings_.aheadPictureBudget, settings_.poolPictureBudget,
-                                   memory_.limit(),
-                                   std::uint64_t(std::max<qint64>(0, settings_.memoryPerOffice))};
-    scheduler_.handOut(*this, budget, memory_.resident());
+    scheduler_.handOut(*this, budget(), memory_.resident());
     shareMemory();
+}
+
+OfficeScheduler::Budget OfficePool::budget() const {
+    return {settings_.aheadPictureBudget, settings_.poolPictureBudget, memory_.limit(),
+            std::uint64_t(std::max<qint64>(0, settings_.memoryPerOffice))};
 }
 
 SchedulerOffices::State OfficePool::state(int office) {
@@ -334,6 +364,13 @@ QList<qint64> OfficePool::officeProcessIds() const {
         if (const qint64 id = slot->processId()) ids.append(id);
     }
     return ids;
+}
+
+qint64 OfficePool::shareProcessId() const {
+    for (const std::unique_ptr<OfficeSlot>& slot : slots_) {
+        if (scheduler_.shares(OfficeKey(slot->office().get()))) return slot->processId();
+    }
+    return 0;
 }
 
 QString OfficePool::renderFile() {

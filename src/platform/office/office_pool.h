@@ -81,6 +81,8 @@ class OfficePool : public PresentationHost, private SchedulerOffices {
     qint64 officeProcessId() const;
     // Every office of the engine that runs now.
     QList<qint64> officeProcessIds() const;
+    // An office drawing part of the job's open deck for it; 0: none.
+    qint64 shareProcessId() const;
     // Offices in work at once: the setting, else one per core as far as the memory available
     // gives each its share.
     int officeCount() const { return int(slots_.size()); }
@@ -109,8 +111,13 @@ class OfficePool : public PresentationHost, private SchedulerOffices {
     std::shared_ptr<OfficeDocument> loadForJob(std::shared_ptr<OfficeConnection>& office,
                                                bool holdsNothing, const QString& path,
                                                qint16 wanted);
+    // Has an idle office draw the last part of the job's `document` (loaded from `path`, which
+    // the job `announced`, copying slide `wanted` of it) when the scheduler finds that it pays.
+    void split(OfficeDocument& document, const QString& path, bool announced, qint16 wanted);
     // Hands the next files of the job to offices that are not busy.
     void loadAhead();
+    // The budgets the scheduler keeps to, from the settings and the memory watch.
+    OfficeScheduler::Budget budget() const;
     // Tells the memory watch what each office holds for the job now.
     void shareMemory();
     // Waits until `load` is loaded and its office answers. An office that stays stopped for

@@ -42,10 +42,14 @@ std::vector<qint32> SlidesAhead(OfficeConnection& office, const OfficeDocument& 
             slides.push_back(wanted - 1);
     } else if (document.slideCount > 0) {
         QSize size;
-        office.callInBackground([&] { size = SlidePixelSize(document.pages, 0, request.size); });
+        office.callInBackground([&] {
+            size =
+                SlidePixelSize(document.pages,
+                               std::min(request.firstSlide, document.slideCount - 1), request.size);
+        });
         const qint64 bytes = std::max<qint64>(1, qint64(size.width()) * size.height() * 4);
         const qint64 fit = std::max<qint64>(1, request.pictureBudget / bytes);
-        qint32 i = document.nextWanted(0);
+        qint32 i = document.nextWanted(request.firstSlide);
         for (; i < document.slideCount && qint64(slides.size()) < fit;
              i = document.nextWanted(i + 1))
             slides.push_back(i);

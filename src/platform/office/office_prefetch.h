@@ -39,6 +39,9 @@ class OfficePrefetch : public AheadLoad {
         bool slideText = false;
         // Hidden slides will not be copied: none is drawn ahead.
         bool skipHidden = false;
+        // The first slide (from 0) to draw, for a job that wants them all: another office draws
+        // those before (DeckShare).
+        qint32 firstSlide = 0;
     };
 
     // `startOffice`, when given: the office is still starting; the helper thread has it finish
@@ -56,6 +59,9 @@ class OfficePrefetch : public AheadLoad {
     const std::shared_ptr<OfficeConnection>& office() const { return office_; }
     // Whether the deck is loaded (or failed to load), waiting at most `wait`.
     bool ready(std::chrono::milliseconds wait) const;
+
+    // Stops drawing ahead; what is drawn stays.
+    void stop() { *stop_ = true; }
 
     // The loaded presentation with its slides drawn or being drawn ahead; null when loading
     // failed, or the file is no longer the one that was loaded. Waits for the load.

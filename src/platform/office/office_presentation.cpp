@@ -2,6 +2,7 @@
 
 #include "common/failure.h"
 #include "platform/clipboard.h"
+#include "platform/office/deck_share.h"
 #include "platform/office/office_connection.h"
 #include "platform/office/office_document.h"
 #include "platform/office/office_settings.h"
@@ -67,6 +68,8 @@ void OfficePresentation::copySlide(qint16 number) {
     const OfficeSettings& settings = host_->settings();
     const bool last = doc.nextWanted(number) >= doc.slideCount || number == doc.deck->wantedSlide();
     QImage picture = takeDrawnAhead(doc, number);
+    if (picture.isNull() && doc.share)
+        picture = doc.share->take(number - 1, [this] { host_->handOutWork(); });
     // Drawn now when it was not drawn ahead, or drawing ahead failed: a failure then comes
     // with its own description.
     if (picture.isNull()) {
@@ -111,8 +114,9 @@ QImage OfficePresentation::takeDrawnAhead(OfficeDocument& doc, qint16 number) {
 void OfficePresentation::drawNextAhead(OfficeDocument& doc, qint16 number) {
     const OfficeSettings& settings = host_->settings();
     qint32 next = doc.nextWanted(doc.ahead.empty() ? number : doc.ahead.back().index + 1);
-    for (; doc.ahead.size() < settings.slidesAhead && next < doc.slideCount;
-         next = doc.nextWanted(next + 1)) {
+    // Slides another office draws for the job are left to it.
+    const qint32 end = doc.share ? doc.share->first() : doc.slideCount;
+    for (; doc.ahead.size() < settings.slidesAhead && next < end; next = doc.nextWanted(next + 1)) {
         doc.ahead.push_back({next, DrawSlideAhead(doc.office, doc.pages, next, settings.slideSize,
                                                   host_->renderFile())});
     }

@@ -9,6 +9,7 @@ namespace slidevane {
 void OfficeScheduler::clear() {
     queue_.clear();
     jobDecks_.clear();
+    shares_.clear();
     jobOffice_ = 0;
 }
 
@@ -22,6 +23,62 @@ void OfficeScheduler::forgetClosedDecks() {
         const std::shared_ptr<DeckState> deck = held.deck.lock();
         return !deck || !deck->open();
     });
+    std::erase_if(shares_, [](const JobDeck& held) {
+        const std::shared_ptr<DeckState> deck = held.deck.lock();
+        return !deck || !deck->needsOffice();
+    });
+}
+
+std::optional<OfficeScheduler::Split> OfficeScheduler::split(SchedulerOffices& offices,
+                                                             const SplitAsk& ask,
+                                                             const Budget& budget,
+                                                             std::uint64_t resident) {
+    forgetClosedDecks();
+    // What is still to load ahead comes first: it keeps every office busy without a second load.
+    // Only a job that wants every slide of a deck it announced draws them in order.
+    if (!ask.announced || ask.wantedSlide != 0 || ask.leastSlides <= 0 || queue_.nextToLoad())
+        return std::nullopt;
+    const qint32 left = ask.slides - ask.drawnAhead;
+    const qint32 load = kLoadInSlides + ask.slides * kLoadInSlidesPerHundred / 100;
+    if (left < std::max(2, ask.leastSlides) || 2 * load > left) return std::nullopt;
+    if (budget.memoryLimit > 0 && resident + budget.memoryPerLoad > budget.memoryLimit)
+        return std::nullopt;
+    for (int i = 0; i < offices.count(); ++i) {
+        const OfficeKey key = offices.key(i);
+        if (key == 0 || key == ask.jobOffice ||
+            offices.state(i) != SchedulerOffices::State::Running || busy(offices, i) ||
+            queue_.holds(key) > 0)
+            continue;
+        // Both offices end together when the job's draws the slides the other loads meanwhile.
+        const qint32 first =
+            std::clamp(ask.drawnAhead + (left + load + 1) / 2, ask.drawnAhead + 1, ask.slides - 1);
+        // The office holds nothing loaded ahead: all its share of the pool's pictures is free.
+        return Split{i, first, pictureBudget(budget, offices.count()) * kLoadsAheadPerOffice};
+    }
+    return std::nullopt;
+}
+
+void OfficeScheduler::sharing(std::shared_ptr<DeckState> share, OfficeKey office) {
+    share->loading();
+    shares_.push_back({std::move(share), office});
+}
+
+bool OfficeScheduler::shares(OfficeKey office) const {
+    return office != 0 && std::any_of(shares_.begin(), shares_.end(), [&](const JobDeck& held) {
+               const std::shared_ptr<DeckState> deck = held.deck.lock();
+               return deck && held.office == office && deck->needsOffice();
+           });
+}
+
+bool OfficeScheduler::shareStands(const DeckState& share, bool officeAlive) {
+    switch (share.stage()) {
+        case DeckStage::Loaded:
+        case DeckStage::DrawingAhead:
+        case DeckStage::DrawnThrough:
+            return officeAlive;
+        default:
+            return false;
+    }
 }
 
 qint64 OfficeScheduler::pictureBudget(const Budget& budget, int offices) {
@@ -84,6 +141,7 @@ bool OfficeScheduler::busy(SchedulerOffices& offices, int office) {
     // An office that has ended is started anew, whatever it held.
     if (key == 0 || offices.state(office) == SchedulerOffices::State::Free) return false;
     if (queue_.working(key) || queue_.holds(key) >= kLoadsAheadPerOffice) return true;
+    if (shares(key)) return true;
     // A deck whose slides are all drawn only waits to be closed: its office may load the next
     // one meanwhile, so that it never idles between two files.
     return std::any_of(jobDecks_.begin(), jobDecks_.end(), [&](const JobDeck& held) {

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace slidevane {
@@ -36,6 +37,25 @@ class OfficeScheduler {
         int office = 0;
         OfficeGiveWay::Role role = OfficeGiveWay::Role::Idle;
         std::size_t firstDeck = 0;
+    };
+    // A deck the job opens, as it asks whether another office draws part of it: whether the job
+    // announced it (expect) and the slide it copies of it (0: all), the office the job draws it
+    // in, its slides, those drawn or being drawn ahead already (from the first on), and the
+    // fewest undrawn slides worth a second load (0: never split).
+    struct SplitAsk {
+        bool announced = false;
+        qint16 wantedSlide = 0;
+        OfficeKey jobOffice = 0;
+        qint32 slides = 0;
+        qint32 drawnAhead = 0;
+        qint32 leastSlides = 0;
+    };
+    // The office that loads the deck too and draws its slides from `first` (from 0) to the end,
+    // within `pictureBudget` bytes.
+    struct Split {
+        int office = 0;
+        qint32 first = 0;
+        qint64 pictureBudget = 0;
     };
     // What an office's end means for a deck it holds.
     enum class Verdict {
@@ -68,6 +88,21 @@ class OfficeScheduler {
     // Whether the office has work for a deck the job has open or that it loads ahead, or holds
     // as many loads ahead as it may.
     bool busy(SchedulerOffices& offices, int office);
+    // Whether an idle office is to draw the last part of the deck `ask` describes: only when no
+    // file is left to load ahead, another office runs with nothing to do, memory leaves room for
+    // a second load, and the slides left are enough that drawing half of them elsewhere clearly
+    // pays for that load (docs/pool.md). The office's share is recorded as `share` (Loading),
+    // which keeps the office busy until it is drawn through.
+    std::optional<Split> split(SchedulerOffices& offices, const SplitAsk& ask, const Budget& budget,
+                               std::uint64_t resident);
+    void sharing(std::shared_ptr<DeckState> share, OfficeKey office);
+    // Whether `office` draws part of a deck for the job now.
+    bool shares(OfficeKey office) const;
+    // Whether the job may take the pictures of a share whose deck is `share`, drawn in an office
+    // that runs (`officeAlive`) or not: only while its office runs and has it loaded, drawing or
+    // drawn. Anything else (a load that failed, a share stopped or closed, an office that ended)
+    // leaves the slides to the job's own office, where a failure is reported as with one office.
+    static bool shareStands(const DeckState& share, bool officeAlive);
     // What each office that is there holds for the job.
     std::vector<Share> shares(SchedulerOffices& offices);
 
@@ -89,6 +124,8 @@ class OfficeScheduler {
         OfficeKey office = 0;
     };
     std::vector<JobDeck> jobDecks_;
+    // Offices drawing part of a deck of the job; one goes once its share needs it no more.
+    std::vector<JobDeck> shares_;
     OfficeKey jobOffice_ = 0;
 };
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/office/office_memory.h"
+#include "platform/office/office_tunables.h"
 #include "platform/slide_size.h"
 
 #include <QString>
@@ -55,6 +56,9 @@ struct OfficeSettings {
     // ... and up to this many for all the offices that load ahead together; one slide is drawn
     // whatever its size.
     qint64 poolPictureBudget = qint64(256) << 20;
+    // A deck the job wants every slide of, with at least this many left to draw when it opens
+    // it and nothing left to load ahead, is drawn in part by an idle office too; 0: never.
+    int splitLeastSlides = kSplitLeastSlides;
     // Slides of an open deck drawn ahead of the one the program copies while it goes through
     // them in order: with two under way the office never waits for the program to read one.
     std::size_t slidesAhead = 2;

@@ -18,6 +18,18 @@ inline constexpr int kMostOffices = 32;
 // for one more deck's memory in the office.
 inline constexpr int kLoadsAheadPerOffice = 2;
 
+// What loading a deck costs an office, in slides it could draw meanwhile: a fixed part and a
+// part per slide of the deck. Measured with bench/split_costs.py on the bench's long set (2
+// cores, 96 dpi): a 4- or 5-slide deck loads in 0.06 s, the 100-slide deck in 0.705 s, and a
+// slide draws in 0.021 s; so 3 slides plus 31 per hundred of the deck.
+inline constexpr int kLoadInSlides = 3;
+inline constexpr int kLoadInSlidesPerHundred = 31;
+// A deck the job opens, with nothing left to load ahead, is split across an idle office only
+// when that office's load plus half the slides left clearly undercuts the slides left drawn in
+// one office: the job's part ends at least a quarter sooner, (left + load) / 2 <= 3/4 left, or
+// load <= left / 2. For a deck of n slides none drawn ahead, 3 + 0.31 n <= n / 2 from 16 slides.
+inline constexpr int kSplitLeastSlides = 16;
+
 // While the job waits for a picture, how often it looks whether an office has become free for
 // the next file, or the office it waits for has drawn the last slide the job wants of its deck
 // (only reading it back is left, and the office may go on): an office idles no longer than
