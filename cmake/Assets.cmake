@@ -41,6 +41,7 @@ endforeach()
 # The office command line is the program's own (office_convert); the build's profile is its own.
 add_executable(office_convert ${CMAKE_SOURCE_DIR}/tools/office_convert.cpp)
 target_link_libraries(office_convert PRIVATE slidevane_platform)
+slidevane_precompiled_headers(PROGRAM office_convert)
 set(SLIDEVANE_ASSET_PROFILE ${CMAKE_BINARY_DIR}/asset-office-profile)
 add_custom_command(
     OUTPUT ${SLIDEVANE_SAMPLE_OUTPUTS}

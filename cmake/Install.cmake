@@ -34,6 +34,7 @@ install(CODE "
 # The icon, drawn by the program's own code at the usual sizes.
 add_executable(draw_icons ${CMAKE_SOURCE_DIR}/tools/draw_icons.cpp)
 target_link_libraries(draw_icons PRIVATE slidevane_platform)
+slidevane_precompiled_headers(PROGRAM draw_icons)
 set(SLIDEVANE_ICON_DIR ${CMAKE_BINARY_DIR}/icons/hicolor)
 add_custom_command(
     OUTPUT ${SLIDEVANE_ICON_DIR}/256x256/apps/${SLIDEVANE_APP_ID}.png

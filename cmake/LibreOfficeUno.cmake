@@ -86,6 +86,8 @@ list(TRANSFORM SLIDEVANE_OFFICE_SOURCES PREPEND ${CMAKE_SOURCE_DIR}/src/platform
 add_library(slidevane_office SHARED ${SLIDEVANE_OFFICE_SOURCES})
 add_dependencies(slidevane_office uno_headers)
 target_link_libraries(slidevane_office PUBLIC slidevane_platform)
+# Its UNO settings keep it from sharing the program's precompiled headers (where asked for).
+slidevane_own_precompiled_headers(OFFICE slidevane_office)
 
 # The UNO settings apply to the office sources only; the rest of the program never sees them.
 # The generated and SDK headers are not ours to fix, hence -isystem.

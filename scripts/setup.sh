@@ -27,11 +27,13 @@ run_packages=(
     fonts-urw-base35 fonts-opensymbol fonts-noto-cjk fonts-symbola
     gstreamer1.0-plugins-base gstreamer1.0-plugins-good
 )
-# The tests, the screenshot, the benchmarks, the package checks and the Slurm test.
+# The tests, the screenshot, the benchmarks, the package checks and the Slurm test; lld links the
+# many test programs faster (the build falls back on the default linker without it).
 test_packages=(
     clang-format libgtest-dev googletest locales
     xvfb xauth xdotool x11-utils openbox poppler-utils imagemagick python3-uno
     desktop-file-utils appstream lintian debootstrap slurm-wlm munge
+    lld
 )
 packages=("${run_packages[@]}")
 [ "$for_running" -eq 1 ] || packages+=("${test_packages[@]}")

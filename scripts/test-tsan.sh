@@ -34,9 +34,11 @@ if [ "$(cat /proc/sys/vm/mmap_rnd_bits 2>/dev/null || echo 28)" -gt 28 ]; then
     plain=(setarch "$(uname -m)" -R)
 fi
 
-# Only the two test programs are built (none of the tests run here starts the program itself).
+# Only the two test programs are built (none of the tests run here starts the program itself),
+# for speed: line tables only (enough for the reports) and precompiled headers.
 SLIDEVANE_BUILD_TYPE=Debug "${plain[@]}" "$here/scripts/setup.sh" \
-    --target export_tests --target platform_tests "$build" -DSLIDEVANE_SANITIZE=thread
+    --target export_tests --target platform_tests "$build" -DSLIDEVANE_SANITIZE=thread \
+    -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DSLIDEVANE_PRECOMPILED_HEADERS=ON
 
 reports="$build/tsan-reports"
 rm -rf "$reports"

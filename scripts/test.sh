@@ -21,7 +21,23 @@ finish() {
 trap finish EXIT
 trap 'exit 130' INT TERM HUP
 
-"$here/scripts/setup.sh" "$here/build"
+# ctest starts the longest tests first when it knows how long each took, and else in the order
+# they are listed, which can leave a long office test running alone at the end. A tree that has no
+# times of its own takes those of the normal build's run (the same tests, slower alike).
+seed_test_times() {
+    local times="$here/build/Testing/Temporary/CTestCostData.txt"
+    if [ -f "$times" ] && [ ! -f "$1/Testing/Temporary/CTestCostData.txt" ]; then
+        mkdir -p "$1/Testing/Temporary"
+        cp "$times" "$1/Testing/Temporary/"
+    fi
+}
+
+# The builds here are made from scratch on a fresh machine, so they are made for speed: line
+# tables only for debugging information (enough for every backtrace and sanitizer report, and far
+# less for the compiler to write and the linker to read), and in the two sanitizer builds the
+# precompiled headers (the normal build goes without, so that it proves every file includes what
+# it uses).
+"$here/scripts/setup.sh" "$here/build" "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG"
 "$here/scripts/check-format.sh"
 "$here/scripts/check-include-cycles.sh"
 ctest --test-dir "$here/build" --output-on-failure -j "$jobs" -LE 'soak|cluster'
@@ -34,7 +50,9 @@ fi
 ctest --test-dir "$here/build" --output-on-failure -L cluster
 
 if [ "${SLIDEVANE_SKIP_SANITIZERS:-0}" != 1 ]; then
-    SLIDEVANE_BUILD_TYPE=Debug "$here/scripts/setup.sh" "$here/build-sanitize" -DSLIDEVANE_SANITIZE=ON
+    SLIDEVANE_BUILD_TYPE=Debug "$here/scripts/setup.sh" "$here/build-sanitize" -DSLIDEVANE_SANITIZE=ON \
+        -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DSLIDEVANE_PRECOMPILED_HEADERS=ON
+    seed_test_times "$here/build-sanitize"
     # The office's own libraries are not instrumented; leaks inside them are not ours to fix.
     ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
         ctest --test-dir "$here/build-sanitize" --output-on-failure -j "$jobs" -LE 'soak|cluster'
@@ -46,5 +64,6 @@ fi
 # busy (decks loaded ahead, a pool under one memory budget, offices lost and replaced).
 # SLIDEVANE_SKIP_TSAN=1 leaves it out.
 if [ "${SLIDEVANE_SKIP_TSAN:-0}" != 1 ]; then
+    seed_test_times "$here/build-tsan"
     "$here/scripts/test-tsan.sh" "$here/build-tsan"
 fi
