@@ -9,6 +9,7 @@
 
 #include <QList>
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -29,25 +30,35 @@ class OfficeSplit : public ::testing::Test {
             {QStringLiteral("First"), deck4x3()}, {QStringLiteral("Long"), manySlidesDeck(100)}});
         paths = QStringList{(*decks)[0], (*decks)[1]};
         // The second office's profile is made once, its office started again after: a job
-        // before the tests' own has it ready, so that it is idle when the long deck comes.
-        OfficeSettings two;
-        two.offices = 2;
-        RunKilledOfficeJob(two, option::EachSlide, paths, {}, 0);
+        // before the tests' own has it ready, so that it is idle when the long deck comes. The
+        // profiles are the suite's own: one that a test program running beside holds would
+        // have the office start on a new one, and end at once to start again.
+        profiles = std::make_unique<QTemporaryDir>();
+        RunKilledOfficeJob(settingsFor(2), option::EachSlide, paths, {}, 0);
     }
-    static void TearDownTestSuite() { decks.reset(); }
+    static void TearDownTestSuite() {
+        decks.reset();
+        profiles.reset();
+    }
+
+    static OfficeSettings settingsFor(int offices) {
+        OfficeSettings settings;
+        settings.offices = offices;
+        settings.keptProfile = profiles->filePath(QStringLiteral("office-profile"));
+        return settings;
+    }
 
     // The job over both decks with `offices`; the long one is watched from its first slide on,
     // and with `killAt`, the office drawing part of it for the job is killed as the job asks
     // for that slide.
     static KilledOfficeJob runJob(int offices, const QString& option, qint16 killAt = 0) {
-        OfficeSettings settings;
-        settings.offices = offices;
-        return RunKilledOfficeJob(settings, option, paths, (*decks)[1], killAt ? killAt : 1, {},
-                                  killAt ? SIGKILL : 0, killAt != 0);
+        return RunKilledOfficeJob(settingsFor(offices), option, paths, (*decks)[1],
+                                  killAt ? killAt : 1, {}, killAt ? SIGKILL : 0, killAt != 0);
     }
 
     static inline std::unique_ptr<SuiteDecks> decks;
     static inline QStringList paths;
+    static inline std::unique_ptr<QTemporaryDir> profiles;
 };
 
 TEST_F(OfficeSplit, TwoOfficesSplittingTheLongDeckWriteWhatOneOfficeWrites) {
@@ -67,10 +78,11 @@ TEST_F(OfficeSplit, TwoOfficesSplittingTheLongDeckWriteWhatOneOfficeWrites) {
 
 TEST_F(OfficeSplit, TheSharesOfficeKilledMidShareChangesNothingTheJobWritesOrReports) {
     const KilledOfficeJob one = runJob(1, option::EachSlide);
-    // Killed early, while it loads the deck or draws its part: however slow the job's own thread
-    // (under a sanitizer), the share is not done by then.
+    // Killed at the first slide asked for once the deck is split, while the other office loads
+    // it or draws its part: however slow the job's own thread (under a sanitizer), the share is
+    // not done by then.
     const KilledOfficeJob killed = runJob(2, option::EachSlide, 2);
-    EXPECT_EQ(killed.kills, 1) << "no office drew part of the deck at slide 2";
+    EXPECT_EQ(killed.kills, 1) << "no office drew part of the deck";
     EXPECT_EQ(killed.boxes, one.boxes);
     EXPECT_EQ(killed.boxes, QStringList{QStringLiteral("Done.")});
     EXPECT_EQ(killed.writtenNames(), one.writtenNames());

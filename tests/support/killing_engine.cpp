@@ -34,8 +34,12 @@ class KillingEngine::Victim : public Presentation {
         : engine_(engine), inner_(std::move(inner)) {}
     qint32 slideCount() override { return inner_->slideCount(); }
     void copySlide(qint16 number) override {
-        if (engine_.inner_.shareProcessId() != 0) ++engine_.sharedSlides;
-        if (number == engine_.slide_) engine_.killOffices();
+        const bool shared = engine_.inner_.shareProcessId() != 0;
+        if (shared) ++engine_.sharedSlides;
+        const bool now = engine_.shareOnly_
+                             ? shared && number >= engine_.slide_ && engine_.kills == 0
+                             : number == engine_.slide_;
+        if (now) engine_.killOffices();
         inner_->copySlide(number);
     }
     void close() override { inner_->close(); }

@@ -19,7 +19,8 @@ namespace slidevane::testing {
 // killed for an empty victim. With `signal` SIGSTOP, the offices other than the first (those
 // loading ahead) are stopped instead, and left so; with 0, nothing is sent, and the job waits
 // the same moment at the victim. With `shareOnly`, only the office drawing part of the victim for
-// the job is killed, at that slide.
+// the job is killed, once, at the first slide from `slide` on that is asked for while such an
+// office exists (the deck is split when an office is free, which may be a few slides in).
 class KillingEngine : public PresentationEngine {
   public:
     KillingEngine(OfficeEngine& inner, QString victim, qint16 slide = 0, int signal = SIGKILL,

@@ -70,6 +70,10 @@ struct OfficeDocument {
     // The last part of the deck, drawn by another office for the job; none when it is not
     // split. The job's thread.
     std::unique_ptr<DeckShare> share;
+    // The file, while an office that becomes idle may still take the deck's last part (the job
+    // wants every slide of a deck it announced); empty once split or when it cannot be. The
+    // job's thread.
+    QString splitPath;
 
     // Waits for the slides drawn ahead and drops them.
     void dropAhead();

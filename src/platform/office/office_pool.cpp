@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <thread>
+#include <utility>
 
 #include <csignal>
 
@@ -180,20 +181,31 @@ std::shared_ptr<OfficeDocument> OfficePool::openPresentation(
     claimForJob(nullptr);
     document->skipHidden = settings_.skipHidden;
     scheduler_.jobOpened(document->deck, OfficeKey(document->office.get()));
-    split(*document, path, reached.deck != nullptr, reached.wantedSlide);
+    // Only a job that wants every slide of a deck it announced draws them in order.
+    if (reached.deck && reached.wantedSlide == 0) document->splitPath = path;
+    split(*document, 0);
     loadAhead();
     return document;
 }
 
-void OfficePool::split(OfficeDocument& document, const QString& path, bool announced,
-                       qint16 wanted) {
-    const qint32 drawnAhead = document.ahead.empty() ? 0 : document.ahead.back().index + 1;
-    const OfficeScheduler::SplitAsk ask{
-        announced,           wanted,     OfficeKey(document.office.get()),
-        document.slideCount, drawnAhead, settings_.splitLeastSlides};
+void OfficePool::offerTail(OfficeDocument& document, qint32 next) {
+    if (!closed_) split(document, next);
+}
+
+void OfficePool::split(OfficeDocument& document, qint32 next) {
+    if (document.splitPath.isEmpty() || document.share) return;
+    const qint32 drawnAhead =
+        std::max(next, document.ahead.empty() ? 0 : document.ahead.back().index + 1);
+    const OfficeScheduler::SplitAsk ask{true,
+                                        0,
+                                        OfficeKey(document.office.get()),
+                                        document.slideCount,
+                                        drawnAhead,
+                                        settings_.splitLeastSlides};
     const std::optional<OfficeScheduler::Split> split =
         scheduler_.split(*this, ask, budget(), memory_.resident());
     if (!split) return;
+    const QString path = std::exchange(document.splitPath, QString());
     const OfficeSlot& slot = *slots_[std::size_t(split->office)];
     auto deck = std::make_shared<DeckState>(0, DeckStage::Queued);
     scheduler_.sharing(deck, OfficeKey(slot.office().get()));

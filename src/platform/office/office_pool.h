@@ -73,6 +73,8 @@ class OfficePool : public PresentationHost, private SchedulerOffices {
     // Closed for the job at once; its office closes it after what it is doing (a load ahead,
     // most often), so that the job does not wait for that.
     void closePresentation(const std::shared_ptr<OfficeDocument>& document) override;
+    // An office that was starting or busy when the deck opened may take its last part later.
+    void offerTail(OfficeDocument& document, qint32 next) override;
 
     // Instances come and go; the offices are ended a while after the last one went.
     void sessionStarted();
@@ -111,9 +113,9 @@ class OfficePool : public PresentationHost, private SchedulerOffices {
     std::shared_ptr<OfficeDocument> loadForJob(std::shared_ptr<OfficeConnection>& office,
                                                bool holdsNothing, const QString& path,
                                                qint16 wanted);
-    // Has an idle office draw the last part of the job's `document` (loaded from `path`, which
-    // the job `announced`, copying slide `wanted` of it) when the scheduler finds that it pays.
-    void split(OfficeDocument& document, const QString& path, bool announced, qint16 wanted);
+    // Has an idle office draw the last part of the job's `document`, from past slide `next`
+    // (from 0) and what its own office draws ahead, when the scheduler finds that it pays.
+    void split(OfficeDocument& document, qint32 next);
     // Hands the next files of the job to offices that are not busy.
     void loadAhead();
     // The budgets the scheduler keeps to, from the settings and the memory watch.

@@ -65,6 +65,9 @@ void OfficePresentation::copySlide(qint16 number) {
             throw DrawingFailure(*doc.office, number - 1);
     }
     host_->handOutWork();
+    // An office that was still starting, or closing the deck before, when this one opened may
+    // be idle now.
+    if (!doc.share && !doc.splitPath.isEmpty()) host_->offerTail(doc, number);
     const OfficeSettings& settings = host_->settings();
     const bool last = doc.nextWanted(number) >= doc.slideCount || number == doc.deck->wantedSlide();
     QImage picture = takeDrawnAhead(doc, number);

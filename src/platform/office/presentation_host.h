@@ -27,6 +27,9 @@ class PresentationHost {
     // The job asks for a slide, waits for one, or has every slide it wants of a presentation
     // drawn: the next files go to offices that became free meanwhile.
     virtual void handOutWork() = 0;
+    // The job is at slide `next` (from 0) of `document`: an office that has become idle may
+    // take the deck's last part, if it is still worth a second load.
+    virtual void offerTail(OfficeDocument& document, qint32 next) = 0;
     // Closes a presentation for the job, which goes on at once; its office is then free for
     // other work.
     virtual void closePresentation(const std::shared_ptr<OfficeDocument>& document) = 0;
