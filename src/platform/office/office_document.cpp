@@ -203,6 +203,21 @@ Loaded loadComponent(OfficeConnection& office, const QString& url, OfficeDocumen
     return result;
 }
 
+// What the office opens: a copy of a file its sandbox hides from it (in a folder under /run or
+// /dev/shm, say), any other file where it is. The copy goes with the document, a failed load's
+// too.
+QString urlForOffice(OfficeConnection& office, const QByteArray& bytes, const QString& fileName,
+                     const QString& name, OfficeDocument& document) {
+    const OfficeSandbox* sandbox = office.options().sandbox;
+    if (office.sandboxed() && sandbox && !sandbox->sees(bytes)) {
+        // An office that has ended is reported as such, not as a copy with nowhere to go.
+        office.requireAlive();
+        document.privateCopy =
+            copyPrivately(bytes, office.options().folder, extensionOf(fileName), name);
+    }
+    return fileUrl(document.privateCopy.isEmpty() ? bytes : document.privateCopy);
+}
+
 }  // namespace
 
 std::shared_ptr<OfficeDocument> LoadPresentation(const std::shared_ptr<OfficeConnection>& office,
@@ -223,17 +238,7 @@ std::shared_ptr<OfficeDocument> LoadPresentation(const std::shared_ptr<OfficeCon
     document->office = office;
     document->fileName = name;
     document->deck = deck;
-    // The office gets a copy of a file its sandbox hides from it (in a folder under /run or
-    // /dev/shm, say); any other file it opens where it is. The copy goes with the document, a
-    // failed load's too.
-    const OfficeSandbox* sandbox = office->options().sandbox;
-    if (office->sandboxed() && sandbox && !sandbox->sees(bytes)) {
-        // An office that has ended is reported as such, not as a copy with nowhere to go.
-        office->requireAlive();
-        document->privateCopy =
-            copyPrivately(bytes, office->options().folder, extensionOf(fileName), name);
-    }
-    const QString url = fileUrl(document->privateCopy.isEmpty() ? bytes : document->privateCopy);
+    const QString url = urlForOffice(*office, bytes, fileName, name, *document);
 
     // Answers the office's questions without a dialog, and tells a deck that wants a password
     // from a damaged one. The office asks none for a PowerPoint 97-2003 deck, which it cannot
