@@ -50,6 +50,26 @@ class OfficeFonts : public ::testing::Test {
     QImage drawFirstSlide(const QString& baseName, const DeckDesign& design, DeckFormat format) {
         return drawSlides(baseName, design, format).value(0);
     }
+    // Draws `deck` as a .pptx, one case a slide, and `reference`, the glyphs its author saw
+    // drawn by fonts that have them: each glyph (a bullet alone, its text beginning half an
+    // inch on, or the character) is no empty box and has the ink of the one its author saw.
+    template <typename Case, size_t N>
+    void expectIntendedGlyphs(const QString& baseName, const DeckDesign& deck,
+                              const DeckDesign& reference, const Case (&cases)[N]) {
+        const QList<QImage> pictures = drawSlides(baseName, deck, DeckFormat::Pptx);
+        const QList<QImage> expected =
+            drawSlides(baseName + QStringLiteral("-intended"), reference, DeckFormat::Fodp);
+        ASSERT_EQ(pictures.size(), qsizetype(N));
+        ASSERT_EQ(expected.size(), qsizetype(N));
+        for (size_t i = 0; i < N; ++i) {
+            SCOPED_TRACE(cases[i].name);
+            const QRectF glyph(0.5, 1.0, cases[i].bullet ? 0.45 : 1.0, 1.0);
+            const QImage area =
+                pictures[i].copy(QRect(toPixels(glyph.topLeft()), toPixels(glyph.bottomRight())));
+            EXPECT_EQ(countEmptyBoxes(area), 0);
+            EXPECT_GT(inkOverlap(inkOf(pictures[i], glyph), inkOf(expected[i], glyph)), 0.7);
+        }
+    }
 
     QTemporaryDir decks_;
     PictureClipboard clipboard_;
@@ -320,21 +340,7 @@ TEST_F(OfficeFonts, SymbolFontTextAndBulletsInPowerPointDecksAreDrawnAsTheirGlyp
         deck.slides << slide;
         reference.slides << drawn;
     }
-    const QList<QImage> pictures =
-        drawSlides(QStringLiteral("symbol-text"), deck, DeckFormat::Pptx);
-    const QList<QImage> expected =
-        drawSlides(QStringLiteral("symbol-text-glyphs"), reference, DeckFormat::Fodp);
-    ASSERT_EQ(pictures.size(), std::size(cases));
-    ASSERT_EQ(expected.size(), std::size(cases));
-    for (size_t i = 0; i < std::size(cases); ++i) {
-        SCOPED_TRACE(cases[i].name);
-        // A bullet alone (its text begins half an inch on), or the character.
-        const QRectF glyph(0.5, 1.0, cases[i].bullet ? 0.45 : 1.0, 1.0);
-        const QImage area =
-            pictures[i].copy(QRect(toPixels(glyph.topLeft()), toPixels(glyph.bottomRight())));
-        EXPECT_EQ(countEmptyBoxes(area), 0);
-        EXPECT_GT(inkOverlap(inkOf(pictures[i], glyph), inkOf(expected[i], glyph)), 0.7);
-    }
+    expectIntendedGlyphs(QStringLiteral("symbol-text"), deck, reference, cases);
 }
 
 TEST_F(OfficeFonts, TheFontReportNamesTheFontASymbolCodeIsNowDrawnWith) {
@@ -420,18 +426,5 @@ TEST_F(OfficeFonts, SymbolFontCodesTheOfficeHasNoGlyphForAreDrawnAsTheirCharacte
         deck.slides << slide;
         reference.slides << drawn;
     }
-    const QList<QImage> pictures =
-        drawSlides(QStringLiteral("symbol-codes"), deck, DeckFormat::Pptx);
-    const QList<QImage> expected =
-        drawSlides(QStringLiteral("symbol-code-characters"), reference, DeckFormat::Fodp);
-    ASSERT_EQ(pictures.size(), std::size(cases));
-    ASSERT_EQ(expected.size(), std::size(cases));
-    for (size_t i = 0; i < std::size(cases); ++i) {
-        SCOPED_TRACE(cases[i].name);
-        const QRectF glyph(0.5, 1.0, cases[i].bullet ? 0.45 : 1.0, 1.0);
-        const QImage area =
-            pictures[i].copy(QRect(toPixels(glyph.topLeft()), toPixels(glyph.bottomRight())));
-        EXPECT_EQ(countEmptyBoxes(area), 0);
-        EXPECT_GT(inkOverlap(inkOf(pictures[i], glyph), inkOf(expected[i], glyph)), 0.7);
-    }
+    expectIntendedGlyphs(QStringLiteral("symbol-codes"), deck, reference, cases);
 }

@@ -1,27 +1,12 @@
 #include "support/packed_zip.h"
 
+#include "support/little_endian.h"
+
 #include <QFile>
-#include <QtEndian>
 
 #include <stdexcept>
 
 namespace slidevane::fixtures {
-
-namespace {
-
-void put16(QByteArray& out, quint32 value) {
-    char bytes[2];
-    qToLittleEndian(static_cast<quint16>(value), bytes);
-    out.append(bytes, 2);
-}
-
-void put32(QByteArray& out, quint32 value) {
-    char bytes[4];
-    qToLittleEndian(value, bytes);
-    out.append(bytes, 4);
-}
-
-}  // namespace
 
 void PackedZip::add(const QString& name, const QByteArray& bytes, bool deflate, qint64 claimed) {
     Entry entry{name.toUtf8(), bytes, 0, quint32(claimed < 0 ? bytes.size() : claimed)};

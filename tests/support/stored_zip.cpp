@@ -1,7 +1,8 @@
 #include "support/stored_zip.h"
 
+#include "support/little_endian.h"
+
 #include <QFile>
-#include <QtEndian>
 
 #include <array>
 #include <stdexcept>
@@ -23,18 +24,6 @@ quint32 crc32(const QByteArray& bytes) {
     quint32 c = 0xffffffffu;
     for (const char byte : bytes) c = table[(c ^ static_cast<quint8>(byte)) & 0xff] ^ (c >> 8);
     return c ^ 0xffffffffu;
-}
-
-void put16(QByteArray& out, quint32 value) {
-    char bytes[2];
-    qToLittleEndian(static_cast<quint16>(value), bytes);
-    out.append(bytes, 2);
-}
-
-void put32(QByteArray& out, quint32 value) {
-    char bytes[4];
-    qToLittleEndian(value, bytes);
-    out.append(bytes, 4);
 }
 
 // The fields a local header and a central directory entry share, from "version needed" on.
