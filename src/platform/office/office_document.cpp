@@ -2,7 +2,6 @@
 
 #include "common/failure.h"
 #include "common/paths.h"
-#include "platform/office/deck_share.h"
 #include "platform/office/office_connection.h"
 #include "platform/office/office_interaction_handler.h"
 #include "platform/office/office_sandbox.h"

@@ -68,8 +68,9 @@ struct OfficeDocument {
     std::shared_ptr<std::atomic<bool>> stopDrawing;
     std::future<void> drawing;
     // The last part of the deck, drawn by another office for the job; none when it is not
-    // split. The job's thread.
-    std::unique_ptr<DeckShare> share;
+    // split. The job's thread. Held by this document alone: shared only so that the document
+    // can be destroyed where a share is not known.
+    std::shared_ptr<DeckShare> share;
     // The file, while an office that becomes idle may still take the deck's last part (the job
     // wants every slide of a deck it announced); empty once split or when it cannot be. The
     // job's thread.
