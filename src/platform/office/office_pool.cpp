@@ -17,24 +17,11 @@
 #include <thread>
 #include <utility>
 
-#include <csignal>
-
 #include <unistd.h>
 
 namespace slidevane {
 
 namespace {
-
-// A write to an office that has just been killed (over its UNO pipe, or the sandbox's filter
-// on its way in) must fail like any call into a dead office, not end the program with SIGPIPE.
-// A handler someone else set stays.
-void IgnoreBrokenPipes() {
-    struct sigaction current {};
-    if (::sigaction(SIGPIPE, nullptr, &current) != 0 || current.sa_handler != SIG_DFL) return;
-    struct sigaction ignore {};
-    ignore.sa_handler = SIG_IGN;
-    ::sigaction(SIGPIPE, &ignore, nullptr);
-}
 
 // One office per core, as far as the memory available gives each `memoryPerOffice`; at least
 // one.
@@ -54,7 +41,6 @@ OfficePool::OfficePool(Clipboard& clipboard, OfficeSettings settings)
       starter_(settings_),
       memory_(settings_.poolMemoryLimit) {
     if (settings_.program.isEmpty()) settings_.program = FindOfficeProgram();
-    IgnoreBrokenPipes();
     // Offices of earlier runs that were killed left their pipes and folders behind.
     RemoveStaleOfficePipes(::getuid());
     PrivateFolder::RemoveAbandoned(PrivateFolder::TemporaryRoot(), QLatin1String(kOwnOfficeMarker));
