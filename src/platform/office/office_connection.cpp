@@ -46,9 +46,8 @@ class BridgeListener : public cppu::WeakImplHelper1<css::lang::XEventListener> {
     std::shared_ptr<std::atomic<bool>> gone_;
 };
 
-// A write to an office that has just been killed (over its UNO pipe, or the sandbox's filter
-// on its way in) must fail like any call into a dead office, not end the program with SIGPIPE.
-// A handler someone else set stays.
+}  // namespace
+
 void IgnoreBrokenPipes() {
     struct sigaction current {};
     if (::sigaction(SIGPIPE, nullptr, &current) != 0 || current.sa_handler != SIG_DFL) return;
@@ -56,8 +55,6 @@ void IgnoreBrokenPipes() {
     ignore.sa_handler = SIG_IGN;
     ::sigaction(SIGPIPE, &ignore, nullptr);
 }
-
-}  // namespace
 
 Reference<css::uno::XComponentContext> BootstrapLocalUno(const QString& programFolder) {
     // Before any bridge to an office exists, whoever drives the offices.

@@ -32,6 +32,11 @@ namespace slidevane {
 // The program's side of UNO: the type libraries and the services that reach an office.
 css::uno::Reference<css::uno::XComponentContext> BootstrapLocalUno(const QString& programFolder);
 
+// A write to an office that has just been killed (over its UNO pipe, or the sandbox's filter on
+// its way in) must fail like any call into a dead office, not end the program with SIGPIPE: sets
+// SIGPIPE ignored, unless someone else set a handler. BootstrapLocalUno does it too.
+void IgnoreBrokenPipes();
+
 class OfficeSandbox;
 
 // One running office process and the UNO bridge to it.

@@ -41,6 +41,7 @@ OfficePool::OfficePool(Clipboard& clipboard, OfficeSettings settings)
       starter_(settings_),
       memory_(settings_.poolMemoryLimit) {
     if (settings_.program.isEmpty()) settings_.program = FindOfficeProgram();
+    IgnoreBrokenPipes();
     // Offices of earlier runs that were killed left their pipes and folders behind.
     RemoveStaleOfficePipes(::getuid());
     PrivateFolder::RemoveAbandoned(PrivateFolder::TemporaryRoot(), QLatin1String(kOwnOfficeMarker));
