@@ -2,7 +2,8 @@
 """Times what splitting a long deck across two offices weighs: one load of DECK in a running
 office (the second office's cost) and the drawing of one of its slides (TIFF at 96 dots per
 inch, as the program has the office draw them), each the median of RUNS runs. The ratio, a
-load in slides, is what the pool's split rule takes (kSplitLoadInSlides). A separate office
+load in slides, is what the pool's split rule weighs (kLoadInSlides and
+kLoadInSlidesPerHundred in office_tunables.h). A separate office
 with a throwaway profile does the work; none of the program's code takes part.
 
 usage: split_costs.py DECK [RUNS]
@@ -10,27 +11,13 @@ usage: split_costs.py DECK [RUNS]
 import os
 import shutil
 import statistics
-import subprocess
 import sys
 import tempfile
 import time
 
 import uno
+from bare_office import connect, end_office, start_office
 from office_pages import draw_page, prop
-
-
-def connect(pipe, office):
-    local = uno.getComponentContext()
-    resolver = local.ServiceManager.createInstanceWithContext(
-        "com.sun.star.bridge.UnoUrlResolver", local)
-    for _ in range(300):
-        try:
-            return resolver.resolve("uno:pipe,name=%s;urp;StarOffice.ComponentContext" % pipe)
-        except Exception:
-            if office.poll() is not None and office.returncode != 81:
-                raise
-            time.sleep(0.1)
-    raise RuntimeError("the office did not answer")
 
 
 def main():
@@ -41,14 +28,10 @@ def main():
     runs = int(sys.argv[2]) if len(sys.argv) == 3 else 5
     work = tempfile.mkdtemp(prefix="slidevane-split-costs-")
     pipe = "slidevane_split_costs_%d" % os.getpid()
-    env = dict(os.environ, SAL_USE_VCLPLUGIN="svp")
-    office = subprocess.Popen(
-        ["soffice", "-env:UserInstallation=" + uno.systemPathToFileUrl(work + "/profile"),
-         "--headless", "--invisible", "--nologo", "--norestore", "--nolockcheck",
-         "--accept=pipe,name=%s;urp;" % pipe],
-        env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    office = start_office(work + "/profile", pipe)
+    desktop = None
     try:
-        ctx = connect(pipe, office)
+        ctx = connect(office, pipe)
         smgr = ctx.ServiceManager
         desktop = smgr.createInstanceWithContext("com.sun.star.frame.Desktop", ctx)
         url = uno.systemPathToFileUrl(deck)
@@ -71,15 +54,12 @@ def main():
         load, slide = statistics.median(loads), statistics.median(slides)
         print("%s: %d slides; load %.3f s, slide %.4f s, a load is %.1f slides"
               % (os.path.basename(deck), count, load, slide, load / slide))
-        try:
-            desktop.terminate()
-        except Exception:
-            pass
     finally:
-        try:
-            office.wait(timeout=20)
-        except subprocess.TimeoutExpired:
+        if desktop is not None:
+            end_office(office, desktop)
+        else:
             office.kill()
+            office.wait()
         shutil.rmtree(work, ignore_errors=True)
     return 0
 
